@@ -1,0 +1,59 @@
+// Any file content: loading never crashes, saving what was loaded works, and loading that again gives the same
+// options and lists.
+#include "config/toggle_config.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+class SilentMessages : public swivelton::MessageSink {
+public:
+    void showMessage(const std::string&) override {}
+};
+
+std::string scratchFile() {
+    static const std::string path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-fuzz-XXXXXX").string();
+        return std::string(::mkdtemp(pattern.data())) + "/fuzz.tni";
+    }();
+    return path;
+}
+
+// A carriage return inside a value is written as '?': a value is one line.
+bool sameLists(const swivelton::CheckList& a, const swivelton::CheckList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::string line = a.at(i).line;
+        std::replace(line.begin(), line.end(), '\r', '?');
+        if (line != b.at(i).line || a.at(i).checked != b.at(i).checked)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = scratchFile();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    SilentMessages messages;
+    swivelton::ToggleConfig first(messages);
+    first.LoadFromFile(path);
+    if (!first.SaveToFile(path))
+        std::abort();
+    swivelton::ToggleConfig second(messages);
+    second.LoadFromFile(path);
+    if (first.Message_Delay != second.Message_Delay || first.Start_State != second.Start_State ||
+        first.Hide_errors != second.Hide_errors || !sameLists(first.RunList, second.RunList) ||
+        !sameLists(first.TerminateList, second.TerminateList))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#include "config/check_list.h"
+
+#include <algorithm>
+
+namespace swivelton {
+
+bool CheckList::append(std::string line, bool checked) {
+    if (m_items.size() >= MaxItems)
+        return false;
+    m_items.push_back({std::move(line), checked});
+    return true;
+}
+
+bool IsListed(std::string_view text, const CheckList& list) {
+    return std::any_of(list.items().begin(), list.items().end(),
+                       [text](const CheckItem& item) { return StripOptions(item.listText()) == text; });
+}
+
+void SetAllChecks(CheckList& list, bool checked) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list.setChecked(i, checked);
+}
+
+} // namespace swivelton

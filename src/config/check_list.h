@@ -1,0 +1,47 @@
+#pragma once
+
+#include "config/entry_line.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace swivelton {
+
+// One entry of the Run or Terminate list. The line itself is kept with the item: its ListText cannot always be
+// turned back into it (a name of 20 or more characters with blanks in it), and nothing typed may be lost.
+struct CheckItem {
+    std::string line;
+    bool checked = false;
+
+    std::string listText() const { return LineToListText(line); }
+};
+
+// An ordered, checkable list of entry lines; duplicates allowed, never sorted. Readers and writers of lines use
+// the items' lines, displays their ListTexts.
+class CheckList {
+public:
+    // A configuration file holds at most this many items per list (indices 0 to 9998).
+    static constexpr std::size_t MaxItems = 9999;
+
+    std::size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    const CheckItem& at(std::size_t index) const { return m_items.at(index); }
+    const std::vector<CheckItem>& items() const { return m_items; }
+
+    // False when the list is full.
+    bool append(std::string line, bool checked);
+    void setChecked(std::size_t index, bool checked) { m_items.at(index).checked = checked; }
+    void clear() { m_items.clear(); }
+
+private:
+    std::vector<CheckItem> m_items;
+};
+
+// Whether some item's name and folder (its ListText without options) is exactly text; case counts.
+bool IsListed(std::string_view text, const CheckList& list);
+
+void SetAllChecks(CheckList& list, bool checked);
+
+} // namespace swivelton

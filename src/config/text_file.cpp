@@ -1,0 +1,136 @@
+#include "config/text_file.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace swivelton {
+
+namespace {
+
+std::string errorText(int code) {
+    return std::strerror(code);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now so that a failing close is seen; false with errno set.
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string resolveLink(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto target = std::filesystem::canonical(path, ec);
+        if (!ec)
+            return target.string();
+    }
+    return path;
+}
+
+std::string temporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path target(path);
+    const std::string name =
+        "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return (target.parent_path() / name).string();
+}
+
+} // namespace
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileContent ReadTextFile(const std::string& path) {
+    FileContent result;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        result.status = errno == ENOENT ? FileContent::Status::Missing : FileContent::Status::Unreadable;
+        result.error = errorText(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.status = FileContent::Status::Unreadable;
+        result.error = "not a regular file";
+        return result;
+    }
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            result.status = FileContent::Status::Unreadable;
+            result.error = errorText(errno);
+            result.text.clear();
+            return result;
+        }
+        if (count == 0)
+            break;
+        result.text.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    result.status = FileContent::Status::Read;
+    return result;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+    const std::string target = resolveLink(path);
+    const std::string temporary = temporaryNameFor(target);
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        error = errorText(errno);
+        return false;
+    }
+    struct stat old {};
+    const bool keepMode = ::stat(target.c_str(), &old) == 0;
+    const bool ok = writeAll(fd.get(), text) && (!keepMode || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
+                    ::fsync(fd.get()) == 0 && fd.close() && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        error = errorText(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+    return true;
+}
+
+} // namespace swivelton

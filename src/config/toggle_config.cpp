@@ -1,0 +1,170 @@
+#include "config/toggle_config.h"
+
+#include "config/ini_document.h"
+#include "config/text_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+
+namespace swivelton {
+
+namespace {
+
+constexpr const char* RunSection = "Run_Programs";
+constexpr const char* TerminateSection = "Terminate_Processes";
+constexpr const char* EndOfList = "___DONE___";
+
+// Decimal, or hexadecimal after "0x"; anything else is not a number. Hexadecimal wraps to 32 bits as a DWORD does.
+std::optional<int> parseInteger(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        std::uint32_t value = 0;
+        const auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        return static_cast<int>(value);
+    }
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+int readInteger(const IniDocument::Section& section, const char* key, int absent) {
+    const auto text = section.value(key);
+    return text ? parseInteger(*text).value_or(absent) : absent;
+}
+
+bool readBoolean(const IniDocument::Section& section, const char* key, bool absent) {
+    return readInteger(section, key, absent ? 1 : 0) != 0;
+}
+
+std::string readText(const IniDocument::Section& section, const char* key) {
+    return section.value(key).value_or(std::string());
+}
+
+std::string booleanText(bool value) {
+    return value ? "1" : "0";
+}
+
+// Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
+// ends the list as well. Returns whether more items follow than a list can hold.
+bool readListSection(const IniDocument& document, const char* name, CheckList& list) {
+    list.clear();
+    const IniDocument::Section section = document.section(name);
+    for (std::size_t i = 0; i < CheckList::MaxItems; ++i) {
+        const std::string value = section.value(std::to_string(i)).value_or(EndOfList);
+        if (value == EndOfList || value.size() < 3)
+            return false;
+        list.append(value.substr(2), value[0] == '1');
+    }
+    return section.value(std::to_string(CheckList::MaxItems)).has_value();
+}
+
+// Empty lines are left out: written as a bare check mark they would end the list for the next reader.
+void writeListSection(IniDocument& document, const char* name, const CheckList& list) {
+    document.eraseSection(name);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const CheckItem& item : list.items()) {
+        if (Trim(item.line).empty())
+            continue;
+        values.emplace_back(std::to_string(values.size()), (item.checked ? "1 " : "0 ") + item.line);
+    }
+    if (!values.empty())
+        document.appendSection(name, values);
+}
+
+} // namespace
+
+ToggleConfig::ToggleConfig(MessageSink& messages) : m_messages(messages) {
+    ResetToDefaults();
+}
+
+void ToggleConfig::ResetToDefaults() {
+    Start_with_windows = true;
+    Quit_after_activate = false;
+    Activate_onLaunch = false;
+    Hide_errors = false;
+    Message_Delay = 150;
+    Hide_Splashscreen = false;
+    Start_Location = 0;
+    DoubleClick_Action = 0;
+    Start_State = 0;
+    BrowseKill_DefaultChecks = false;
+    Alternate_On_Icon.clear();
+    Alternate_Off_Icon.clear();
+    On_Tooltip = "Swivelton: Double-Click to Terminate Processes";
+    Off_Tooltip = "Swivelton: Double-Click to Run Programs";
+    RunList.clear();
+    TerminateList.clear();
+}
+
+bool ToggleConfig::LoadFromFile(const std::string& path) {
+    const FileContent file = ReadTextFile(path);
+    const IniDocument document = IniDocument::parse(file.text);
+
+    const IniDocument::Section startup = document.section("Startup_Options");
+    Start_with_windows = readBoolean(startup, "Start_with_windows", true);
+    Quit_after_activate = readBoolean(startup, "Quit_after_activate", false);
+    Activate_onLaunch = readBoolean(startup, "Activate_onLaunch", false);
+    Hide_Splashscreen = readBoolean(startup, "Hide_Splashscreen", false);
+    Start_Location = readInteger(startup, "Start_Location", 0);
+    Start_State = readInteger(startup, "Start_State", 0);
+
+    const IniDocument::Section configuration = document.section("Configuration");
+    BrowseKill_DefaultChecks = readBoolean(configuration, "BrowseKill_DefaultChecks", false);
+    DoubleClick_Action = readInteger(configuration, "DoubleClick_Action", 0);
+    Hide_errors = readBoolean(configuration, "Hide_errors", false);
+    Message_Delay = readInteger(configuration, "Message_Delay", 200);
+
+    const IniDocument::Section icons = document.section("Icons");
+    Alternate_On_Icon = readText(icons, "Alternate_On_Icon");
+    Alternate_Off_Icon = readText(icons, "Alternate_Off_Icon");
+    On_Tooltip = readText(icons, "On_Tooltip");
+    Off_Tooltip = readText(icons, "Off_Tooltip");
+
+    for (auto [name, list] : {std::pair{RunSection, &RunList}, std::pair{TerminateSection, &TerminateList}}) {
+        if (readListSection(document, name, *list)) {
+            m_messages.showMessage("Only the first " + std::to_string(CheckList::MaxItems) + " items of [" + name +
+                                   "] in " + path + " were loaded.");
+        }
+    }
+    return file.status != FileContent::Status::Unreadable;
+}
+
+bool ToggleConfig::SaveToFile(const std::string& path) {
+    const FileContent old = ReadTextFile(path);
+    std::string error = old.error;
+    bool ok = old.status != FileContent::Status::Unreadable;
+    if (ok) {
+        IniDocument document = IniDocument::parse(old.text);
+        document.setValue("Swivelton", "FileVersion", "1");
+        document.setValue("Startup_Options", "Start_with_windows", booleanText(Start_with_windows));
+        document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
+        document.setValue("Startup_Options", "Quit_after_activate", booleanText(Quit_after_activate));
+        document.setValue("Startup_Options", "Activate_onLaunch", booleanText(Activate_onLaunch));
+        document.setValue("Startup_Options", "Start_Location", std::to_string(Start_Location));
+        document.setValue("Startup_Options", "Start_State", std::to_string(Start_State));
+        document.setValue("Configuration", "DoubleClick_Action", std::to_string(DoubleClick_Action));
+        document.setValue("Configuration", "BrowseKill_DefaultChecks", booleanText(BrowseKill_DefaultChecks));
+        document.setValue("Configuration", "Hide_errors", booleanText(Hide_errors));
+        document.setValue("Configuration", "Message_Delay", std::to_string(Message_Delay));
+        document.setValue("Icons", "Alternate_On_Icon", Alternate_On_Icon);
+        document.setValue("Icons", "Alternate_Off_Icon", Alternate_Off_Icon);
+        document.setValue("Icons", "On_Tooltip", On_Tooltip);
+        document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
+        writeListSection(document, RunSection, RunList);
+        writeListSection(document, TerminateSection, TerminateList);
+        ok = WriteFileAtomically(path, document.text(), error);
+    }
+    if (!ok) {
+        std::cerr << "swivelton: cannot write " << path << ": " << error << '\n';
+        m_messages.showMessage("Unable to write to " + path);
+    }
+    return ok;
+}
+
+} // namespace swivelton

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "config/check_list.h"
+#include "config/message_sink.h"
+
+#include <string>
+
+namespace swivelton {
+
+// The configuration of one running instance: the option fields, named after their keys in the configuration
+// file, and the two lists. There is one per instance; it is never copied.
+class ToggleConfig {
+public:
+    explicit ToggleConfig(MessageSink& messages);
+    ToggleConfig(const ToggleConfig&) = delete;
+    ToggleConfig& operator=(const ToggleConfig&) = delete;
+
+    bool Start_with_windows = true;
+    bool Quit_after_activate = false;
+    bool Activate_onLaunch = false;
+    bool Hide_errors = false;
+    int Message_Delay = 150;
+    bool Hide_Splashscreen = false;
+    int Start_Location = 0;
+    int DoubleClick_Action = 0;
+    int Start_State = 0;
+    bool BrowseKill_DefaultChecks = false;
+    std::string Alternate_On_Icon;
+    std::string Alternate_Off_Icon;
+    std::string On_Tooltip;
+    std::string Off_Tooltip;
+
+    CheckList RunList;
+    CheckList TerminateList;
+
+    void ResetToDefaults();
+
+    // Replaces fields and lists with the file's content; what the file lacks takes its default for an absent
+    // key. A missing file reads as an empty one; false only when the file exists but cannot be read.
+    bool LoadFromFile(const std::string& path);
+
+    // Writes fields and lists into the file, keeping every other line of it. All or nothing: on failure the
+    // user is told "Unable to write to <path>" and the old file stays exactly as it was.
+    bool SaveToFile(const std::string& path);
+
+private:
+    MessageSink& m_messages;
+};
+
+} // namespace swivelton

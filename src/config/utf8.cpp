@@ -1,0 +1,52 @@
+#include "config/utf8.h"
+
+namespace swivelton::utf8 {
+
+namespace {
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+} // namespace
+
+std::size_t charLength(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (pos + length > text.size())
+        return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!isContinuation(static_cast<unsigned char>(text[pos + i])))
+            return 1;
+    }
+    return length;
+}
+
+std::size_t charCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += charLength(text, pos))
+        ++count;
+    return count;
+}
+
+std::size_t byteOffset(std::string_view text, std::size_t charIndex) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < charIndex && pos < text.size(); ++i)
+        pos += charLength(text, pos);
+    return pos;
+}
+
+std::string_view leftChars(std::string_view text, std::size_t n) {
+    return text.substr(0, byteOffset(text, n));
+}
+
+std::string_view rightChars(std::string_view text, std::size_t n) {
+    const std::size_t count = charCount(text);
+    return n >= count ? text : text.substr(byteOffset(text, count - n));
+}
+
+} // namespace swivelton::utf8

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace swivelton {
+
+struct CommandLine {
+    enum class Action { Run, Help, Version };
+    Action action = Action::Run;
+    // All arguments that are not options, joined by single blanks: an unquoted path with blanks still works.
+    std::string configName;
+};
+
+// "--help" and "--version" are the only options; "--" ends them. Every other argument is part of the name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+// Finds folder + name, else folder + name + "." + extension, as a regular file; on success name becomes the
+// path found. Nothing is trimmed, unquoted or changed in case.
+bool ResolveConfigFile(std::string& name, const std::string& folder, const std::string& extension);
+
+} // namespace swivelton

@@ -1,0 +1,35 @@
+#include "shell/message_box.h"
+
+namespace swivelton {
+
+QList<QMessageBox::StandardButton> MessageBox::s_answers;
+QStringList MessageBox::s_answeredTexts;
+
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton) {
+    if (!s_answers.isEmpty()) {
+        s_answeredTexts << text;
+        return s_answers.takeFirst();
+    }
+    QMessageBox box(icon, QStringLiteral("Swivelton"), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
+    s_answers << answer;
+}
+
+QStringList MessageBox::takeAnsweredTexts() {
+    QStringList texts;
+    texts.swap(s_answeredTexts);
+    return texts;
+}
+
+void MessageBoxSink::showMessage(const std::string& text) {
+    MessageBox::show(nullptr, QMessageBox::Warning, QString::fromStdString(text));
+}
+
+} // namespace swivelton

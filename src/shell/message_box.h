@@ -1,0 +1,35 @@
+#pragma once
+
+#include "config/message_sink.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace swivelton {
+
+// Every modal message box of the program goes through here, captioned "Swivelton". Tests answer the next box in
+// advance and read what it said, so no test ever blocks on a dialog.
+class MessageBox {
+public:
+    static QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // Answers are used in the order they were given.
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    // The texts of the boxes answered in advance, oldest first; clears the record.
+    static QStringList takeAnsweredTexts();
+
+private:
+    static QList<QMessageBox::StandardButton> s_answers;
+    static QStringList s_answeredTexts;
+};
+
+// Shows the core's messages as message boxes.
+class MessageBoxSink : public MessageSink {
+public:
+    void showMessage(const std::string& text) override;
+};
+
+} // namespace swivelton

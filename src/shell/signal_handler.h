@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace swivelton {
+
+// SIGTERM, SIGINT and SIGHUP end the program in order through the event loop: the handler only writes to a
+// pipe, and the notifier turns that into terminationRequested() on the user-interface thread.
+class SignalHandler : public QObject {
+    Q_OBJECT
+public:
+    // Call first thing in main(), so that a signal that arrives while the program starts up is kept until the
+    // event loop reads it.
+    static void install();
+
+    explicit SignalHandler(QObject* parent = nullptr);
+
+signals:
+    void terminationRequested();
+
+private:
+    QSocketNotifier* m_notifier;
+};
+
+} // namespace swivelton

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace swivelton::testing {
+
+// Polls pred every 20 ms until it holds or the bound passes; returns its last value.
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds bound);
+
+// Whether the process has a handler for the signal (SigCgt of /proc/<pid>/status).
+bool catchesSignal(pid_t pid, int signal);
+
+// A program started by a test, with its output kept in a file. Killed and reaped at the end if still running.
+class ChildProcess {
+public:
+    // environment: "NAME=value" entries added to (or replacing those of) the test's own environment.
+    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                          const std::string& workingFolder = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool running();
+    void signal(int number) const;
+    // Exit code, or 128 + signal number; nothing when it still runs after the bound.
+    std::optional<int> waitForExit(std::chrono::milliseconds bound);
+    // Standard output and error so far.
+    std::string output() const;
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+    std::string m_outputFile;
+};
+
+// Runs a program to its end (bounded) and returns its exit code and output.
+struct RunResult {
+    std::optional<int> exitCode;
+    std::string output;
+};
+RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                   std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+} // namespace swivelton::testing

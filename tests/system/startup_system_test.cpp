@@ -1,0 +1,65 @@
+#include "child_process.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(Startup, VersionAndHelpPrintAndExit) {
+    const RunResult version = runToEnd({SWIVELTON_BINARY, "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "swivelton 1.0.6\n");
+
+    const RunResult help = runToEnd({SWIVELTON_BINARY, "--help", "ignored.tni"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("Usage: swivelton"), std::string::npos);
+}
+
+class StartupOnDisplay : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start"; }
+
+    std::vector<std::string> environment() const {
+        std::vector<std::string> env = xvfb.environment();
+        env.push_back("HOME=" + home);
+        env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+        return env;
+    }
+
+    XvfbSession xvfb;
+    std::string home = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-home-XXXXXX").string();
+        return std::string(::mkdtemp(pattern.data()));
+    }();
+
+    void TearDown() override { std::filesystem::remove_all(home); }
+};
+
+// The bundled example is found in the ConfigurationFiles folder beside the program and shows the splash.
+TEST_P(StartupOnDisplay, RunsTheExampleUntilASignalEndsItInOrder) {
+    ChildProcess swivelton({SWIVELTON_BINARY, "bundled-example"}, environment(), home);
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(xvfb.display(), swivelton.pid()).empty(); }, 20s))
+        << swivelton.output();
+    EXPECT_TRUE(swivelton.running());
+    swivelton.signal(GetParam());
+    EXPECT_EQ(swivelton.waitForExit(5s), 0) << swivelton.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StartupOnDisplay, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+TEST_F(StartupOnDisplay, ASignalRightAtTheStartEndsItInOrder) {
+    ChildProcess swivelton({SWIVELTON_BINARY, "no such configuration"}, environment(), home);
+    // As soon as the program has its handler; before that the signal would meet the default action.
+    ASSERT_TRUE(waitUntil([&] { return catchesSignal(swivelton.pid(), SIGTERM); }, 20s));
+    swivelton.signal(SIGTERM);
+    EXPECT_EQ(swivelton.waitForExit(10s), 0) << swivelton.output();
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "shell/command_line.h"
+
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace swivelton;
+using swivelton::testing::TemporaryFolder;
+
+namespace {
+
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    CommandLine::Action action;
+    std::string name;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, JoinsArgumentsIntoOneName) {
+    const CommandLine result = ParseCommandLine(GetParam().arguments);
+    EXPECT_EQ(result.action, GetParam().action);
+    EXPECT_EQ(result.configName, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest,
+                         ::testing::Values(CommandLineCase{{}, CommandLine::Action::Run, ""},
+                                           CommandLineCase{{"/home/ann/My", "Configs/work.tni"},
+                                                           CommandLine::Action::Run,
+                                                           "/home/ann/My Configs/work.tni"},
+                                           CommandLineCase{
+                                               {"\"quoted.tni\""}, CommandLine::Action::Run, "\"quoted.tni\""},
+                                           CommandLineCase{{"--version"}, CommandLine::Action::Version, ""},
+                                           CommandLineCase{{"--help", "--version"}, CommandLine::Action::Help, ""},
+                                           CommandLineCase{{"--", "--help"}, CommandLine::Action::Run, "--help"},
+                                           CommandLineCase{{"-x", "--", "--"}, CommandLine::Action::Run, "-x --"}));
+
+TEST(ResolveConfigFile, TriesTheNameThenWithTheExtension) {
+    TemporaryFolder folder;
+    folder.write("work", "");
+    folder.write("work.tni", "");
+    folder.write("only.tni", "");
+    ASSERT_EQ(::mkdir(folder.path("dir.tni").c_str(), 0700), 0);
+    const std::string base = folder.path("");
+
+    std::string name = "work";
+    EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
+    EXPECT_EQ(name, base + "work");
+
+    name = "only";
+    EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
+    EXPECT_EQ(name, base + "only.tni");
+
+    // A folder is never a configuration file, and nothing is trimmed or changed in case.
+    for (const std::string missing : {"dir", "ONLY", " only", "\"only\""}) {
+        name = missing;
+        EXPECT_FALSE(ResolveConfigFile(name, base, "tni")) << missing;
+        EXPECT_EQ(name, missing);
+    }
+}
+
+} // namespace

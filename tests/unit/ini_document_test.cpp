@@ -1,0 +1,87 @@
+#include "config/ini_document.h"
+
+#include <gtest/gtest.h>
+
+using namespace swivelton;
+
+TEST(IniDocument, ReadsNamesWithoutCaseAndValuesTrimmedAndUnquoted) {
+    const IniDocument document = IniDocument::parse("orphan=outside any section\n"
+                                                    "[Icons]\n"
+                                                    "  On_Tooltip  =  \"  quoted  \"  \n"
+                                                    "off_tooltip='single'\n"
+                                                    "Both=\"a'\n"
+                                                    "dup=first\n"
+                                                    "DUP=second\n"
+                                                    "; comment=not a key\n"
+                                                    "no equals sign here\n"
+                                                    "empty=\n"
+                                                    "[icons]\n"
+                                                    "later=from a second section of the same name\n");
+    const IniDocument::Section icons = document.section("ICONS");
+    EXPECT_EQ(icons.value("on_tooltip"), "  quoted  ");
+    EXPECT_EQ(icons.value("Off_Tooltip"), "single");
+    EXPECT_EQ(icons.value("both"), "\"a'");
+    EXPECT_EQ(icons.value("dup"), "first");
+    EXPECT_EQ(icons.value("empty"), "");
+    EXPECT_EQ(icons.value("later"), "from a second section of the same name");
+    EXPECT_FALSE(icons.value("; comment").has_value());
+    EXPECT_FALSE(icons.value("orphan").has_value());
+    EXPECT_FALSE(document.section("").value("orphan").has_value());
+}
+
+TEST(IniDocument, CutsValuesAt2047Characters) {
+    std::string accents;
+    for (int i = 0; i < 3000; ++i)
+        accents += "\xC3\xA9";
+    const IniDocument document = IniDocument::parse("[s]\nk=" + accents + "\n");
+    EXPECT_EQ(document.section("s").value("k"), accents.substr(0, 2047 * 2));
+}
+
+TEST(IniDocument, WritingKeepsEveryOtherLine) {
+    const std::string original = "\xEF\xBB\xBF; my settings\r\n"
+                                 "stray=line\r\n"
+                                 "[Icons]\r\n"
+                                 "; keep me\r\n"
+                                 "Unknown=kept\r\n"
+                                 "on_tooltip=old\r\n"
+                                 "\r\n"
+                                 "[Mine]\r\n"
+                                 "garbage without equals\r\n";
+    IniDocument document = IniDocument::parse(original);
+    document.setValue("Icons", "On_Tooltip", "new");
+    document.setValue("Icons", "Off_Tooltip", "added");
+    document.setValue("Fresh", "Key", "line\nbreak");
+    EXPECT_EQ(document.text(), "\xEF\xBB\xBF; my settings\r\n"
+                               "stray=line\r\n"
+                               "[Icons]\r\n"
+                               "; keep me\r\n"
+                               "Unknown=kept\r\n"
+                               "On_Tooltip=new\r\n"
+                               "Off_Tooltip=added\r\n"
+                               "\r\n"
+                               "[Mine]\r\n"
+                               "garbage without equals\r\n"
+                               "\r\n"
+                               "[Fresh]\r\n"
+                               "Key=line?break\r\n");
+}
+
+TEST(IniDocument, RewrittenSectionsMoveToTheEndAndRewritingIsStable) {
+    const std::string original = "[A]\nx=1\n\n[Run]\n0=old\n1=older\n\n[Other]\ny=2\n";
+    IniDocument document = IniDocument::parse(original);
+    document.eraseSection("RUN");
+    document.appendSection("Run", {{"0", "new"}});
+    const std::string once = document.text();
+    EXPECT_EQ(once, "[A]\nx=1\n\n[Other]\ny=2\n\n[Run]\n0=new\n");
+
+    IniDocument again = IniDocument::parse(once);
+    again.eraseSection("Run");
+    again.appendSection("Run", {{"0", "new"}});
+    EXPECT_EQ(again.text(), once);
+}
+
+TEST(IniDocument, AddsAFinalLineBreak) {
+    IniDocument document = IniDocument::parse("[s]\nk=v");
+    EXPECT_EQ(document.section("s").value("k"), "v");
+    EXPECT_EQ(document.text(), "[s]\nk=v\n");
+}
