@@ -1,0 +1,31 @@
+#pragma once
+
+#include "config/message_sink.h"
+
+#include <string>
+
+namespace swivelton {
+
+// How the termination and launch engines reach the user. The program implements it with the status window and
+// message boxes; tests record the calls. showMessage() is a blocking error message: the walk goes on only once
+// it has been answered.
+class EngineHost : public MessageSink {
+public:
+    // 0 to 100.
+    virtual void setProgress(int percent) = 0;
+    virtual void setStatusText(const std::string& text) = 0;
+    virtual void showStatus() = 0;
+    virtual void hideStatus() = 0;
+    // Blocks for the given time. The status window stays painted; user input waits until the walk is over.
+    virtual void pause(int milliseconds) = 0;
+    // Called at least every 100 ms while the engine waits for a process, so that the status window stays painted.
+    virtual void keepPainted() = 0;
+    // A termination signal has arrived: abandon the current wait, signal and launch nothing more.
+    virtual bool stopRequested() const = 0;
+    // A learning-mode line has rewritten itself.
+    virtual void markConfigChanged() = 0;
+    // Whether window-title rows take part in the snapshot (one shared setting, off at every start).
+    virtual bool windowTitlesCount() const = 0;
+};
+
+} // namespace swivelton
