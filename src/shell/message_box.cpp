@@ -8,14 +8,19 @@ QStringList MessageBox::s_answeredTexts;
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton) {
-    if (!s_answers.isEmpty()) {
-        s_answeredTexts << text;
-        return s_answers.takeFirst();
-    }
+    if (const auto answer = takeAnswerInAdvance(text))
+        return *answer;
     QMessageBox box(icon, QStringLiteral("Swivelton"), text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<QMessageBox::StandardButton> MessageBox::takeAnswerInAdvance(const QString& text) {
+    if (s_answers.isEmpty())
+        return std::nullopt;
+    s_answeredTexts << text;
+    return s_answers.takeFirst();
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <optional>
+
 namespace swivelton {
 
 // Every modal message box of the program goes through here, captioned "Swivelton". Tests answer the next box in
@@ -20,6 +22,10 @@ public:
     static void setNextAnswer(QMessageBox::StandardButton answer);
     // The texts of the boxes answered in advance, oldest first; clears the record.
     static QStringList takeAnsweredTexts();
+
+    // For the program's other modal windows: when an answer was given in advance, records text, takes the answer
+    // and returns it; the window is then not shown.
+    static std::optional<QMessageBox::StandardButton> takeAnswerInAdvance(const QString& text);
 
 private:
     static QList<QMessageBox::StandardButton> s_answers;

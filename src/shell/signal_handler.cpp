@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,9 +13,11 @@ namespace swivelton {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+std::atomic<bool> g_pending{false};
 
 void onSignal(int) {
     const int savedErrno = errno;
+    g_pending = true;
     const char byte = 1;
     [[maybe_unused]] const auto ignored = ::write(g_pipe[0], &byte, 1);
     errno = savedErrno;
@@ -41,6 +44,10 @@ SignalHandler::SignalHandler(QObject* parent)
         }
         emit terminationRequested();
     });
+}
+
+bool SignalHandler::terminationPending() {
+    return g_pending;
 }
 
 } // namespace swivelton

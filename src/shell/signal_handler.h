@@ -17,6 +17,9 @@ public:
 
     explicit SignalHandler(QObject* parent = nullptr);
 
+    // Whether a termination signal has arrived; walks poll this to stop at once.
+    static bool terminationPending();
+
 signals:
     void terminationRequested();
 

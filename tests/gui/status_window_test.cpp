@@ -1,0 +1,110 @@
+#include "shell/attention.h"
+#include "shell/message_box.h"
+#include "shell/signal_handler.h"
+#include "shell/status_host.h"
+#include "shell/terminating_status.h"
+#include "shell/walk_gate.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+using namespace swivelton;
+
+class StatusWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theStatusWindowShowsProgressAndText() {
+        TTerminatingStatus status;
+        QCOMPARE(status.size(), QSize(515, 54));
+        QCOMPARE(status.windowTitle(), QStringLiteral("Swivelton: Terminating Processes"));
+        int changes = 0;
+        StatusWindowHost host(status, [&changes] { ++changes; });
+        host.showStatus();
+        QVERIFY(status.isVisible());
+        host.setProgress(42);
+        host.setStatusText("Searching for */demo");
+        QCOMPARE(status.progress(), 42);
+        QCOMPARE(status.statusText(), QStringLiteral("Searching for */demo"));
+        host.markConfigChanged();
+        QCOMPARE(changes, 1);
+        QVERIFY(!host.windowTitlesCount());
+        host.setWindowTitlesCount(true);
+        QVERIFY(host.windowTitlesCount());
+        host.hideStatus();
+        QVERIFY(!status.isVisible());
+    }
+
+    void pausesRunTimersButHoldBackInput() {
+        TTerminatingStatus status;
+        StatusWindowHost host(status, {});
+        bool timerRan = false;
+        QTimer::singleShot(10, [&timerRan] { timerRan = true; });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        host.pause(200);
+        QVERIFY(elapsed.elapsed() >= 200);
+        QVERIFY(timerRan);
+    }
+
+    void errorsGoToAMessageBox() {
+        TTerminatingStatus status;
+        StatusWindowHost host(status, {});
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        host.showMessage("Error: exception trying to terminate process.");
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"Error: exception trying to terminate process."});
+    }
+
+    void theAttentionWindowShowsTheTextAsItStands() {
+        Tattention attention;
+        QCOMPARE(attention.windowTitle(), QStringLiteral("Attention"));
+        QCOMPARE(attention.size(), QSize(291, 198));
+        const QString text =
+            QStringLiteral("File x was not found.  Starting with blank configuration file.\nSecond line");
+        QString shown;
+        QTimer::singleShot(0, &attention, [&] {
+            shown = attention.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            attention.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+        attention.ShowAttention(text);
+        QCOMPARE(shown, text);
+        QVERIFY(!attention.isVisible());
+    }
+
+    void walksNeverNest() {
+        WalkGate gate;
+        QStringList order;
+        gate.run([&] {
+            order << "first begins";
+            gate.run([&] { order << "second"; });
+            QVERIFY(gate.busy());
+            order << "first ends";
+        });
+        QCOMPARE(order, (QStringList{"first begins", "first ends"}));
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, 2000);
+        QCOMPARE(order.last(), QStringLiteral("second"));
+        QVERIFY(!gate.busy());
+    }
+
+    // Last: the signal stays pending for the rest of this program.
+    void aTerminationSignalEndsAPauseAtOnce() {
+        SignalHandler::install();
+        SignalHandler handler;
+        TTerminatingStatus status;
+        StatusWindowHost host(status, {});
+        QVERIFY(!host.stopRequested());
+        ::raise(SIGTERM);
+        QVERIFY(host.stopRequested());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        host.pause(60000);
+        QVERIFY(elapsed.elapsed() < 30000);
+    }
+};
+
+QTEST_MAIN(StatusWindowTest)
+#include "status_window_test.moc"
