@@ -1,0 +1,33 @@
+#pragma once
+
+#include "config/check_list.h"
+
+#include <QAbstractListModel>
+
+namespace swivelton {
+
+// Shows a Run or Terminate list: each row is an item's ListText with its check mark.
+class CheckListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit CheckListModel(CheckList& list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // After the list was changed behind the model's back (a load, a reset).
+    void reload();
+
+    CheckList& list() { return m_list; }
+
+signals:
+    // The user ticked or unticked an item.
+    void checkToggled();
+
+private:
+    CheckList& m_list;
+};
+
+} // namespace swivelton

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <string>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QSlider;
+
+namespace swivelton {
+
+class CheckListModel;
+class RadioGroup;
+class ToggleConfig;
+
+// The options window. Its controls are the working copy of the configuration between a load and a save, and
+// other windows read some of them directly (icons, tooltips, double-click action, lists), so they always hold
+// current values, also while the window is hidden.
+class TOptionForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TOptionForm1(ToggleConfig& config, QWidget* parent = nullptr);
+    ~TOptionForm1() override;
+
+    bool LoadConfigFile(const std::string& path);
+    void ConfigToControls();
+    void ControlsToConfig();
+    void PreShow();
+    void UpdateCaption();
+
+    bool configDirty() const { return m_configDirty; }
+    void SetDirty();
+    const std::string& currentConfigFile() const { return m_currentConfigFile; }
+    void setCurrentConfigFile(const std::string& path);
+
+    // The tray icon of each state as the window shows it.
+    QIcon onIcon() const { return m_onIcon; }
+    QIcon offIcon() const { return m_offIcon; }
+
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox5;
+    QCheckBox* CheckBox2;
+    RadioGroup* ClickAction;
+    QLabel* IconOn;
+    QLabel* IconOff;
+    QLineEdit* OnTooltip;
+    QLineEdit* OffTooltip;
+    RadioGroup* StartLocation;
+    RadioGroup* StartState;
+    QSlider* TrackBar1;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
+    QListView* CheckListBox1;
+    QListView* CheckListBox2;
+
+signals:
+    // An icon or a tooltip changed: the tray follows at once.
+    void trayAppearanceChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void ResizeIt();
+    void showIcon(bool on, const std::string& path);
+
+    ToggleConfig& m_config;
+    CheckListModel* m_runModel;
+    CheckListModel* m_terminateModel;
+    QIcon m_onIcon;
+    QIcon m_offIcon;
+    bool m_configDirty = false;
+    std::string m_currentConfigFile;
+
+    QLabel* Image3;
+    QGroupBox* m_appearance;
+    QLabel* m_onTooltipLabel;
+    QLabel* m_offTooltipLabel;
+    QGroupBox* m_messages;
+    QGroupBox* m_lists;
+    QLabel* m_terminateHeading;
+    QLabel* m_terminateHint;
+    QPushButton* m_browseKill;
+};
+
+} // namespace swivelton
