@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace swivelton::uninstall {
+
+// What one run of the helper does, chosen by the whole argument text with case significant.
+enum class HelperMode {
+    Upgrade,            // "unload": delete the program in the current folder, ask nothing
+    UninstallAndDelete, // "kill": the uninstall question, and either answer deletes the program beside the helper
+    Uninstall,          // anything else: the uninstall question only
+};
+
+// The arguments after the program name joined with single blanks, so an unquoted path with blanks stays whole.
+QString ArgumentText(int argc, const char* const argv[]);
+
+HelperMode ModeOf(const QString& argumentText);
+
+} // namespace swivelton::uninstall
