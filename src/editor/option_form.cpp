@@ -1,11 +1,15 @@
 #include "editor/option_form.h"
 
+#include "config/start_with_login.h"
 #include "config/toggle_config.h"
 #include "editor/check_list_model.h"
 #include "editor/radio_group.h"
 #include "editor/state_icons.h"
+#include "shell/file_dialog.h"
+#include "shell/message_box.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -64,8 +68,9 @@ QListView* listBox(CheckListModel* model, QWidget* parent) {
 
 } // namespace
 
-TOptionForm1::TOptionForm1(ToggleConfig& config, QWidget* parent)
-    : QMainWindow(parent), m_config(config), m_runModel(new CheckListModel(config.RunList, this)),
+TOptionForm1::TOptionForm1(ToggleConfig& config, StartWithLogin& startWithLogin, QWidget* parent)
+    : QMainWindow(parent), m_config(config), m_startWithLogin(startWithLogin),
+      m_runModel(new CheckListModel(config.RunList, this)),
       m_terminateModel(new CheckListModel(config.TerminateList, this)) {
     setObjectName(QStringLiteral("TOptionForm1"));
     buildControls();
@@ -221,11 +226,85 @@ void TOptionForm1::ResizeIt() {
 bool TOptionForm1::LoadConfigFile(const std::string& path) {
     if (!m_config.LoadFromFile(path))
         return false;
-    m_runModel->reload();
-    m_terminateModel->reload();
+    refreshLists();
     ConfigToControls();
     m_configDirty = false;
     return true;
+}
+
+bool TOptionForm1::SaveConfigFile(const std::string& path) {
+    ControlsToConfig();
+    if (!m_config.SaveToFile(path))
+        return false;
+    m_configDirty = false;
+    if (CheckBox1->isChecked())
+        m_startWithLogin.RegisterStartWithWindows(path);
+    else
+        m_startWithLogin.UnregisterStartWithWindows(path);
+    return true;
+}
+
+void TOptionForm1::SaveConfig() {
+    if (m_currentConfigFile.empty())
+        SaveConfigAs();
+    else
+        m_configDirty = !SaveConfigFile(m_currentConfigFile);
+}
+
+void TOptionForm1::SaveConfigAs() {
+    const QFileInfo current(QString::fromStdString(m_currentConfigFile));
+    FileDialog::Options options;
+    options.title = QStringLiteral("Save As...");
+    options.folder = m_currentConfigFile.empty() ? QString() : current.absolutePath();
+    options.fileName = m_currentConfigFile.empty() ? QString() : current.fileName();
+    options.filter = QStringLiteral("Swivelton Configuration  File (*.tni)");
+    options.defaultSuffix = QStringLiteral("tni");
+    QString chosen;
+    for (;;) {
+        chosen = FileDialog::getSaveFileName(this, options);
+        if (chosen.isEmpty())
+            return;
+        if (!QFileInfo::exists(chosen))
+            break;
+        if (MessageBox::show(this, QMessageBox::Question, QStringLiteral("File exists.  Overwrite it?"),
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                             QStringLiteral("Overwrite file?")) == QMessageBox::Ok)
+            break;
+    }
+    const std::string path = chosen.toStdString();
+    m_configDirty = !SaveConfigFile(path);
+    if (!m_configDirty) {
+        // File names are case-sensitive here: any other name is another file.
+        if (path != m_currentConfigFile && !m_currentConfigFile.empty())
+            m_startWithLogin.UnregisterStartWithWindows(m_currentConfigFile);
+        m_currentConfigFile = path;
+    }
+    UpdateCaption();
+}
+
+bool TOptionForm1::QuerySaveChanges() {
+    if (!m_configDirty)
+        return true;
+    if (m_config.RunList.empty() && m_config.TerminateList.empty()) {
+        m_configDirty = false;
+        return true;
+    }
+    PreShow();
+    show();
+    const auto answer = MessageBox::show(this, QMessageBox::Question,
+                                         QStringLiteral("Configuration settings have changed.  Save Changes?"),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                                         QStringLiteral("Swivelton - Save Changes?"));
+    if (answer == QMessageBox::Yes) {
+        SaveConfig();
+        return !m_configDirty;
+    }
+    return answer == QMessageBox::No;
+}
+
+void TOptionForm1::refreshLists() {
+    m_runModel->reload();
+    m_terminateModel->reload();
 }
 
 void TOptionForm1::ConfigToControls() {

@@ -17,6 +17,7 @@ namespace swivelton {
 
 class CheckListModel;
 class RadioGroup;
+class StartWithLogin;
 class ToggleConfig;
 
 // The options window. Its controls are the working copy of the configuration between a load and a save, and
@@ -25,10 +26,19 @@ class ToggleConfig;
 class TOptionForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TOptionForm1(ToggleConfig& config, QWidget* parent = nullptr);
+    TOptionForm1(ToggleConfig& config, StartWithLogin& startWithLogin, QWidget* parent = nullptr);
     ~TOptionForm1() override;
 
+    ToggleConfig& config() { return m_config; }
+
     bool LoadConfigFile(const std::string& path);
+    bool SaveConfigFile(const std::string& path);
+    void SaveConfig();
+    void SaveConfigAs();
+    // Offers to save unsaved changes; false when the caller must not go on.
+    bool QuerySaveChanges();
+    // After a walk has rewritten lines of a list.
+    void refreshLists();
     void ConfigToControls();
     void ControlsToConfig();
     void PreShow();
@@ -72,6 +82,7 @@ private:
     void showIcon(bool on, const std::string& path);
 
     ToggleConfig& m_config;
+    StartWithLogin& m_startWithLogin;
     CheckListModel* m_runModel;
     CheckListModel* m_terminateModel;
     QIcon m_onIcon;

@@ -7,10 +7,10 @@ QStringList MessageBox::s_answeredTexts;
 
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                              QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton) {
+                                             QMessageBox::StandardButton defaultButton, const QString& caption) {
     if (const auto answer = takeAnswerInAdvance(text))
         return *answer;
-    QMessageBox box(icon, QStringLiteral("Swivelton"), text, buttons, parent);
+    QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -16,7 +16,8 @@ class MessageBox {
 public:
     static QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                            const QString& caption = QStringLiteral("Swivelton"));
 
     // Answers are used in the order they were given.
     static void setNextAnswer(QMessageBox::StandardButton answer);

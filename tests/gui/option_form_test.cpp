@@ -1,3 +1,5 @@
+#include "config/linux/reg_file_registry.h"
+#include "config/start_with_login.h"
 #include "config/toggle_config.h"
 #include "editor/option_form.h"
 #include "editor/radio_group.h"
@@ -15,18 +17,38 @@
 
 using namespace swivelton;
 
+namespace {
+
+class AcceptingNote : public StartEntryNote {
+public:
+    bool confirmNewStartEntry(const std::string&) override { return true; }
+};
+
+// An options window on a configuration, with a registry of its own in a temporary folder.
+struct Fixture {
+    testing::TemporaryFolder folder;
+    testing::RecordingMessages messages;
+    ToggleConfig config{messages};
+    RegFileRegistry registry{folder.path("config")};
+    AcceptingNote note;
+    StartWithLogin startWithLogin{registry, messages, note, "/opt/swivelton/swivelton",
+                                  [this](const std::string& name) { return registry.autostartFileOf(name); }};
+};
+
+} // namespace
+
 class OptionFormTest : public QObject {
     Q_OBJECT
 private slots:
     void loadingFillsTheControlsAndCountsAsUnchanged() {
-        testing::TemporaryFolder folder;
+        Fixture fixture;
+        testing::TemporaryFolder& folder = fixture.folder;
+        ToggleConfig& config = fixture.config;
         folder.write("home.tni", "[Startup_Options]\nStart_with_windows=0\nActivate_onLaunch=1\nStart_State=1\n"
                                  "Start_Location=1\n[Configuration]\nDoubleClick_Action=2\nMessage_Delay=5000\n"
                                  "[Icons]\nOn_Tooltip=Going on\nAlternate_Off_Icon=/no/such/icon.png\n"
                                  "[Run_Programs]\n0=1 /usr/bin/kate {min}\n1=0 /opt/x/tool\n");
-        testing::RecordingMessages messages;
-        ToggleConfig config(messages);
-        TOptionForm1 form(config);
+        TOptionForm1 form(config, fixture.startWithLogin);
         QSignalSpy trayChanges(&form, &TOptionForm1::trayAppearanceChanged);
         form.setCurrentConfigFile(folder.path("home.tni"));
         QVERIFY(form.LoadConfigFile(folder.path("home.tni")));
@@ -56,10 +78,10 @@ private slots:
     }
 
     void editsMarkTheConfigurationChanged() {
-        testing::RecordingMessages messages;
-        ToggleConfig config(messages);
+        Fixture fixture;
+        ToggleConfig& config = fixture.config;
         config.TerminateList.append("*/demo", true);
-        TOptionForm1 form(config);
+        TOptionForm1 form(config, fixture.startWithLogin);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton"));
         QVERIFY(!form.configDirty());
 
@@ -68,7 +90,7 @@ private slots:
         QVERIFY(form.configDirty());
         QCOMPARE(trayChanges.count(), 1);
 
-        TOptionForm1 fresh(config);
+        TOptionForm1 fresh(config, fixture.startWithLogin);
         QVERIFY(fresh.CheckListBox2->model()->setData(fresh.CheckListBox2->model()->index(0, 0), Qt::Unchecked,
                                                       Qt::CheckStateRole));
         QVERIFY(fresh.configDirty());
@@ -76,9 +98,8 @@ private slots:
     }
 
     void listsFollowTheResizeRules() {
-        testing::RecordingMessages messages;
-        ToggleConfig config(messages);
-        TOptionForm1 form(config);
+        Fixture fixture;
+        TOptionForm1 form(fixture.config, fixture.startWithLogin);
         form.show();
         QCOMPARE(form.CheckListBox1->size(), QSize(561, 122));
         QCOMPARE(form.CheckListBox2->y(), 223);

@@ -1,0 +1,118 @@
+#include "config/global_settings.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace swivelton {
+
+namespace {
+
+struct SizeValue {
+    const char* name;
+    SavedSize size;
+};
+
+constexpr std::array<SizeValue, 6> SizeValues{{
+    {"OptionWindow_Width", SavedSize::OptionWindowWidth},
+    {"OptionWindow_Height", SavedSize::OptionWindowHeight},
+    {"ProcWindow_Width", SavedSize::ProcWindowWidth},
+    {"ProcWindow_Height", SavedSize::ProcWindowHeight},
+    {"BrowsekillWindow_Width", SavedSize::BrowsekillWindowWidth},
+    {"BrowsekillWindow_Height", SavedSize::BrowsekillWindowHeight},
+}};
+
+// Calls apply with the value when it exists.
+template <typename Apply>
+RegistryResult<> readIntegerIfPresent(RegistryKey& key, const std::string& name, Apply apply) {
+    RegistryResult<bool> present = key.valueExists(name);
+    if (!present.ok())
+        return RegistryError{present.error()};
+    if (!present.value())
+        return {};
+    RegistryResult<std::uint32_t> value = key.readInteger(name);
+    if (!value.ok())
+        return RegistryError{value.error()};
+    apply(value.value());
+    return {};
+}
+
+} // namespace
+
+GlobalSettings::GlobalSettings(Registry& registry, MessageSink& messages, WelcomeWindows& welcome, WindowSizes& sizes)
+    : m_registry(registry), m_messages(messages), m_welcome(welcome), m_sizes(sizes) {}
+
+bool GlobalSettings::ReadGlobalSettings() {
+    RegistryResult<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
+    if (!key.ok()) {
+        m_messages.showMessage("Error accessing registry.");
+        return true;
+    }
+    if (key.value()) {
+        FirstRun = false;
+        if (!readValues(*key.value()).ok())
+            m_messages.showMessage("Error accessing registry.");
+        return true;
+    }
+    FirstRun = true;
+    if (!m_registry.createKey(SettingsKey).ok()) {
+        m_messages.showMessage(std::string("Error: Failed to create registry key ") + SettingsKey + ".");
+        return false;
+    }
+    WriteInitialGlobalSettings();
+    m_welcome.showWelcome();
+    return true;
+}
+
+RegistryResult<> GlobalSettings::readValues(RegistryKey& key) {
+    // Version marks the settings; its content is not used.
+    RegistryResult<std::string> version = key.readString("Version");
+    if (!version.ok())
+        return RegistryError{version.error()};
+    RegistryResult<std::string> lastFile = key.readString("LastFile");
+    if (!lastFile.ok())
+        return RegistryError{lastFile.error()};
+    LastFile = lastFile.value();
+    for (auto [name, flag] : {std::pair{"ProgramHint", &ProgramHint}, std::pair{"ProcessHint", &ProcessHint}}) {
+        RegistryResult<> read = readIntegerIfPresent(key, name, [flag](std::uint32_t v) { *flag = v != 0; });
+        if (!read.ok())
+            return read;
+    }
+    for (const SizeValue& value : SizeValues) {
+        RegistryResult<> read = readIntegerIfPresent(key, value.name, [&](std::uint32_t pixels) {
+            m_sizes.setOuterSize(value.size, static_cast<std::int32_t>(pixels));
+        });
+        if (!read.ok())
+            return read;
+    }
+    return {};
+}
+
+void GlobalSettings::WriteInitialGlobalSettings() {
+    RegistryResult<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
+    if (!key.ok() || (key.value() && !key.value()->writeString("Version", "").ok()))
+        m_messages.showMessage("Error fixing Swivelton global registry settings.");
+}
+
+void GlobalSettings::SaveGlobalSettings(const std::string& currentConfigFile) {
+    RegistryResult<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
+    if (!key.ok() || (key.value() && !writeValues(*key.value(), currentConfigFile).ok()))
+        m_messages.showMessage("Error accessing registry to save last file used.");
+}
+
+RegistryResult<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {
+    if (RegistryResult<> written = key.writeString("LastFile", currentConfigFile); !written.ok())
+        return written;
+    std::vector<std::pair<std::string, std::uint32_t>> integers{{"ProgramHint", ProgramHint ? 1 : 0},
+                                                                {"ProcessHint", ProcessHint ? 1 : 0}};
+    for (const SizeValue& value : SizeValues)
+        integers.emplace_back(value.name, static_cast<std::uint32_t>(m_sizes.outerSize(value.size)));
+    for (const auto& [name, data] : integers) {
+        if (RegistryResult<> written = key.writeInteger(name, data); !written.ok())
+            return written;
+    }
+    return {};
+}
+
+} // namespace swivelton

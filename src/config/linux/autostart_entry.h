@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The XDG autostart desktop entries that hold start-with-login commands: the command is the entry's Exec value.
+namespace swivelton {
+
+// A complete desktop entry of type Application whose Exec value is command, escaped by the key-file rules.
+std::string AutostartEntryText(std::string_view command);
+
+// The Exec value of the [Desktop Entry] group, unescaped ("\s" is a blank, "\\" a backslash); empty when absent.
+std::string AutostartEntryCommand(std::string_view entryText);
+
+} // namespace swivelton

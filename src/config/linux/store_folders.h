@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace swivelton {
+
+// Creates the folder and its missing parents, each readable by the owner only (as the base directory rules ask).
+bool MakeFolders(const std::string& folder, std::string& error);
+
+// A name beside path that nothing uses yet, for keeping a file aside: path.tag-YYYYMMDD-HHMMSS (local time), with
+// "-2", "-3", ... added when that is taken.
+std::string AsideName(const std::string& path, const std::string& tag);
+
+} // namespace swivelton

@@ -1,0 +1,47 @@
+#include "editor/empty_boxes.h"
+
+#include "shell/message_box.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace swivelton {
+
+TEmptyBoxes::TEmptyBoxes(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("TEmptyBoxes"));
+    setWindowTitle(QStringLiteral("Attention"));
+    setFixedSize(332, 162);
+    auto* memo = new QPlainTextEdit(text(), this);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setGeometry(8, 8, 316, 110);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    QFont font = memo->font();
+    font.setPixelSize(13);
+    memo->setFont(font);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
+    memo->setPalette(palette);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(128, 128, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TEmptyBoxes::text() {
+    return QStringLiteral("Double-click on the system tray icon to alternate \n"
+                          "between running the programs and terminating the \n"
+                          "processes you specify in the two boxes.\n"
+                          "\n"
+                          "Single-click on the system tray icon for shortcuts to \n"
+                          "various options.");
+}
+
+void TEmptyBoxes::showNotice() {
+    if (!MessageBox::takeAnswerInAdvance(text()))
+        exec();
+}
+
+} // namespace swivelton

@@ -1,0 +1,97 @@
+#include "editor/notfound.h"
+
+#include "shell/file_dialog.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace swivelton {
+
+QList<Tnotfound::Choice> Tnotfound::s_choices;
+
+namespace {
+
+QPlainTextEdit* memo(const QString& text, QWidget* parent, const QRect& geometry, int pixelSize) {
+    auto* edit = new QPlainTextEdit(text, parent);
+    edit->setGeometry(geometry);
+    edit->setReadOnly(true);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+    if (pixelSize > 0) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(pixelSize);
+        edit->setFont(font);
+    }
+    return edit;
+}
+
+} // namespace
+
+Tnotfound::Tnotfound(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("Tnotfound"));
+    setWindowTitle(QStringLiteral("Swivelton Configuration File Not Found"));
+    setFixedSize(378, 313);
+    memo(QStringLiteral("You have asked Swivelton to launch automatically \nwith Windows and run the configuration file:"),
+         this, QRect(8, 8, 362, 44), 16)
+        ->setObjectName(QStringLiteral("Memo1"));
+    Memo3 = memo({}, this, QRect(8, 56, 362, 40), 0);
+    Memo3->setObjectName(QStringLiteral("Memo3"));
+    memo(QStringLiteral("This file could not be found; what do you want to do?"), this, QRect(8, 100, 362, 24), 16)
+        ->setObjectName(QStringLiteral("Memo2"));
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("RadioGroup1"));
+    group->setGeometry(8, 128, 362, 132);
+    RadioButton1 = new QRadioButton(QStringLiteral("&Browse for the file manually and correct startup file location."),
+                                    group);
+    RadioButton2 =
+        new QRadioButton(QStringLiteral("&Delete the startup entry for this configuration file and exit."), group);
+    RadioButton3 = new QRadioButton(QStringLiteral("&Ignore this error for now and exit Swivelton."), group);
+    int top = 8;
+    for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3}) {
+        button->setGeometry(8, top, 346, 38);
+        top += 40;
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setGeometry(151, 276, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+Tnotfound::Answer Tnotfound::ask(const std::string& name) {
+    Memo3->setPlainText(QString::fromStdString(name));
+    RadioButton3->setChecked(true);
+    Answer answer;
+    if (!s_choices.isEmpty()) {
+        answer.choice = s_choices.takeFirst();
+    } else {
+        exec();
+        answer.choice = RadioButton1->isChecked()   ? Choice::Browse
+                        : RadioButton2->isChecked() ? Choice::Delete
+                                                    : Choice::Ignore;
+    }
+    if (answer.choice == Choice::Browse) {
+        const QFileInfo missing(QString::fromStdString(name));
+        FileDialog::Options options;
+        options.title = QStringLiteral("Browse for Configuration File");
+        options.folder = missing.absolutePath();
+        options.fileName = missing.fileName();
+        options.filter = QStringLiteral("Swivelton Configuration files (*.tni)");
+        options.defaultSuffix = QStringLiteral("tni");
+        answer.file = FileDialog::getOpenFileName(this, options).toStdString();
+    }
+    return answer;
+}
+
+void Tnotfound::setNextChoice(Choice choice) {
+    s_choices << choice;
+}
+
+} // namespace swivelton

@@ -1,0 +1,99 @@
+#include "child_process.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RegistryOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start"; }
+    void TearDown() override { std::filesystem::remove_all(home); }
+
+    // The user's real settings are never touched: home and config home are the test's own.
+    std::vector<std::string> environment() const {
+        std::vector<std::string> env = xvfb.environment();
+        env.push_back("HOME=" + home);
+        env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+        return env;
+    }
+
+    std::string storeText() const {
+        std::ifstream in(home + "/config/swivelton/registry.reg", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool storeHas(const std::string& line) const { return storeText().find(line + "\n") != std::string::npos; }
+
+    // Runs the program until it has a window (the welcome on a first run, else the splash), then ends it with
+    // SIGTERM, the orderly shutdown that saves the settings.
+    void runUntilAWindowShows(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{SWIVELTON_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ChildProcess swivelton(argv, environment(), home);
+        ASSERT_TRUE(waitUntil([&] { return !windowsOf(xvfb.display(), swivelton.pid()).empty(); }, 20s))
+            << swivelton.output();
+        swivelton.signal(SIGTERM);
+        EXPECT_EQ(swivelton.waitForExit(5s), 0) << swivelton.output();
+    }
+
+    XvfbSession xvfb;
+    std::string home = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-home-XXXXXX").string();
+        return std::string(::mkdtemp(pattern.data()));
+    }();
+};
+
+TEST_F(RegistryOnDisplay, TheLastFileOfOneRunIsLoadedByAnEmptyCommandLine) {
+    const std::string configuration = home + "/My Work.tni";
+    std::ofstream(configuration) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=0\n";
+    const std::string lastFileLine = "\"LastFile\"=\"" + configuration + "\"";
+
+    // First run: the settings key exists before the welcome is shown.
+    runUntilAWindowShows({configuration});
+    EXPECT_TRUE(storeText().starts_with("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n"))
+        << storeText();
+    EXPECT_TRUE(storeHas("\"ProgramHint\"=dword:00000001")) << storeText();
+
+    // The file named on the command line becomes LastFile at shutdown.
+    runUntilAWindowShows({configuration});
+    EXPECT_TRUE(storeHas(lastFileLine)) << storeText();
+
+    // An empty command line works on LastFile, so shutdown writes it back; without it LastFile would become empty.
+    runUntilAWindowShows({});
+    EXPECT_TRUE(storeHas(lastFileLine)) << storeText();
+
+    // A LastFile that is gone is passed over: the blank configuration has no file.
+    std::filesystem::remove(configuration);
+    ChildProcess swivelton({SWIVELTON_BINARY}, environment(), home);
+    ASSERT_TRUE(waitUntil([&] { return catchesSignal(swivelton.pid(), SIGTERM); }, 20s));
+    swivelton.signal(SIGTERM);
+    EXPECT_EQ(swivelton.waitForExit(10s), 0) << swivelton.output();
+    EXPECT_TRUE(storeHas("\"LastFile\"=\"\"")) << storeText();
+}
+
+TEST_F(RegistryOnDisplay, ABrokenStoreIsKeptAsideAndTheProgramGoesOn) {
+    std::filesystem::create_directories(home + "/config/swivelton");
+    std::ofstream(home + "/config/swivelton/registry.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n"
+                                                              "\"LastFile\"=\"cut off";
+    // The window that shows is the message box saying "Error accessing registry.".
+    runUntilAWindowShows({});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home + "/config/swivelton"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with("registry.reg.broken-")) << names[0];
+}
+
+} // namespace
