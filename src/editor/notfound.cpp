@@ -38,7 +38,8 @@ Tnotfound::Tnotfound(QWidget* parent)
     setObjectName(QStringLiteral("Tnotfound"));
     setWindowTitle(QStringLiteral("Swivelton Configuration File Not Found"));
     setFixedSize(378, 313);
-    memo(QStringLiteral("You have asked Swivelton to launch automatically \nwith Windows and run the configuration file:"),
+    memo(QStringLiteral(
+             "You have asked Swivelton to launch automatically \nwith Windows and run the configuration file:"),
          this, QRect(8, 8, 362, 44), 16)
         ->setObjectName(QStringLiteral("Memo1"));
     Memo3 = memo({}, this, QRect(8, 56, 362, 40), 0);
@@ -48,8 +49,8 @@ Tnotfound::Tnotfound(QWidget* parent)
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
     group->setGeometry(8, 128, 362, 132);
-    RadioButton1 = new QRadioButton(QStringLiteral("&Browse for the file manually and correct startup file location."),
-                                    group);
+    RadioButton1 =
+        new QRadioButton(QStringLiteral("&Browse for the file manually and correct startup file location."), group);
     RadioButton2 =
         new QRadioButton(QStringLiteral("&Delete the startup entry for this configuration file and exit."), group);
     RadioButton3 = new QRadioButton(QStringLiteral("&Ignore this error for now and exit Swivelton."), group);

@@ -75,7 +75,7 @@ TOptionForm1::TOptionForm1(ToggleConfig& config, StartWithLogin& startWithLogin,
     setObjectName(QStringLiteral("TOptionForm1"));
     buildControls();
     setMinimumSize(MinimumSize - QSize(FrameWidth, FrameHeight));
-    resize(DesignSize - QSize(FrameWidth, FrameHeight));
+    setOuterSize(DesignSize);
     m_onIcon = BuiltInStateIcon(true);
     m_offIcon = BuiltInStateIcon(false);
     ConfigToControls();
@@ -108,10 +108,10 @@ void TOptionForm1::buildControls() {
                                  {QStringLiteral("DblClick = Toggle"), QStringLiteral("DblClick = Browse"),
                                   QStringLiteral("DblClick = Options")},
                                  client);
-    ClickAction->setGeometry(164, 0, 134, 80);
+    ClickAction->setGeometry(164, 0, 132, 80);
 
     m_appearance = new QGroupBox(QStringLiteral("Appearance"), client);
-    m_appearance->setGeometry(300, 0, DesignSize.width() - 306, 80);
+    m_appearance->setGeometry(298, 0, DesignSize.width() - 306, 80);
     IconOn = new QLabel(m_appearance);
     IconOn->setGeometry(20, 12, 32, 32);
     IconOn->setScaledContents(true);
@@ -194,14 +194,22 @@ void TOptionForm1::buildControls() {
     }
 }
 
+QSize TOptionForm1::outerSize() const {
+    return size() + QSize(FrameWidth, FrameHeight);
+}
+
+void TOptionForm1::setOuterSize(const QSize& size) {
+    resize(size - QSize(FrameWidth, FrameHeight));
+}
+
 void TOptionForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     ResizeIt();
 }
 
 void TOptionForm1::ResizeIt() {
-    const int w = centralWidget()->width() + FrameWidth;
-    const int h = centralWidget()->height() + FrameHeight;
+    const int w = outerSize().width();
+    const int h = outerSize().height();
     m_appearance->resize(w - 306, m_appearance->height());
     // The labels keep their distance to the right edge; the edits grow to the right from a fixed left.
     m_onTooltipLabel->move(w - 453 - TooltipLabelShift, m_onTooltipLabel->y());
@@ -321,6 +329,8 @@ void TOptionForm1::ConfigToControls() {
     showIcon(false, m_config.Alternate_Off_Icon);
     OnTooltip->setText(QString::fromStdString(m_config.On_Tooltip));
     OffTooltip->setText(QString::fromStdString(m_config.Off_Tooltip));
+    OnTooltip->home(false);
+    OffTooltip->home(false);
     emit trayAppearanceChanged();
     UpdateCaption();
     PreShow();

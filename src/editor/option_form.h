@@ -49,6 +49,10 @@ public:
     const std::string& currentConfigFile() const { return m_currentConfigFile; }
     void setCurrentConfigFile(const std::string& path);
 
+    // The window's size with its frame, as the settings keep it.
+    QSize outerSize() const;
+    void setOuterSize(const QSize& size);
+
     // The tray icon of each state as the window shows it.
     QIcon onIcon() const { return m_onIcon; }
     QIcon offIcon() const { return m_offIcon; }

@@ -1,0 +1,128 @@
+// Rebuilding the process snapshot with 500 extra processes running, beside procps' libproc2 reading pid and
+// executable of the same processes, and a bare getdents + readlink loop as the floor.
+#include "process/linux/linux_process_backend.h"
+#include "process/process_snapshot.h"
+
+#include <benchmark/benchmark.h>
+#include <libproc2/pids.h>
+
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int ExtraProcesses = 500;
+
+// Copies of sleep in a folder of their own; only these are ended at the end.
+class Sleepers {
+public:
+    explicit Sleepers(int count) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-bench-XXXXXX").string();
+        m_folder = ::mkdtemp(pattern.data());
+        const std::string program = m_folder + "/bench-sleeper";
+        std::filesystem::copy_file("/bin/sleep", program);
+        std::string seconds = "3600";
+        char* argv[] = {const_cast<char*>(program.c_str()), seconds.data(), nullptr};
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = 0;
+            if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, nullptr) == 0)
+                m_pids.push_back(pid);
+        }
+    }
+    ~Sleepers() {
+        for (const pid_t pid : m_pids)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : m_pids)
+            ::waitpid(pid, nullptr, 0);
+        std::filesystem::remove_all(m_folder);
+    }
+    Sleepers(const Sleepers&) = delete;
+    Sleepers& operator=(const Sleepers&) = delete;
+
+private:
+    std::string m_folder;
+    std::vector<pid_t> m_pids;
+};
+
+void BM_SnapshotRefresh(benchmark::State& state) {
+    swivelton::LinuxProcessBackend backend;
+    swivelton::ProcessSnapshot snapshot(backend);
+    for (auto _ : state) {
+        snapshot.Refresh(false);
+        benchmark::DoNotOptimize(snapshot.rows().data());
+    }
+    state.counters["processes"] = static_cast<double>(snapshot.rows().size());
+}
+BENCHMARK(BM_SnapshotRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_Libproc2PidAndExe(benchmark::State& state) {
+    pids_item items[] = {PIDS_ID_PID, PIDS_EXE};
+    pids_info* info = nullptr;
+    if (procps_pids_new(&info, items, 2) < 0) {
+        state.SkipWithError("procps_pids_new failed");
+        return;
+    }
+    std::vector<std::pair<int, std::string>> processes;
+    for (auto _ : state) {
+        processes.clear();
+        const pids_fetch* fetch = procps_pids_reap(info, PIDS_FETCH_TASKS_ONLY);
+        for (int i = 0; fetch && i < fetch->counts->total; ++i) {
+            const char* exe = PIDS_VAL(1, str, fetch->stacks[i], info);
+            if (exe && *exe && *exe != '-')
+                processes.emplace_back(PIDS_VAL(0, s_int, fetch->stacks[i], info), exe);
+        }
+        benchmark::DoNotOptimize(processes.data());
+    }
+    state.counters["processes"] = static_cast<double>(processes.size());
+    procps_pids_unref(&info);
+}
+BENCHMARK(BM_Libproc2PidAndExe)->Unit(benchmark::kMicrosecond);
+
+void BM_GetdentsReadlinkFloor(benchmark::State& state) {
+    const int procFd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::pair<unsigned, std::string>> processes;
+    alignas(dirent64) char entries[32768];
+    char target[4096];
+    for (auto _ : state) {
+        processes.clear();
+        ::lseek(procFd, 0, SEEK_SET);
+        for (ssize_t length; (length = ::getdents64(procFd, entries, sizeof entries)) > 0;) {
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+                offset += entry->d_reclen;
+                unsigned pid = 0;
+                const char* end = entry->d_name + std::char_traits<char>::length(entry->d_name);
+                if (std::from_chars(entry->d_name, end, pid).ptr != end)
+                    continue;
+                const std::string link = std::string(entry->d_name) + "/exe";
+                const ssize_t size = ::readlinkat(procFd, link.c_str(), target, sizeof target);
+                if (size > 0)
+                    processes.emplace_back(pid, std::string(target, static_cast<std::size_t>(size)));
+            }
+        }
+        benchmark::DoNotOptimize(processes.data());
+    }
+    state.counters["processes"] = static_cast<double>(processes.size());
+    ::close(procFd);
+}
+BENCHMARK(BM_GetdentsReadlinkFloor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Sleepers sleepers(ExtraProcesses);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

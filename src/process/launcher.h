@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace swivelton {
+
+// How the first window of a started program is shown.
+enum class WindowShow { Normal, Minimized, Maximized };
+
+// One program to start, as a Run-list line gives it.
+struct LaunchRequest {
+    std::string program;
+    // All arguments in one text; the launcher splits it into words.
+    std::string arguments;
+    // Empty: the current folder.
+    std::string directory;
+    WindowShow show = WindowShow::Normal;
+};
+
+// Starts programs and opens documents, folders and addresses so that they run on their own: nothing is kept of
+// them, nothing waits for them. A failure is no concern of the caller's; the launcher itself writes the reason to
+// standard error.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+
+    // True when the program was started or handed to the handler of the document.
+    virtual bool launch(const LaunchRequest& request) = 0;
+
+    // Window sizes are applied after the launch, when the program's first window appears. Waits until none is
+    // pending any more, at most bound; for a shutdown right after a walk.
+    virtual void waitForPending(std::chrono::milliseconds bound) = 0;
+};
+
+} // namespace swivelton

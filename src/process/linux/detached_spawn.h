@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace swivelton {
+
+struct SpawnResult {
+    // The started program's pid; -1 on failure.
+    pid_t pid = -1;
+    std::string error;
+};
+
+// Starts an executable with the given argv (argv[0] included) on its own: in a session of its own, standard input from
+// /dev/null, none of our other descriptors, default signal handling, in the given folder (empty: ours). It is not our
+// child, so it never becomes our zombie and it outlives us. Returns once it has been executed or has failed to be.
+SpawnResult SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
+                          const std::string& folder);
+
+} // namespace swivelton

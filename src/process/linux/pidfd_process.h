@@ -1,0 +1,32 @@
+#pragma once
+
+#include "process/process_backend.h"
+
+namespace swivelton {
+
+class X11WindowList;
+
+// A process held through a pidfd: signals reach that very process even if its pid is taken by another one.
+class PidfdProcess : public OpenedProcess {
+public:
+    // Opens the process only when it is still the one that was listed (same start time) and we may signal it.
+    static ProcessBackend::OpenResult open(const ProcessRef& target, X11WindowList& windows,
+                                           std::unique_ptr<OpenedProcess>& process);
+    ~PidfdProcess() override;
+    PidfdProcess(const PidfdProcess&) = delete;
+    PidfdProcess& operator=(const PidfdProcess&) = delete;
+
+    void requestClose() override;
+    WaitResult waitForEnd(int milliseconds, const std::function<bool()>& keepWaiting) override;
+    bool kill() override;
+
+private:
+    PidfdProcess(int pidFd, std::uint32_t pid, X11WindowList& windows);
+    bool hasEnded() const;
+
+    int m_pidFd;
+    std::uint32_t m_pid;
+    X11WindowList& m_windows;
+};
+
+} // namespace swivelton

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading the small text files and links of /proc.
+namespace swivelton {
+
+// The link's target, without the " (deleted)" the kernel appends for a file that has been removed.
+std::optional<std::string> ReadLinkAt(int dirFd, const char* name);
+
+// At most the first 8 KiB of the file.
+std::optional<std::string> ReadSmallFileAt(int dirFd, const char* name);
+
+// The first maxParts NUL-terminated strings of text (a command line).
+std::vector<std::string_view> SplitNulSeparated(std::string_view text, std::size_t maxParts);
+
+} // namespace swivelton

@@ -1,0 +1,103 @@
+#include "process/program_runner.h"
+
+#include "config/entry_line.h"
+#include "process/wildcard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace swivelton {
+
+namespace {
+
+constexpr int StatusWidth = 76;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+ProgramLine ReadProgramLine(std::string_view line) {
+    ProgramLine read;
+    std::string rest(line);
+    std::string tag;
+    std::string argument;
+    while (PopOption(rest, tag, argument)) {
+        if (tag == "min")
+            read.launch.show = WindowShow::Minimized;
+        else if (tag == "max")
+            read.launch.show = WindowShow::Maximized;
+        else if (tag == "arg")
+            read.launch.arguments = argument;
+        else if (tag == "dir")
+            read.launch.directory = argument;
+        else if (tag == "nop")
+            read.skipPattern = argument;
+    }
+    read.launch.program = Trim(rest);
+    return read;
+}
+
+ProgramRunner::ProgramRunner(ProcessSnapshot& snapshot, Launcher& launcher, ScreenSaver& screenSaver, EngineHost& host,
+                             const ToggleConfig& config)
+    : m_snapshot(snapshot), m_launcher(launcher), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
+
+bool ProgramRunner::LaunchProgramLine(const std::string& line) {
+    const ProgramLine read = ReadProgramLine(line);
+    const std::string& program = read.launch.program;
+    if (!read.skipPattern.empty() && IsProcessRunning(read.skipPattern)) {
+        m_host.setStatusText("Skipping " + ShortenForStatus(program, StatusWidth));
+        return false;
+    }
+    m_host.setStatusText("Starting " + ShortenForStatus(program, StatusWidth));
+    if (Lower(program) == "screensaver") {
+        EnableScreenSaver();
+        return true;
+    }
+    // After a termination signal nothing more is started; the walk just runs out.
+    if (!m_host.stopRequested())
+        m_launcher.launch(read.launch);
+    return true;
+}
+
+bool ProgramRunner::IsProcessRunning(const std::string& pattern) {
+    // The mask reads "[" and "]" as "?" itself.
+    const WildcardMask mask(pattern);
+    m_snapshot.Refresh(m_host.windowTitlesCount());
+    return std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(),
+                       [&](const SnapshotRow& row) { return mask.matches(Trim(row.matchText)); });
+}
+
+void ProgramRunner::RunCheckedPrograms(const CheckList& list) {
+    m_host.setProgress(1);
+    m_host.setStatusText({});
+    m_host.showStatus();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && !m_host.stopRequested(); ++i) {
+        const CheckItem& item = list.at(i);
+        const int percentage = static_cast<int>(static_cast<float>(i + 1) * 100.0f / static_cast<float>(count));
+        m_host.setProgress(percentage);
+        if (item.checked)
+            LaunchProgramLine(item.line);
+        else
+            m_host.setStatusText("Skipping " + ShortenForStatus(item.line, StatusWidth));
+        m_host.setProgress(percentage);
+        pause(5);
+        m_host.setProgress(percentage);
+    }
+    pause(3);
+    m_host.hideStatus();
+}
+
+bool ProgramRunner::EnableScreenSaver() {
+    return m_screenSaver.EnableScreenSaver();
+}
+
+void ProgramRunner::pause(int factor) {
+    m_host.pause(factor * m_config.Message_Delay);
+}
+
+} // namespace swivelton

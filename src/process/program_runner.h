@@ -1,0 +1,55 @@
+#pragma once
+
+#include "config/check_list.h"
+#include "config/toggle_config.h"
+#include "process/engine_host.h"
+#include "process/launcher.h"
+#include "process/process_snapshot.h"
+#include "process/screen_saver.h"
+
+#include <string>
+#include <string_view>
+
+namespace swivelton {
+
+// What one Run-list line asks for.
+struct ProgramLine {
+    LaunchRequest launch;
+    // A process pattern: while a running process matches it, the program is not started.
+    std::string skipPattern;
+};
+
+// Options are read from the end of the line, so of two alike (or of {min} and {max}) the one nearer the head
+// wins. Tags count only as written: {Min} is no {min}; unknown tags, {rem} among them, change nothing.
+ProgramLine ReadProgramLine(std::string_view line);
+
+// Turns Run-list lines into started programs.
+class ProgramRunner {
+public:
+    ProgramRunner(ProcessSnapshot& snapshot, Launcher& launcher, ScreenSaver& screenSaver, EngineHost& host,
+                  const ToggleConfig& config);
+
+    // A line in entry form. True when it was started (or was the screen-saver keyword), false when skipped
+    // because its {nop} process runs. A program that cannot be started still counts as started.
+    bool LaunchProgramLine(const std::string& line);
+
+    // Whether a row of a fresh snapshot matches the process pattern.
+    bool IsProcessRunning(const std::string& pattern);
+
+    // Every line of the list, checked ones started, with the status window showing the way. The caller brings
+    // the configuration up to date first (message delay).
+    void RunCheckedPrograms(const CheckList& list);
+
+    bool EnableScreenSaver();
+
+private:
+    void pause(int factor);
+
+    ProcessSnapshot& m_snapshot;
+    Launcher& m_launcher;
+    ScreenSaver& m_screenSaver;
+    EngineHost& m_host;
+    const ToggleConfig& m_config;
+};
+
+} // namespace swivelton

@@ -1,0 +1,196 @@
+#include "process/terminator.h"
+
+#include "config/entry_line.h"
+#include "process/ascii_case.h"
+#include "process/wildcard.h"
+
+#include <exception>
+
+namespace swivelton {
+
+namespace {
+
+constexpr int Passes = 4;
+constexpr int KillGraceMs = 1000;
+constexpr std::uint32_t InitPid = 1;
+constexpr int StatusWidth = 85;
+constexpr std::string_view ScreenSaverKeyword = "screensaver";
+
+struct Mode {
+    int waitMs;
+    bool politeOnly;
+};
+
+Mode modeOf(bool harsh, bool polite, bool learn) {
+    if (learn)
+        return {20000, false};
+    if (harsh)
+        return {500, false};
+    if (polite)
+        return {100, true};
+    return {15000, false};
+}
+
+std::string statusFor(const std::string& matchText, bool learn) {
+    if (learn)
+        return "Terminating " + ShortenForStatus(matchText, 46) + " in Learn Mode (be patient)";
+    return "Terminating " + ShortenForStatus(matchText, 73);
+}
+
+// The list keeps its lines; an item is replaced by building the list anew.
+void replaceLine(CheckList& list, std::size_t index, const std::string& line) {
+    CheckList rebuilt;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        rebuilt.append(i == index ? line : list.at(i).line, list.at(i).checked);
+    list = std::move(rebuilt);
+}
+
+} // namespace
+
+Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
+                       const ToggleConfig& config)
+    : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
+
+// A walk that is being stopped does not linger.
+void Terminator::pause(int factor) {
+    if (!m_host.stopRequested())
+        m_host.pause(factor * m_config.Message_Delay);
+}
+
+// pid 0 is no process, pid 1 takes the machine with it, and a walk must not end itself.
+bool Terminator::isUntouchable(std::uint32_t pid) const {
+    return pid == 0 || pid == InitPid || pid == m_backend.ownPid();
+}
+
+TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitMs, bool politeOnly) {
+    if (isUntouchable(target.pid))
+        return TerminationResult::NotAccessible;
+    std::unique_ptr<OpenedProcess> process;
+    switch (m_backend.open(target, process)) {
+    case ProcessBackend::OpenResult::Gone:
+        return TerminationResult::Closed;
+    case ProcessBackend::OpenResult::NotAccessible:
+        return TerminationResult::NotAccessible;
+    case ProcessBackend::OpenResult::Opened:
+        break;
+    }
+    process->requestClose();
+    const auto keepWaiting = [this] {
+        m_host.keepPainted();
+        return !m_host.stopRequested();
+    };
+    const auto waited = process->waitForEnd(waitMs, keepWaiting);
+    if (waited == OpenedProcess::WaitResult::Ended)
+        return TerminationResult::Closed;
+    if (politeOnly || waited == OpenedProcess::WaitResult::Abandoned || !process->kill())
+        return TerminationResult::Failed;
+    // A killed process takes a moment to go; the next pass must not find it again and count it as closed.
+    process->waitForEnd(KillGraceMs, keepWaiting);
+    return TerminationResult::Forced;
+}
+
+TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn) {
+    const WildcardMask mask(pattern);
+    const Mode mode = modeOf(harsh, polite, learn);
+    TerminationResult last = TerminationResult::NothingMatched;
+    TerminationResult final = TerminationResult::NothingMatched;
+    try {
+        for (int pass = 1; pass <= Passes; ++pass) {
+            m_snapshot.Refresh(m_host.windowTitlesCount());
+            // A copy: the host may show the snapshot while the engine waits.
+            const std::vector<SnapshotRow> rows = m_snapshot.rows();
+            for (const SnapshotRow& row : rows) {
+                if (isUntouchable(row.process.pid) || !mask.matches(row.matchText))
+                    continue;
+                if (m_host.stopRequested())
+                    return final;
+                m_host.setStatusText(statusFor(row.matchText, learn));
+                last = TerminateByPid(row.process, mode.waitMs, mode.politeOnly);
+                if (pass == 1 && !(learn && last == TerminationResult::Closed))
+                    pause(learn ? 5 : 2);
+                if (m_host.stopRequested())
+                    return final;
+                // Not accessible: tried again, silently, in the next pass; the last pass gives up.
+                if (last == TerminationResult::NotAccessible && pass < Passes)
+                    last = TerminationResult::Forced;
+                else if (last == TerminationResult::NotAccessible)
+                    last = final = TerminationResult::Failed;
+                if (last == TerminationResult::Failed && !polite && !m_config.Hide_errors)
+                    m_host.showMessage("Error: could not terminate '" + row.matchText + "' (pid #" +
+                                       std::to_string(row.process.pid) + ").");
+            }
+        }
+    } catch (const std::exception&) {
+        if (!m_config.Hide_errors)
+            m_host.showMessage("Error: exception trying to terminate process.");
+        return final;
+    }
+    if (final == TerminationResult::NothingMatched)
+        final = last;
+    return final;
+}
+
+bool Terminator::TerminateProcessLine(std::string& line) {
+    std::string head = line;
+    std::string tag;
+    std::string argument;
+    bool harsh = false;
+    bool polite = false;
+    bool learn = false;
+    while (PopOption(head, tag, argument)) {
+        harsh = harsh || tag == "harsh";
+        polite = polite || tag == "polite";
+        learn = learn || tag == "learn";
+    }
+    const std::string pattern = Trim(head);
+    if (EqualsIgnoringAsciiCase(pattern, ScreenSaverKeyword)) {
+        m_screenSaver.DisableScreenSaver();
+        return true;
+    }
+    const TerminationResult result = TerminateMatching(pattern, harsh, polite, learn);
+    if (!learn || m_host.stopRequested())
+        return true;
+    // Searched among the options only, so that a pattern holding the same text stays as it is.
+    const std::size_t options = head.size();
+    if (result == TerminationResult::Closed) {
+        if (const std::size_t at = line.find(" {learn}", options); at != std::string::npos)
+            line.erase(at, 8);
+        m_host.markConfigChanged();
+    } else if (result == TerminationResult::Forced) {
+        if (const std::size_t at = line.find("{learn}", options); at != std::string::npos)
+            line.replace(at, 7, "{harsh}");
+        m_host.markConfigChanged();
+    }
+    return true;
+}
+
+void Terminator::TerminateCheckedProcesses(CheckList& list) {
+    m_host.setProgress(0);
+    m_host.setStatusText("");
+    m_host.showStatus();
+    m_host.setStatusText("");
+    m_host.setProgress(1);
+    int percent = 0;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && !m_host.stopRequested(); ++i) {
+        const CheckItem item = list.at(i);
+        if (Trim(item.line).empty())
+            continue;
+        const std::string prefix = item.checked ? "Searching for " : "Skipping ";
+        m_host.setStatusText(prefix + ShortenForStatus(item.line, StatusWidth - static_cast<int>(prefix.size())));
+        m_host.setProgress(percent);
+        pause(3);
+        if (item.checked && !m_host.stopRequested()) {
+            std::string line = item.line;
+            TerminateProcessLine(line);
+            if (line != item.line)
+                replaceLine(list, i, line);
+        }
+        percent = static_cast<int>(static_cast<float>((i + 1) * 100) / static_cast<float>(count));
+        m_host.setProgress(percent);
+    }
+    pause(3);
+    m_host.hideStatus();
+}
+
+} // namespace swivelton

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "config/check_list.h"
+#include "config/toggle_config.h"
+#include "process/engine_host.h"
+#include "process/process_backend.h"
+#include "process/process_snapshot.h"
+#include "process/screen_saver.h"
+
+#include <string>
+
+namespace swivelton {
+
+enum class TerminationResult { Failed = 0, Closed = 1, Forced = 2, NotAccessible = 4, NothingMatched = 9 };
+
+// Turns Terminate-list lines into ended processes: a close request to each matching process, a wait set by the
+// line's mode, then forced termination where the mode allows it. It never signals pid 1 or our own process, and
+// after the host reports a stop request it signals nothing more.
+class Terminator {
+public:
+    Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
+               const ToggleConfig& config);
+
+    // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, or whose pid
+    // now names another process, counts as closed and is not signalled.
+    TerminationResult TerminateByPid(const ProcessRef& process, int waitMs, bool politeOnly);
+
+    // Four passes, each over a fresh snapshot; Failed, Closed, Forced or NothingMatched.
+    TerminationResult TerminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn);
+
+    // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration
+    // changed. Always true.
+    bool TerminateProcessLine(std::string& line);
+
+    // Every line of the list, checked ones terminated, with the status window showing the way. The caller brings
+    // the configuration up to date first (message delay, hidden errors).
+    void TerminateCheckedProcesses(CheckList& list);
+
+private:
+    void pause(int factor);
+    bool isUntouchable(std::uint32_t pid) const;
+
+    ProcessBackend& m_backend;
+    ProcessSnapshot& m_snapshot;
+    ScreenSaver& m_screenSaver;
+    EngineHost& m_host;
+    const ToggleConfig& m_config;
+};
+
+} // namespace swivelton

@@ -1,0 +1,50 @@
+#include "process/wildcard.h"
+
+#include "config/utf8.h"
+#include "process/ascii_case.h"
+
+#include <algorithm>
+
+namespace swivelton {
+
+WildcardMask::WildcardMask(std::string_view pattern) : m_pattern(pattern) {
+    std::replace(m_pattern.begin(), m_pattern.end(), '[', '?');
+    std::replace(m_pattern.begin(), m_pattern.end(), ']', '?');
+}
+
+// Greedy matching that goes back only to the last "*": a later "*" can take over everything an earlier one
+// could, so earlier choices never need to be tried again.
+bool WildcardMask::matches(std::string_view text) const {
+    const std::string_view pattern = m_pattern;
+    std::size_t p = 0;
+    std::size_t t = 0;
+    std::size_t starPattern = std::string_view::npos;
+    std::size_t starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = ++p;
+            starText = t;
+            continue;
+        }
+        const std::size_t textLength = utf8::charLength(text, t);
+        if (p < pattern.size()) {
+            const std::size_t patternLength = utf8::charLength(pattern, p);
+            if (pattern[p] == '?' ||
+                EqualsIgnoringAsciiCase(pattern.substr(p, patternLength), text.substr(t, textLength))) {
+                p += patternLength;
+                t += textLength;
+                continue;
+            }
+        }
+        if (starPattern == std::string_view::npos)
+            return false;
+        p = starPattern;
+        starText += utf8::charLength(text, starText);
+        t = starText;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace swivelton

@@ -1,0 +1,374 @@
+#include "child_process.h"
+#include "xvfb_session.h"
+
+#include "../unit/recording_engine_host.h"
+#include "../unit/recording_messages.h"
+#include "config/global_settings.h"
+#include "config/linux/reg_file_registry.h"
+#include "config/toggle_config.h"
+#include "process/linux/linux_process_backend.h"
+#include "process/linux/posix_launcher.h"
+#include "process/linux/x11_screen_saver.h"
+#include "process/program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace swivelton;
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content, fs::perms mode = fs::perms(0644)) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    fs::permissions(path, mode);
+}
+
+fs::path makeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+}
+
+// Writes its arguments (NUL-separated) and then its pid and working folder beside itself, then stays until the
+// test ends it.
+const std::string Recorder = "#!/bin/sh\n"
+                             "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n"
+                             "{ echo \"$$\"; pwd -P; } > \"$0.info.tmp\"\n"
+                             "mv \"$0.info.tmp\" \"$0.info\"\n"
+                             "exec sleep 60\n";
+
+struct Record {
+    pid_t pid = -1;
+    std::string folder;
+    std::vector<std::string> arguments;
+};
+
+std::optional<Record> waitForRecord(const fs::path& recorder) {
+    const fs::path info = recorder.string() + ".info";
+    if (!waitUntil([&] { return fs::exists(info); }, 10s))
+        return std::nullopt;
+    Record record;
+    std::istringstream lines(readFile(info));
+    lines >> record.pid;
+    lines.ignore();
+    std::getline(lines, record.folder);
+    const std::string args = readFile(recorder.string() + ".args");
+    for (std::size_t start = 0, end; (end = args.find('\0', start)) != std::string::npos; start = end + 1)
+        record.arguments.push_back(args.substr(start, end - start));
+    return record;
+}
+
+struct ProcStatus {
+    pid_t parent = 0;
+    pid_t session = 0;
+};
+
+ProcStatus statusOf(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    char state = 0;
+    pid_t group = 0;
+    ProcStatus status;
+    fields >> state >> status.parent >> group >> status.session;
+    return status;
+}
+
+std::vector<std::string> descriptorsOf(pid_t pid) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One home for the whole program: GIO reads the XDG folders once. Its default handler for text files records
+// what it was given.
+class LaunchEnvironment : public ::testing::Environment {
+public:
+    static inline fs::path home;
+    static fs::path viewer() { return home / "viewer"; }
+    static fs::path viewerEntry() { return home / "data/applications/swivelton-test-viewer.desktop"; }
+
+    void SetUp() override {
+        home = makeTemporaryFolder("swivelton-launch-home");
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        ::unsetenv("DISPLAY");
+        writeFile(viewer(), Recorder, fs::perms(0755));
+        writeFile(viewerEntry(), "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer().string() +
+                                     " %f\nMimeType=text/plain;\n");
+        writeFile(home / "data/applications/mimeapps.list",
+                  "[Default Applications]\ntext/plain=swivelton-test-viewer.desktop\n");
+    }
+    void TearDown() override { fs::remove_all(home); }
+};
+
+const auto* const Environment = ::testing::AddGlobalTestEnvironment(new LaunchEnvironment);
+
+class Launching : public ::testing::Test {
+protected:
+    void TearDown() override {
+        // Only what these tests started: the pids their own programs recorded.
+        for (const pid_t pid : started)
+            ::kill(pid, SIGKILL);
+        fs::remove_all(folder);
+    }
+
+    fs::path recorder(const std::string& name) {
+        writeFile(folder / name, Recorder, fs::perms(0755));
+        return folder / name;
+    }
+
+    std::optional<Record> recordOf(const fs::path& script) {
+        std::optional<Record> record = waitForRecord(script);
+        if (record)
+            started.push_back(record->pid);
+        return record;
+    }
+
+    fs::path folder = makeTemporaryFolder("swivelton-launch");
+    std::vector<pid_t> started;
+    PosixLauncher launcher;
+};
+
+TEST_F(Launching, AProgramGetsItsArgumentsAsSplitAndRunsOnItsOwn) {
+    const fs::path script = recorder("record-args");
+    fs::create_directories(folder / "work dir");
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+    // Not close-on-exec: the program must not get it all the same.
+    const int inherited = ::open("/dev/null", O_RDONLY);
+
+    const LaunchRequest request{"record-args",
+                                R"(plain "two  words" 'single "quoted"' back\ slash "" "say \"hi\"" )"
+                                R"(; touch pwned $(touch pwned) `touch pwned` *.none $HOME ~ #no-comment)",
+                                (folder / "work dir").string(), WindowShow::Normal};
+    const bool launched = launcher.launch(request);
+    ::close(inherited);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(launched);
+
+    const std::optional<Record> record = recordOf(script);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->arguments, (std::vector<std::string>{"plain", "two  words", "single \"quoted\"", "back slash", "",
+                                                           "say \"hi\"", ";", "touch", "pwned", "$(touch", "pwned)",
+                                                           "`touch", "pwned`", "*.none", "$HOME", "~", "#no-comment"}));
+    EXPECT_EQ(record->folder, fs::canonical(folder / "work dir").string());
+    EXPECT_FALSE(fs::exists(folder / "work dir/pwned"));
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+
+    // Not our child, not in our session, nothing of ours but standard output and error.
+    const ProcStatus status = statusOf(record->pid);
+    EXPECT_NE(status.parent, ::getpid());
+    EXPECT_NE(status.session, ::getsid(0));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(record->pid) + "/fd/0"), "/dev/null");
+    EXPECT_EQ(descriptorsOf(record->pid), (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(Launching, AHundredKilobytesOfArgumentsArriveWhole) {
+    const fs::path script = recorder("record-long");
+    const std::string word(100 * 1024, 'w');
+    ASSERT_TRUE(launcher.launch({script.string(), "'" + word + "' last", {}, WindowShow::Normal}));
+    const std::optional<Record> record = recordOf(script);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->arguments, (std::vector<std::string>{word, "last"}));
+    EXPECT_EQ(record->folder, fs::current_path().string());
+}
+
+TEST_F(Launching, WhatCannotBeStartedStartsNothingAndSaysWhyOnStandardError) {
+    const fs::path script = recorder("record-bad");
+    writeFile(folder / "a file", "text");
+    ::mkfifo((folder / "fifo").c_str(), 0600);
+    const LaunchRequest requests[] = {
+        {script.string(), "\"open quote", {}, WindowShow::Normal},
+        {script.string(), "it's", {}, WindowShow::Normal},
+        {script.string(), {}, (folder / "missing").string(), WindowShow::Normal},
+        {script.string(), {}, (folder / "a file").string(), WindowShow::Normal},
+        {(folder / "missing").string(), {}, {}, WindowShow::Normal},
+        {(folder / "fifo").string(), {}, {}, WindowShow::Normal},
+        {{}, {}, {}, WindowShow::Normal},
+    };
+    for (const LaunchRequest& request : requests) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(launcher.launch(request)) << request.program << " " << request.arguments;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(said.starts_with("swivelton: ")) << said;
+    }
+    EXPECT_FALSE(fs::exists(script.string() + ".args"));
+}
+
+TEST_F(Launching, DocumentsAndDesktopEntriesOpenThroughTheirHandler) {
+    const fs::path viewer = LaunchEnvironment::viewer();
+    writeFile(folder / "report.txt", "hello\n");
+    fs::create_directories(folder / "docs dir");
+    ASSERT_TRUE(
+        launcher.launch({(folder / "report.txt").string(), {}, (folder / "docs dir").string(), WindowShow::Normal}));
+    std::optional<Record> record = recordOf(viewer);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->arguments, std::vector<std::string>{(folder / "report.txt").string()});
+    EXPECT_EQ(record->folder, fs::canonical(folder / "docs dir").string());
+    const ProcStatus status = statusOf(record->pid);
+    EXPECT_NE(status.parent, ::getpid());
+    EXPECT_NE(status.session, ::getsid(0));
+
+    fs::remove(viewer.string() + ".info");
+    ASSERT_TRUE(launcher.launch({LaunchEnvironment::viewerEntry().string(), {}, {}, WindowShow::Normal}));
+    record = recordOf(viewer);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->arguments.empty());
+}
+
+class UnusedScreenSaver : public ScreenSaver {
+public:
+    bool DisableScreenSaver() override { return false; }
+    bool EnableScreenSaver() override { return false; }
+};
+
+TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
+    const fs::path script = recorder("record-nop");
+    // A process of the test's own, under a name nothing else has.
+    fs::copy_file("/bin/sleep", folder / "keeper");
+    auto keeper = std::make_unique<ChildProcess>(std::vector<std::string>{(folder / "keeper").string(), "60"});
+
+    RecordingMessages messages;
+    ToggleConfig config(messages);
+    Timeline timeline;
+    RecordingEngineHost host(timeline);
+    LinuxProcessBackend backend;
+    ProcessSnapshot snapshot(backend);
+    UnusedScreenSaver screenSaver;
+    ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
+    const std::string pattern = "*" + (folder / "keeper").string().substr(1);
+    ASSERT_TRUE(waitUntil([&] { return runner.IsProcessRunning(pattern); }, 10s));
+
+    const std::string line = script.string() + " {arg x} {nop " + pattern + "}";
+    EXPECT_FALSE(runner.LaunchProgramLine(line));
+    EXPECT_EQ(timeline.events.back(), "status Skipping " + ShortenForStatus(script.string(), 76));
+
+    keeper.reset();
+    EXPECT_TRUE(runner.LaunchProgramLine(line));
+    EXPECT_EQ(timeline.events.back(), "status Starting " + ShortenForStatus(script.string(), 76));
+    const std::optional<Record> record = recordOf(script);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->arguments, std::vector<std::string>{"x"});
+}
+
+class LaunchOnDisplay : public Launching {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start";
+        ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+        // A window manager, which also keeps the server from resetting its settings between clients.
+        windowManager =
+            std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"}, xvfb.environment());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return run({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                       std::string::npos;
+            },
+            20s));
+    }
+    void TearDown() override {
+        ::unsetenv("DISPLAY");
+        Launching::TearDown();
+    }
+
+    std::string run(std::vector<std::string> argv) const { return runToEnd(argv, xvfb.environment(), 10s).output; }
+
+    XvfbSession xvfb;
+    std::unique_ptr<ChildProcess> windowManager;
+};
+
+TEST_F(LaunchOnDisplay, TheFirstWindowIsMaximisedOrMinimised) {
+    // Records its pid, then becomes an X client that sets no _NET_WM_PID.
+    const std::string opener = "#!/bin/sh\n{ echo \"$$\"; pwd -P; } > \"$0.info.tmp\"\nmv \"$0.info.tmp\" \"$0.info\"\n"
+                               "exec /usr/bin/xmessage -name \"$1\" \"$1\"\n";
+    writeFile(folder / "opener", opener, fs::perms(0755));
+    writeFile(folder / "opener2", opener, fs::perms(0755));
+    ASSERT_TRUE(launcher.launch({(folder / "opener").string(), "swivelton-maxed", {}, WindowShow::Maximized}));
+    ASSERT_TRUE(launcher.launch({(folder / "opener2").string(), "swivelton-mined", {}, WindowShow::Minimized}));
+    ASSERT_TRUE(recordOf(folder / "opener"));
+    ASSERT_TRUE(recordOf(folder / "opener2"));
+
+    const auto shows = [&](const std::string& name, const std::string& property, const std::string& wanted) {
+        std::istringstream ids(run({"/usr/bin/xdotool", "search", "--classname", name}));
+        for (std::string id; std::getline(ids, id);) {
+            if (run({"/usr/bin/xprop", "-id", id, property}).find(wanted) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return shows("swivelton-maxed", "_NET_WM_STATE",
+                         "_NET_WM_STATE_MAXIMIZED_VERT, "
+                         "_NET_WM_STATE_MAXIMIZED_HORZ");
+        },
+        15s));
+    EXPECT_TRUE(waitUntil([&] { return shows("swivelton-mined", "WM_STATE", "Iconic"); }, 15s));
+    launcher.waitForPending(10s);
+}
+
+TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
+    const auto timeout = [&] {
+        std::smatch match;
+        const std::string query = run({"/usr/bin/xset", "q"});
+        return std::regex_search(query, match, std::regex(R"(timeout:\s+(\d+))")) ? std::stoi(match[1]) : -1;
+    };
+    run({"/usr/bin/xset", "s", "300"});
+    ASSERT_EQ(timeout(), 300);
+
+    RegFileRegistry registry((LaunchEnvironment::home / "config").string());
+    X11ScreenSaver screenSaver(registry);
+    EXPECT_TRUE(screenSaver.DisableScreenSaver());
+    EXPECT_EQ(timeout(), 0);
+    auto key = registry.openKey(SettingsKey);
+    ASSERT_TRUE(key.ok() && key.value());
+    EXPECT_EQ(key.value()->readInteger("ScreenSaverTimeout").value(), 300u);
+    // Off twice keeps the user's timeout, not the 0.
+    EXPECT_TRUE(screenSaver.DisableScreenSaver());
+    EXPECT_EQ(key.value()->readInteger("ScreenSaverTimeout").value(), 300u);
+
+    // The keyword of a Run-list line switches it on.
+    RecordingMessages messages;
+    ToggleConfig config(messages);
+    Timeline timeline;
+    RecordingEngineHost host(timeline);
+    LinuxProcessBackend backend;
+    ProcessSnapshot snapshot(backend);
+    ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
+    EXPECT_TRUE(runner.LaunchProgramLine("ScreenSaver"));
+    EXPECT_EQ(timeout(), 300);
+
+    // Without a kept timeout, on is the server's default.
+    ASSERT_TRUE(key.value()->deleteValue("ScreenSaverTimeout").ok());
+    run({"/usr/bin/xset", "s", "off"});
+    ASSERT_EQ(timeout(), 0);
+    EXPECT_TRUE(screenSaver.EnableScreenSaver());
+    EXPECT_EQ(timeout(), 600);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// Runs the termination engine on one pattern in a process of its own, so that a test can start it with fewer
+// rights. Usage: terminate_tool PATTERN. Prints "by-pid N" for the first matching process, the messages, and
+// "result N" of the whole termination.
+#include "config/toggle_config.h"
+#include "process/linux/linux_process_backend.h"
+#include "process/terminator.h"
+#include "process/wildcard.h"
+#include "system_engine_host.h"
+
+#include <iostream>
+
+using namespace swivelton;
+
+namespace {
+class NoScreenSaver : public ScreenSaver {
+public:
+    bool DisableScreenSaver() override { return false; }
+    bool EnableScreenSaver() override { return false; }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 64;
+    const std::string pattern = argv[1];
+    LinuxProcessBackend backend;
+    ProcessSnapshot snapshot(backend);
+    NoScreenSaver screenSaver;
+    testing::SystemEngineHost host;
+    ToggleConfig config(host);
+    Terminator terminator(backend, snapshot, screenSaver, host, config);
+
+    snapshot.Refresh(false);
+    for (const SnapshotRow& row : snapshot.rows()) {
+        if (WildcardMask(pattern).matches(row.matchText)) {
+            std::cout << "by-pid " << static_cast<int>(terminator.TerminateByPid(row.process, 500, false)) << '\n';
+            break;
+        }
+    }
+    const TerminationResult result = terminator.TerminateMatching(pattern, false, false, false);
+    for (const std::string& message : host.messages)
+        std::cout << "message " << message << '\n';
+    std::cout << "result " << static_cast<int>(result) << '\n';
+    return 0;
+}

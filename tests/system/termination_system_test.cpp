@@ -1,0 +1,291 @@
+#include "child_process.h"
+#include "config/toggle_config.h"
+#include "process/linux/linux_process_backend.h"
+#include "process/terminator.h"
+#include "system_engine_host.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace swivelton;
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class NoScreenSaver : public ScreenSaver {
+public:
+    bool DisableScreenSaver() override { return false; }
+    bool EnableScreenSaver() override { return false; }
+};
+
+// Every process here is started by the test from a folder of its own, and every pattern names that folder, so
+// nothing else on the machine can match.
+class Termination : public ::testing::Test {
+protected:
+    Termination() {
+        std::string pattern = (fs::temp_directory_path() / "swivelton-term-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        ::unsetenv("DISPLAY");
+    }
+    ~Termination() override { fs::remove_all(folder); }
+
+    std::string copyOf(const std::string& program, const std::string& name) const {
+        const std::string copy = folder + "/" + name;
+        fs::copy_file(program, copy);
+        return copy;
+    }
+    std::string target() const { return copyOf(TERMINATION_TARGET, "target"); }
+
+    std::string script(const std::string& name, const std::string& content) const {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << content;
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    bool listed(const std::string& path, std::uint32_t pid) {
+        std::vector<RunningProcess> processes;
+        backend.enumerateProcesses(processes);
+        return std::any_of(processes.begin(), processes.end(), [&](const RunningProcess& process) {
+            return process.path == path && process.process.pid == pid;
+        });
+    }
+    // The test's own children run the test program until they have executed theirs.
+    void waitListed(const std::string& path, ChildProcess& child) {
+        ASSERT_TRUE(waitUntil([&] { return listed(path, static_cast<std::uint32_t>(child.pid())); }, 20s))
+            << path << "\n"
+            << child.output();
+    }
+    void waitReady(ChildProcess& child) {
+        const std::string marker = folder + "/ready-" + std::to_string(child.pid());
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(marker); }, 20s)) << child.output();
+    }
+    bool gotSigterm(ChildProcess& child) const { return fs::exists(folder + "/term-" + std::to_string(child.pid())); }
+
+    std::string folder;
+    LinuxProcessBackend backend;
+    ProcessSnapshot snapshot{backend};
+    NoScreenSaver screenSaver;
+    SystemEngineHost host;
+    ToggleConfig config{host};
+    Terminator terminator{backend, snapshot, screenSaver, host, config};
+};
+
+TEST_F(Termination, ProcessThatEndsOnSigtermIsClosed) {
+    const std::string sleeper = copyOf("/bin/sleep", "sleeper");
+    ChildProcess child({sleeper, "1000"});
+    waitListed(sleeper, child);
+    EXPECT_EQ(terminator.TerminateMatching(sleeper, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(Termination, HarshKillsWhatIgnoresSigtermAfterItsWait) {
+    const std::string path = target();
+    ChildProcess child({path, "ignore-term", folder});
+    waitReady(child);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(terminator.TerminateMatching(path, true, false, false), TerminationResult::Forced);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_EQ(child.waitForExit(10s), 128 + SIGKILL);
+    // The status window is kept painted through the wait.
+    EXPECT_GE(host.paints, 3);
+}
+
+TEST_F(Termination, PoliteNeverKills) {
+    const std::string path = target();
+    ChildProcess child({path, "ignore-term", folder});
+    waitReady(child);
+    EXPECT_EQ(terminator.TerminateMatching(path, false, true, false), TerminationResult::Failed);
+    EXPECT_TRUE(child.running());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// A stopped process cannot act on the request; it is resumed after it, so it ends by its own handler.
+TEST_F(Termination, StoppedProcessIsResumedToHandleTheRequest) {
+    const std::string path = target();
+    ChildProcess child({path, "handle-term", folder});
+    waitReady(child);
+    child.signal(SIGSTOP);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::ifstream stat("/proc/" + std::to_string(child.pid()) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            return text.find(") T ") != std::string::npos;
+        },
+        10s));
+    EXPECT_EQ(terminator.TerminateMatching(path, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(child.waitForExit(10s), 3);
+    EXPECT_TRUE(gotSigterm(child));
+}
+
+TEST_F(Termination, BareExecutableNameMatchesNoProcess) {
+    const std::string sleeper = copyOf("/bin/sleep", "bare-name-sleeper");
+    ChildProcess child({sleeper, "1000"});
+    waitListed(sleeper, child);
+    EXPECT_EQ(terminator.TerminateMatching("bare-name-sleeper", true, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.TerminateMatching("*/" + fs::path(folder).filename().string() + "/BARE-name-sleeper", true,
+                                           false, false),
+              TerminationResult::Closed);
+    EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
+}
+
+struct ScriptCase {
+    std::string name;
+    std::string content;
+    bool needsPython;
+};
+
+class Scripts : public Termination, public ::testing::WithParamInterface<ScriptCase> {};
+
+// Listed by the script's own path, not the interpreter's, so a line can name the script.
+TEST_P(Scripts, AreListedAndEndedByTheirScriptPath) {
+    const ScriptCase& c = GetParam();
+    if (c.needsPython && !fs::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    const std::string path = script(c.name, c.content);
+    ::mkfifo((path + ".fifo").c_str(), 0600);
+    ChildProcess child({path}, {"PATH=/usr/bin:/bin"});
+    waitListed(path, child);
+
+    snapshot.Refresh(false);
+    const auto row = std::find_if(snapshot.rows().begin(), snapshot.rows().end(),
+                                  [&](const SnapshotRow& r) { return r.matchText == path; });
+    ASSERT_NE(row, snapshot.rows().end());
+    EXPECT_EQ(row->text.substr(14, c.name.size()), c.name);
+    EXPECT_EQ(terminator.TerminateMatching(path, true, false, false), TerminationResult::Closed);
+    EXPECT_TRUE(child.waitForExit(10s).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interpreters, Scripts,
+    ::testing::Values(ScriptCase{"shell-script.sh", "#!/bin/sh\nexec 3<>\"$0.fifo\"\nread x <&3\n", false},
+                      // A name longer than the kernel's 15-character command name.
+                      ScriptCase{"python-script.py", "#!/usr/bin/python3\nimport time\ntime.sleep(1000)\n", true},
+                      ScriptCase{"through-env.py", "#!/usr/bin/env python3\nimport time\ntime.sleep(1000)\n", true}));
+
+// Started under another name (so the command name is not the executable's), with a script among its arguments:
+// still listed as itself, since the script's "#!" names another program.
+TEST_F(Termination, ProgramGivenAScriptIsNotTakenForIt) {
+    const std::string path = target();
+    const std::string alias = folder + "/alias";
+    fs::create_symlink(path, alias);
+    const std::string shellScript = script("tool.sh", "#!/bin/sh\n");
+    ChildProcess child({alias, "ignore-term", folder, shellScript});
+    waitReady(child);
+    EXPECT_TRUE(listed(path, static_cast<std::uint32_t>(child.pid())));
+}
+
+class TerminationOnDisplay : public Termination {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
+        ::setenv("DISPLAY", xvfb->display().c_str(), 1);
+    }
+
+    std::unique_ptr<XvfbSession> xvfb = std::make_unique<XvfbSession>();
+};
+
+class WindowClosing : public TerminationOnDisplay, public ::testing::WithParamInterface<bool> {
+protected:
+    bool rootHas(const std::string& property) const {
+        const RunResult result = runToEnd({"/usr/bin/xprop", "-root", property}, xvfb->environment(), 10s);
+        return result.output.find("0x") != std::string::npos;
+    }
+};
+
+// With a window manager the window sits in a frame of the manager's; it is found there all the same.
+TEST_P(WindowClosing, WindowIsClosedThroughItselfWithoutSigterm) {
+    std::unique_ptr<ChildProcess> windowManager;
+    if (GetParam()) {
+        // Openbox runs the startup command once it manages windows.
+        const std::string started = folder + "/window-manager-started";
+        windowManager = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"/usr/bin/openbox", "--sm-disable", "--startup", "/usr/bin/touch " + started},
+            xvfb->environment());
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(started); }, 20s)) << windowManager->output();
+    }
+    const std::string path = target();
+    ChildProcess child({path, "window", folder, "Close me"}, xvfb->environment());
+    waitReady(child);
+    if (windowManager) {
+        ASSERT_TRUE(waitUntil([&] { return rootHas("_NET_CLIENT_LIST"); }, 20s));
+    }
+
+    snapshot.Refresh(true);
+    const auto titles = std::count_if(snapshot.rows().begin(), snapshot.rows().end(), [&](const SnapshotRow& row) {
+        return row.isTitle && row.process.pid == static_cast<std::uint32_t>(child.pid());
+    });
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(terminator.TerminateMatching(path, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(child.waitForExit(10s), 0);
+    EXPECT_FALSE(gotSigterm(child));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowClosing, ::testing::Bool());
+
+TEST_F(TerminationOnDisplay, TitleRowsMatchOnlyWhenTitlesCount) {
+    const std::string title = "Title of " + fs::path(folder).filename().string() + " " + std::string(10240, 'x');
+    const std::string path = target();
+    ChildProcess child({path, "window", folder, title}, xvfb->environment());
+    waitReady(child);
+    const std::string pattern = title.substr(0, 30) + "*";
+    EXPECT_EQ(terminator.TerminateMatching(pattern, false, false, false), TerminationResult::NothingMatched);
+    EXPECT_TRUE(child.running());
+
+    host.titlesCount = true;
+    snapshot.Refresh(true);
+    const auto row = std::find_if(snapshot.rows().begin(), snapshot.rows().end(), [&](const SnapshotRow& r) {
+        return r.isTitle && r.process.pid == std::uint32_t(child.pid());
+    });
+    ASSERT_NE(row, snapshot.rows().end());
+    EXPECT_EQ(row->matchText, title.substr(0, 109));
+    EXPECT_EQ(terminator.TerminateMatching(pattern, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(child.waitForExit(10s), 0);
+}
+
+TEST_F(TerminationOnDisplay, ServerGoneMidWalkFallsBackToSigterm) {
+    const std::string sleeper = copyOf("/bin/sleep", "sleeper");
+    ChildProcess child({sleeper, "1000"});
+    waitListed(sleeper, child);
+    host.titlesCount = true;
+    snapshot.Refresh(true);
+    xvfb.reset();
+    EXPECT_EQ(terminator.TerminateMatching(sleeper, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
+}
+
+// Listed (we may read it) but not ours to signal: root without the right to kill, the target another user's.
+TEST_F(Termination, OtherUsersProcessIsNotAccessible) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv";
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::string sleeper = copyOf("/bin/sleep", "other-user");
+    ChildProcess child({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", sleeper, "1000"});
+    waitListed(sleeper, child);
+
+    const RunResult run =
+        runToEnd({"/usr/bin/setpriv", "--bounding-set=-kill", "--inh-caps=-kill", TERMINATE_TOOL, sleeper});
+    if (run.output.find("result") == std::string::npos)
+        GTEST_SKIP() << "cannot drop the right to kill here: " << run.output;
+    EXPECT_NE(run.output.find("by-pid 4\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("message Error: could not terminate '" + sleeper + "' (pid #" +
+                              std::to_string(child.pid()) + ").\nresult 0\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(child.running());
+}
+
+} // namespace

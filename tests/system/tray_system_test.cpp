@@ -1,0 +1,106 @@
+#include "child_process.h"
+#include "desktop_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pids of the processes that run this very file.
+std::vector<pid_t> processesRunning(const std::string& path) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+        if (!ec && exe == path)
+            pids.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return pids;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The real program on a desktop with a tray, toggling a program of the test's own: a copy of sleep under a name
+// that nothing else has.
+class TraySystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ready()) << "no X server or tray";
+        target = desktop.home() + "/swivelton-tray-target";
+        std::filesystem::copy_file("/bin/sleep", target);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+        // A settings key that exists already: no first-run welcome.
+        std::filesystem::create_directories(desktop.home() + "/.config/swivelton");
+        std::ofstream(desktop.home() + "/.config/swivelton/registry.reg")
+            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+    }
+
+    void TearDown() override {
+        for (pid_t pid : processesRunning(target))
+            ::kill(pid, SIGKILL);
+    }
+
+    std::string writeConfiguration(const std::string& startupOptions) {
+        const std::string path = desktop.home() + "/toggle.tni";
+        std::ofstream(path) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\n"
+                            << startupOptions << "[Configuration]\nMessage_Delay=1\n"
+                            << "[Run_Programs]\n0=1 " << target << " {arg 600}\n"
+                            << "[Terminate_Processes]\n0=1 " << target << "\n";
+        return path;
+    }
+
+    bool click(const std::string& window, int count) {
+        return desktop.xdotool({"mousemove", "--window", window, "6", "6", "click", "--repeat", std::to_string(count),
+                                "--delay", "60", "1"});
+    }
+
+    DesktopSession desktop;
+    std::string target;
+};
+
+TEST_F(TraySystemTest, DoubleClicksToggleAndTheMenuShutsDown) {
+    const std::string config = writeConfiguration("Start_State=1\n");
+    ChildProcess swivelton({SWIVELTON_BINARY, config}, desktop.environment(), desktop.home());
+    std::optional<std::string> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = desktop.trayIconOf(swivelton.pid())).has_value(); }, 30s))
+        << swivelton.output();
+
+    ASSERT_TRUE(click(*icon, 2));
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton.output();
+
+    ASSERT_TRUE(click(*icon, 2));
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton.output();
+
+    // One click opens the tray menu (after the double-click interval); "&Shutdown Swivelton" ends the program.
+    ASSERT_TRUE(click(*icon, 1));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            desktop.xdotool({"key", "s"});
+            return !swivelton.running();
+        },
+        20s));
+    EXPECT_EQ(swivelton.waitForExit(10s), 0);
+    EXPECT_NE(readFile(desktop.home() + "/.config/swivelton/registry.reg").find("\"LastFile\"=\"" + config + "\""),
+              std::string::npos);
+}
+
+TEST_F(TraySystemTest, ActivationOnLaunchRunsTheListAndQuits) {
+    const std::string config = writeConfiguration("Start_State=1\nActivate_onLaunch=1\nQuit_after_activate=1\n");
+    ChildProcess swivelton({SWIVELTON_BINARY, config}, desktop.environment(), desktop.home());
+    EXPECT_EQ(swivelton.waitForExit(30s), 0) << swivelton.output();
+    EXPECT_EQ(processesRunning(target).size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "process/process_backend.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace swivelton::testing {
+
+// What the engine did, in order, and the time that passed by the fake clock. Shared by the fake back-end and
+// the recording host.
+struct Timeline {
+    std::vector<std::string> events;
+    long long clockMs = 0;
+
+    void add(std::string event) { events.push_back(std::move(event)); }
+};
+
+struct FakeProcess {
+    ProcessRef process;
+    std::string path;
+    std::vector<std::string> titles;
+    // How long after a close request it ends by itself; -1: never.
+    int closesAfterMs = 0;
+    bool accessible = true;
+    bool killable = true;
+};
+
+// Processes that exist only in the test. Each close request, wait and kill is written to the timeline; waits
+// move the fake clock and call back every 100 ms as the real ones do.
+class FakeProcessBackend : public ProcessBackend {
+public:
+    explicit FakeProcessBackend(Timeline& timeline) : m_timeline(timeline) {}
+
+    std::vector<FakeProcess> processes;
+    std::uint32_t self = 4242;
+    std::string selfPath = "/opt/swivelton/swivelton";
+    int enumerations = 0;
+    bool throwOnEnumerate = false;
+
+    FakeProcess& add(std::uint32_t pid, std::string path, int closesAfterMs = 0) {
+        processes.push_back({{pid, 1000 + pid}, std::move(path), {}, closesAfterMs});
+        return processes.back();
+    }
+    bool running(std::uint32_t pid) const {
+        return std::any_of(processes.begin(), processes.end(),
+                           [pid](const FakeProcess& p) { return p.process.pid == pid; });
+    }
+
+    bool enumerateProcesses(std::vector<RunningProcess>& out) override {
+        ++enumerations;
+        if (throwOnEnumerate)
+            throw std::runtime_error("enumeration failed");
+        for (const FakeProcess& p : processes)
+            out.push_back({p.process, p.path});
+        return true;
+    }
+
+    std::vector<TopLevelWindow> topLevelWindows() override {
+        std::vector<TopLevelWindow> windows;
+        for (const FakeProcess& p : processes) {
+            for (const std::string& title : p.titles)
+                windows.push_back({p.process, title});
+        }
+        return windows;
+    }
+
+    OpenResult open(const ProcessRef& target, std::unique_ptr<OpenedProcess>& process) override {
+        const FakeProcess* found = find(target.pid);
+        if (!found || found->process.startTime != target.startTime)
+            return OpenResult::Gone;
+        if (!found->accessible)
+            return OpenResult::NotAccessible;
+        process = std::make_unique<Opened>(*this, target.pid);
+        return OpenResult::Opened;
+    }
+
+    std::uint32_t ownPid() const override { return self; }
+    const std::string& ownExecutable() const override { return selfPath; }
+
+private:
+    class Opened : public OpenedProcess {
+    public:
+        Opened(FakeProcessBackend& backend, std::uint32_t pid) : m_backend(backend), m_pid(pid) {}
+
+        void requestClose() override { m_backend.m_timeline.add("close " + std::to_string(m_pid)); }
+
+        WaitResult waitForEnd(int milliseconds, const std::function<bool()>& keepWaiting) override {
+            Timeline& timeline = m_backend.m_timeline;
+            timeline.add("wait " + std::to_string(m_pid) + " " + std::to_string(milliseconds));
+            const FakeProcess* process = m_backend.find(m_pid);
+            const int endsAfter = process ? process->closesAfterMs : 0;
+            for (int waited = 0;;) {
+                if (endsAfter >= 0 && endsAfter <= waited) {
+                    m_backend.remove(m_pid);
+                    return WaitResult::Ended;
+                }
+                if (waited >= milliseconds)
+                    return WaitResult::TimedOut;
+                const int step = std::min(100, milliseconds - waited);
+                waited += step;
+                timeline.clockMs += step;
+                if (!keepWaiting())
+                    return WaitResult::Abandoned;
+            }
+        }
+
+        bool kill() override {
+            m_backend.m_timeline.add("kill " + std::to_string(m_pid));
+            const FakeProcess* process = m_backend.find(m_pid);
+            if (process && !process->killable)
+                return false;
+            m_backend.remove(m_pid);
+            return true;
+        }
+
+    private:
+        FakeProcessBackend& m_backend;
+        std::uint32_t m_pid;
+    };
+
+    FakeProcess* find(std::uint32_t pid) {
+        auto it = std::find_if(processes.begin(), processes.end(),
+                               [pid](const FakeProcess& p) { return p.process.pid == pid; });
+        return it == processes.end() ? nullptr : &*it;
+    }
+    void remove(std::uint32_t pid) {
+        std::erase_if(processes, [pid](const FakeProcess& p) { return p.process.pid == pid; });
+    }
+
+    Timeline& m_timeline;
+};
+
+} // namespace swivelton::testing

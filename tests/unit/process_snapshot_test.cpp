@@ -1,0 +1,114 @@
+#include "fake_process_backend.h"
+#include "process/process_snapshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace swivelton;
+using namespace swivelton::testing;
+
+namespace {
+
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+class ProcessSnapshotTest : public ::testing::Test {
+protected:
+    Timeline timeline;
+    FakeProcessBackend backend{timeline};
+    ProcessSnapshot snapshot{backend};
+};
+
+TEST_F(ProcessSnapshotTest, ProcessRowsHaveFixedColumns) {
+    backend.add(9, "/usr/bin/sleep");
+    backend.add(4194304, "/opt/tools/abcdefghijklmnopqrs"); // a name of 19 characters
+    backend.add(31, "/opt/tools/a long name with blanks");  // longer, with blanks
+    backend.add(32, "noslash");
+    backend.add(33, "/srv/caf\xC3\xA9");
+    backend.add(34, "");
+    snapshot.Refresh(false);
+
+    const std::vector<std::string> expected{
+        "31" + blanks(12) + "a long name with blanks /opt/tools/",
+        "32" + blanks(12) + "noslash" + blanks(13),
+        "33" + blanks(12) + "caf\xC3\xA9" + blanks(16) + "/srv/",
+        "4194304" + blanks(7) + "abcdefghijklmnopqrs /opt/tools/",
+        "9" + blanks(13) + "sleep" + blanks(15) + "/usr/bin/",
+    };
+    EXPECT_EQ(snapshot.rowTexts(), expected);
+    EXPECT_EQ(snapshot.rows()[0].matchText, "/opt/tools/a long name with blanks");
+    EXPECT_EQ(snapshot.rows()[0].process.startTime, 1031U);
+}
+
+TEST_F(ProcessSnapshotTest, TitleRowsOnlyWhenTitlesCount) {
+    backend.add(12, "/usr/bin/editor").titles = {"Notes", "", std::string(200, 'x')};
+    snapshot.Refresh(false);
+    EXPECT_EQ(snapshot.rows().size(), 1U);
+
+    snapshot.Refresh(true);
+    ASSERT_EQ(snapshot.rows().size(), 3U);
+    EXPECT_EQ(snapshot.rows()[1].text, "12" + blanks(11) + "^Notes");
+    EXPECT_TRUE(snapshot.rows()[1].isTitle);
+    EXPECT_EQ(snapshot.rows()[1].matchText, "Notes");
+    EXPECT_EQ(snapshot.rows()[2].matchText, std::string(109, 'x'));
+}
+
+TEST_F(ProcessSnapshotTest, LongTitlesAreCutByCharacters) {
+    std::string title;
+    for (int i = 0; i < 200; ++i)
+        title += "\xC3\xA9";
+    backend.add(5, "/bin/a").titles = {title};
+    snapshot.Refresh(true);
+    EXPECT_EQ(snapshot.rows()[1].matchText, title.substr(0, 2 * 109));
+}
+
+TEST_F(ProcessSnapshotTest, RowsSortLikeTextWithTitlesAfterTheirProcess) {
+    for (std::uint32_t pid : {9U, 10U, 100U, 12U, 1234U, 12345U})
+        backend.add(pid, "/bin/p");
+    backend.processes[3].titles = {"B title", "a title"};
+    backend.processes[4].titles = {"T"};
+    snapshot.Refresh(true);
+
+    std::vector<std::string> order;
+    for (const SnapshotRow& row : snapshot.rows())
+        order.push_back(std::to_string(row.process.pid) + (row.isTitle ? "^" + row.matchText : ""));
+    const std::vector<std::string> expected{"10",   "100",    "12",    "12^a title", "12^B title",
+                                            "1234", "1234^T", "12345", "9"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(ProcessSnapshotTest, DisplayFormDropsTitlePidsAndMarksUnsafeRows) {
+    backend.add(1, "/sbin/init");
+    backend.add(40, "/usr/lib/xorg/Xorg");
+    backend.add(41, "/opt/x/xorgish");
+    backend.add(42, "/usr/bin/sleep").titles = {"Manage Xorg settings", "Plain"};
+    backend.add(backend.self, backend.selfPath).titles = {"Swivelton: Terminating Processes"};
+    backend.add(43, "/usr/bin/dbus-daemon");
+    snapshot.RefreshForShow(true);
+
+    std::vector<std::string> marked;
+    for (const SnapshotRow& row : snapshot.rows()) {
+        EXPECT_EQ(row.text[0] == ' ', row.isTitle) << row.text;
+        if (row.isTitle) {
+            EXPECT_EQ(row.text.substr(17), row.matchText);
+        }
+        if (row.text[13] == '*')
+            marked.push_back(row.matchText);
+    }
+    const std::vector<std::string> expected{"/sbin/init",
+                                            "/usr/lib/xorg/Xorg",
+                                            "Manage Xorg settings",
+                                            backend.selfPath,
+                                            "Swivelton: Terminating Processes",
+                                            "/usr/bin/dbus-daemon"};
+    EXPECT_EQ(marked, expected);
+}
+
+TEST(UnsafeProcess, IsCaseSensitiveAnywhereInTheText) {
+    EXPECT_TRUE(IsUnsafeProcess("88            sshd                /usr/sbin/"));
+    EXPECT_TRUE(IsUnsafeProcess("                 pipewire-pulse"));
+    EXPECT_FALSE(IsUnsafeProcess("88            SSHD                /usr/sbin/"));
+    EXPECT_FALSE(IsUnsafeProcess("88            sleep               /usr/bin/"));
+}
+
+} // namespace

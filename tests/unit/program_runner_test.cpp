@@ -1,0 +1,173 @@
+#include "process/program_runner.h"
+
+#include "recording_engine_host.h"
+#include "recording_messages.h"
+
+#include <gtest/gtest.h>
+
+using namespace swivelton;
+
+namespace {
+
+TEST(ReadProgramLine, TheOptionNearestTheHeadWins) {
+    const struct {
+        const char* line;
+        const char* program;
+        const char* arguments;
+        const char* directory;
+        const char* skip;
+        WindowShow show;
+    } cases[] = {
+        {"app {arg -q} {dir /tmp} {nop *app} {rem note} {min}", "app", "-q", "/tmp", "*app", WindowShow::Minimized},
+        {"app {arg one} {arg two}", "app", "one", "", "", WindowShow::Normal},
+        {"app {min} {max}", "app", "", "", "", WindowShow::Minimized},
+        {"app {max} {min}", "app", "", "", "", WindowShow::Maximized},
+        {"notepad {Min} {MAX} {Arg x}", "notepad", "", "", "", WindowShow::Normal},
+        {"app {unknown stuff} {} {rem x}", "app", "", "", "", WindowShow::Normal},
+        {"/opt/My Tools/ed {arg a  b } {dir /my dir}", "/opt/My Tools/ed", "a  b ", "/my dir", "", WindowShow::Normal},
+        {"app {arg }", "app", "", "", "", WindowShow::Normal},
+        {"  app  ", "app", "", "", "", WindowShow::Normal},
+        {"", "", "", "", "", WindowShow::Normal},
+    };
+    for (const auto& c : cases) {
+        const ProgramLine read = ReadProgramLine(c.line);
+        EXPECT_EQ(read.launch.program, c.program) << c.line;
+        EXPECT_EQ(read.launch.arguments, c.arguments) << c.line;
+        EXPECT_EQ(read.launch.directory, c.directory) << c.line;
+        EXPECT_EQ(read.skipPattern, c.skip) << c.line;
+        EXPECT_EQ(read.launch.show, c.show) << c.line;
+    }
+}
+
+class FakeLauncher : public Launcher {
+public:
+    bool launch(const LaunchRequest& request) override {
+        requests.push_back(request);
+        return true;
+    }
+    void waitForPending(std::chrono::milliseconds) override {}
+    std::vector<LaunchRequest> requests;
+};
+
+class FakeScreenSaver : public ScreenSaver {
+public:
+    bool DisableScreenSaver() override { return false; }
+    bool EnableScreenSaver() override {
+        ++enabled;
+        return true;
+    }
+    int enabled = 0;
+};
+
+class ProgramRunning : public ::testing::Test {
+protected:
+    ProgramRunning() {
+        config.Message_Delay = 10;
+        backend.add(42, "/opt/tools/daemon");
+        backend.add(43, "/usr/bin/Other Program").titles = {" My Editor "};
+    }
+
+    CheckList listOf(std::initializer_list<std::pair<const char*, bool>> lines) {
+        CheckList list;
+        for (const auto& [line, checked] : lines)
+            list.append(line, checked);
+        return list;
+    }
+
+    swivelton::testing::RecordingMessages messages;
+    ToggleConfig config{messages};
+    swivelton::testing::Timeline timeline;
+    swivelton::testing::FakeProcessBackend backend{timeline};
+    ProcessSnapshot snapshot{backend};
+    FakeLauncher launcher;
+    FakeScreenSaver screenSaver;
+    swivelton::testing::RecordingEngineHost host{timeline};
+    ProgramRunner runner{snapshot, launcher, screenSaver, host, config};
+};
+
+TEST_F(ProgramRunning, WalksTheListWithItsStatusProgressAndPauses) {
+    runner.RunCheckedPrograms(listOf({{"/usr/bin/app {arg -x} {max}", true},
+                                      {"other {rem r}", false},
+                                      {"ScreenSaver", true},
+                                      {"", true},
+                                      {"", false},
+                                      {"run {nop */daemon}", true}}));
+    const std::vector<std::string> expected{
+        "progress 1", "status ", "show", "progress 16", "status Starting /usr/bin/app", "progress 16", "pause 50",
+        "progress 16", "progress 33", "status Skipping other {rem r}", "progress 33", "pause 50", "progress 33",
+        "progress 50", "status Starting ScreenSaver", "progress 50", "pause 50", "progress 50",
+        // Empty lines are not passed over: a checked one goes to the launcher, an unchecked one is skipped.
+        "progress 66", "status Starting ", "progress 66", "pause 50", "progress 66", "progress 83", "status Skipping ",
+        "progress 83", "pause 50", "progress 83", "progress 100", "status Skipping run", "progress 100", "pause 50",
+        "progress 100", "pause 30", "hide"};
+    EXPECT_EQ(timeline.events, expected);
+
+    ASSERT_EQ(launcher.requests.size(), 2u);
+    EXPECT_EQ(launcher.requests[0].program, "/usr/bin/app");
+    EXPECT_EQ(launcher.requests[0].arguments, "-x");
+    EXPECT_EQ(launcher.requests[0].show, WindowShow::Maximized);
+    EXPECT_EQ(launcher.requests[1].program, "");
+    EXPECT_EQ(screenSaver.enabled, 1);
+    EXPECT_EQ(backend.enumerations, 1);
+}
+
+TEST_F(ProgramRunning, OneLineReachesAHundredBeforeItsPause) {
+    runner.RunCheckedPrograms(listOf({{"app", true}}));
+    EXPECT_EQ(timeline.events,
+              (std::vector<std::string>{"progress 1", "status ", "show", "progress 100", "status Starting app",
+                                        "progress 100", "pause 50", "progress 100", "pause 30", "hide"}));
+}
+
+TEST_F(ProgramRunning, LongTextsAreShortenedOnTheStatusLine) {
+    const std::string program = "/opt/" + std::string(100, 'p');
+    runner.LaunchProgramLine(program + " {arg x}");
+    ASSERT_EQ(timeline.events.size(), 1u);
+    EXPECT_EQ(timeline.events[0], "status Starting " + ShortenForStatus(program, 76));
+    EXPECT_EQ(timeline.events[0].size(), std::string("status Starting ").size() + 75);
+}
+
+TEST_F(ProgramRunning, ARunningProcessThatMatchesSkipsTheLine) {
+    const struct {
+        const char* line;
+        bool started;
+    } cases[] = {
+        {"app {nop */daemon}", false},
+        {"app {nop /OPT/TOOLS/DAEMON}", false},
+        // "[" and "]" stand for any one character.
+        {"app {nop */daem[]}", false},
+        {"app {nop */Other Program}", false},
+        {"app {nop daemon}", true},
+        {"app {nop */other}", true},
+        {"screensaver {nop */daemon}", false},
+        // Title rows count only when the process list shows them.
+        {"app {nop My Editor}", true},
+    };
+    for (const auto& c : cases) {
+        timeline.events.clear();
+        launcher.requests.clear();
+        EXPECT_EQ(runner.LaunchProgramLine(c.line), c.started) << c.line;
+        EXPECT_EQ(launcher.requests.size(), c.started ? 1u : 0u) << c.line;
+        ASSERT_EQ(timeline.events.size(), 1u) << c.line;
+        EXPECT_EQ(timeline.events[0], std::string(c.started ? "status Starting " : "status Skipping ") +
+                                          ReadProgramLine(c.line).launch.program)
+            << c.line;
+    }
+    EXPECT_EQ(screenSaver.enabled, 0);
+}
+
+TEST_F(ProgramRunning, WindowTitlesCountWhenTheListShowsThem) {
+    host.titlesCount = true;
+    EXPECT_FALSE(runner.LaunchProgramLine("app {nop My Editor}"));
+    EXPECT_TRUE(launcher.requests.empty());
+}
+
+TEST_F(ProgramRunning, NothingIsStartedAfterAStopRequest) {
+    host.stopAfterPaints = 0;
+    EXPECT_TRUE(runner.LaunchProgramLine("app"));
+    runner.RunCheckedPrograms(listOf({{"app", true}, {"screensaver", true}}));
+    EXPECT_TRUE(launcher.requests.empty());
+    EXPECT_EQ(screenSaver.enabled, 0);
+    EXPECT_EQ(timeline.events.back(), "hide");
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fake_process_backend.h"
+#include "process/engine_host.h"
+
+#include <string>
+
+namespace swivelton::testing {
+
+// Writes every call of the engine to the timeline; pauses move the fake clock.
+class RecordingEngineHost : public EngineHost {
+public:
+    explicit RecordingEngineHost(Timeline& timeline) : m_timeline(timeline) {}
+
+    bool titlesCount = false;
+    // The host reports a stop request once the status window has been kept painted this often.
+    int stopAfterPaints = -1;
+    int paints = 0;
+
+    void showMessage(const std::string& text) override { m_timeline.add("message " + text); }
+    void setProgress(int percent) override { m_timeline.add("progress " + std::to_string(percent)); }
+    void setStatusText(const std::string& text) override { m_timeline.add("status " + text); }
+    void showStatus() override { m_timeline.add("show"); }
+    void hideStatus() override { m_timeline.add("hide"); }
+    void pause(int milliseconds) override {
+        m_timeline.add("pause " + std::to_string(milliseconds));
+        m_timeline.clockMs += milliseconds;
+    }
+    void keepPainted() override { ++paints; }
+    bool stopRequested() const override { return stopAfterPaints >= 0 && paints >= stopAfterPaints; }
+    void markConfigChanged() override { m_timeline.add("dirty"); }
+    bool windowTitlesCount() const override { return titlesCount; }
+
+private:
+    Timeline& m_timeline;
+};
+
+} // namespace swivelton::testing

@@ -1,0 +1,245 @@
+#include "config/toggle_config.h"
+#include "config/utf8.h"
+#include "fake_process_backend.h"
+#include "process/terminator.h"
+#include "recording_engine_host.h"
+#include "recording_messages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace swivelton;
+using namespace swivelton::testing;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace {
+
+class FakeScreenSaver : public ScreenSaver {
+public:
+    int disabled = 0;
+    bool DisableScreenSaver() override { return ++disabled, true; }
+    bool EnableScreenSaver() override { return false; }
+};
+
+class TerminatorTest : public ::testing::Test {
+protected:
+    TerminatorTest() { config.Message_Delay = 10; }
+
+    std::vector<std::string> eventsWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const std::string& event : timeline.events) {
+            if (event.rfind(prefix, 0) == 0)
+                found.push_back(event);
+        }
+        return found;
+    }
+
+    Timeline timeline;
+    FakeProcessBackend backend{timeline};
+    RecordingEngineHost host{timeline};
+    RecordingMessages configMessages;
+    ToggleConfig config{configMessages};
+    ProcessSnapshot snapshot{backend};
+    FakeScreenSaver screenSaver;
+    Terminator terminator{backend, snapshot, screenSaver, host, config};
+};
+
+// A process that ignores close requests, under each mode of a line. No mode reports the kills that work, and
+// polite never kills.
+struct ModeCase {
+    std::string options;
+    int waitMs;
+    bool killed;
+    std::string firstPause;
+    std::string lineAfter;
+    bool dirty;
+};
+
+class TerminationModeTest : public TerminatorTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(TerminationModeTest, WaitsForcesAndRewritesByMode) {
+    const ModeCase& c = GetParam();
+    FakeProcess& stubborn = backend.add(100, "/opt/app/stubborn", -1);
+    stubborn.killable = c.killed;
+    std::string line = "*/STUBBORN" + c.options;
+    EXPECT_TRUE(terminator.TerminateProcessLine(line));
+
+    EXPECT_EQ(eventsWith("wait").front(), "wait 100 " + std::to_string(c.waitMs));
+    EXPECT_EQ(eventsWith("kill").empty(), !c.killed);
+    EXPECT_EQ(eventsWith("pause").front(), c.firstPause);
+    EXPECT_TRUE(eventsWith("message").empty());
+    EXPECT_EQ(line, c.lineAfter);
+    EXPECT_EQ(eventsWith("dirty").size(), c.dirty ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TerminationModeTest,
+                         ::testing::Values(ModeCase{"", 15000, true, "pause 20", "*/STUBBORN", false},
+                                           ModeCase{" {harsh}", 500, true, "pause 20", "*/STUBBORN {harsh}", false},
+                                           ModeCase{" {polite}", 100, false, "pause 20", "*/STUBBORN {polite}", false},
+                                           ModeCase{" {learn}", 20000, true, "pause 50", "*/STUBBORN {harsh}", true},
+                                           ModeCase{" {rem x} {learn} {polite}", 20000, true, "pause 50",
+                                                    "*/STUBBORN {rem x} {harsh} {polite}", true},
+                                           ModeCase{" {harsh} {polite}", 500, true, "pause 20",
+                                                    "*/STUBBORN {harsh} {polite}", false},
+                                           // Option names count only in lower case.
+                                           ModeCase{" {Harsh}", 15000, true, "pause 20", "*/STUBBORN {Harsh}", false}));
+
+TEST_F(TerminatorTest, TwoMatchesAreHandledInTheFirstPassAndTheLastResultCounts) {
+    backend.add(7, "/opt/app/worker");
+    backend.add(8, "/opt/app/worker", -1);
+    EXPECT_EQ(terminator.TerminateMatching("*/worker", false, false, false), TerminationResult::Forced);
+    EXPECT_THAT(timeline.events, ElementsAre("status Terminating /opt/app/worker", "close 7", "wait 7 15000",
+                                             "pause 20", "status Terminating /opt/app/worker", "close 8",
+                                             "wait 8 15000", "kill 8", "wait 8 1000", "pause 20"));
+    EXPECT_EQ(backend.enumerations, 4);
+    EXPECT_EQ(timeline.clockMs, 15000 + 40);
+}
+
+TEST_F(TerminatorTest, InaccessibleProcessIsReportedOnlyInTheLastPass) {
+    backend.add(300, "/usr/sbin/daemon").accessible = false;
+    EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, false, false), TerminationResult::Failed);
+    EXPECT_EQ(eventsWith("status").size(), 4U);
+    EXPECT_THAT(timeline.events, Not(Contains("close 300")));
+    EXPECT_THAT(eventsWith("message"),
+                ElementsAre("message Error: could not terminate '/usr/sbin/daemon' (pid #300)."));
+    EXPECT_EQ(timeline.events.back(), eventsWith("message").back());
+}
+
+TEST_F(TerminatorTest, PoliteAndHiddenErrorsShowNoMessage) {
+    backend.add(300, "/usr/sbin/daemon").accessible = false;
+    EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, true, false), TerminationResult::Failed);
+    config.Hide_errors = true;
+    EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, false, false), TerminationResult::Failed);
+    backend.add(301, "/usr/bin/stuck", -1).killable = false;
+    EXPECT_EQ(terminator.TerminateMatching("*/stuck", true, false, false), TerminationResult::Failed);
+    EXPECT_TRUE(eventsWith("message").empty());
+}
+
+TEST_F(TerminatorTest, FailedKillIsReportedInEveryPass) {
+    backend.add(50, "/usr/bin/stuck", -1).killable = false;
+    EXPECT_EQ(terminator.TerminateMatching("*/stuck", true, false, false), TerminationResult::Failed);
+    EXPECT_EQ(eventsWith("kill").size(), 4U);
+    EXPECT_EQ(eventsWith("message").size(), 4U);
+    EXPECT_EQ(eventsWith("message").front(), "message Error: could not terminate '/usr/bin/stuck' (pid #50).");
+}
+
+TEST_F(TerminatorTest, NothingMatchedLeavesLearningLineAlone) {
+    backend.add(50, "/usr/bin/other");
+    std::string line = "*/absent {learn}";
+    terminator.TerminateProcessLine(line);
+    EXPECT_EQ(line, "*/absent {learn}");
+    EXPECT_TRUE(timeline.events.empty());
+    EXPECT_EQ(terminator.TerminateMatching("other", false, false, false), TerminationResult::NothingMatched);
+}
+
+TEST_F(TerminatorTest, LearningLineThatClosedBecomesNormal) {
+    backend.add(60, "/opt/{learn}/tool", 2500);
+    std::string line = "*{learn}* {learn} {rem keep}";
+    terminator.TerminateProcessLine(line);
+    EXPECT_EQ(line, "*{learn}* {rem keep}");
+    EXPECT_THAT(timeline.events, ElementsAre("status Terminating /opt/{learn}/tool in Learn Mode (be patient)",
+                                             "close 60", "wait 60 20000", "dirty"));
+    EXPECT_EQ(timeline.clockMs, 2500);
+}
+
+TEST_F(TerminatorTest, ScreenSaverKeywordTouchesNoProcess) {
+    backend.add(70, "/usr/bin/screensaver");
+    for (std::string line : {"ScreenSaver", " screensaver {harsh}"})
+        terminator.TerminateProcessLine(line);
+    EXPECT_EQ(screenSaver.disabled, 2);
+    EXPECT_EQ(backend.enumerations, 0);
+}
+
+TEST_F(TerminatorTest, TitleRowsMatchOnlyWhenTitlesCount) {
+    backend.add(80, "/usr/bin/office").titles = {"Budget - Sheet"};
+    EXPECT_EQ(terminator.TerminateMatching("budget*", false, false, false), TerminationResult::NothingMatched);
+    host.titlesCount = true;
+    EXPECT_EQ(terminator.TerminateMatching("budget*", false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(eventsWith("status").front(), "status Terminating Budget - Sheet");
+}
+
+TEST_F(TerminatorTest, NeverSignalsInitOrItself) {
+    backend.add(1, "/sbin/init");
+    backend.add(backend.self, backend.selfPath);
+    backend.add(90, "/opt/x/app");
+    EXPECT_EQ(terminator.TerminateMatching("*", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 90"});
+    EXPECT_EQ(eventsWith("status").size(), 1U);
+
+    timeline.events.clear();
+    for (const std::uint32_t pid : {0U, 1U, backend.self})
+        EXPECT_EQ(terminator.TerminateByPid({pid, 1000 + pid}, 500, false), TerminationResult::NotAccessible);
+    EXPECT_TRUE(timeline.events.empty());
+}
+
+TEST_F(TerminatorTest, EndedOrReusedPidIsNotSignalled) {
+    backend.add(95, "/opt/x/app", -1);
+    EXPECT_EQ(terminator.TerminateByPid({95, 1}, 500, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.TerminateByPid({96, 1096}, 500, false), TerminationResult::Closed);
+    EXPECT_TRUE(timeline.events.empty());
+    EXPECT_TRUE(backend.running(95));
+}
+
+TEST_F(TerminatorTest, StopRequestAbandonsTheWaitAndTheWalk) {
+    backend.add(97, "/opt/x/app", -1);
+    backend.add(98, "/opt/x/other", -1);
+    host.stopAfterPaints = 3;
+    CheckList list;
+    list.append("*/app", true);
+    list.append("*/other", true);
+    terminator.TerminateCheckedProcesses(list);
+
+    EXPECT_EQ(eventsWith("wait"), std::vector<std::string>{"wait 97 15000"});
+    EXPECT_TRUE(eventsWith("kill").empty());
+    EXPECT_TRUE(eventsWith("message").empty());
+    EXPECT_EQ(backend.enumerations, 1);
+    EXPECT_EQ(timeline.events.back(), "hide");
+    EXPECT_EQ(timeline.clockMs, 30 + 300);
+}
+
+TEST_F(TerminatorTest, ExceptionEndsTheLineWithAMessage) {
+    backend.throwOnEnumerate = true;
+    EXPECT_EQ(terminator.TerminateMatching("*", false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(backend.enumerations, 1);
+    EXPECT_THAT(eventsWith("message"), ElementsAre("message Error: exception trying to terminate process."));
+    config.Hide_errors = true;
+    EXPECT_EQ(terminator.TerminateMatching("*", false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(eventsWith("message").size(), 1U);
+}
+
+TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
+    backend.add(11, "/opt/one");
+    CheckList list;
+    list.append("*/one", true);
+    list.append("/opt/two {polite}", false);
+    list.append("  ", true);
+    terminator.TerminateCheckedProcesses(list);
+    EXPECT_THAT(timeline.events,
+                ElementsAre("progress 0", "status ", "show", "status ", "progress 1", "status Searching for */one",
+                            "progress 0", "pause 30", "status Terminating /opt/one", "close 11", "wait 11 15000",
+                            "pause 20", "progress 33", "status Skipping /opt/two {polite}", "progress 33", "pause 30",
+                            "progress 66", "pause 30", "hide"));
+}
+
+TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
+    backend.add(12, "/opt/learner", 0);
+    CheckList list;
+    const std::string longLine = "/very/long/" + std::string(100, 'x');
+    list.append(longLine, false);
+    list.append("*/learner {learn}", true);
+    list.append(longLine, true);
+    terminator.TerminateCheckedProcesses(list);
+
+    const std::vector<std::string> statuses = eventsWith("status ");
+    EXPECT_EQ(utf8::charCount(statuses[2]), 7U + 9 + 75);
+    EXPECT_EQ(statuses[2], "status Skipping /very..." + std::string(67, 'x'));
+    EXPECT_EQ(utf8::charCount(statuses.back()), 7U + 14 + 70);
+    EXPECT_EQ(list.at(1).line, "*/learner");
+    EXPECT_TRUE(list.at(1).checked);
+    EXPECT_EQ(list.at(2).line, longLine);
+    EXPECT_THAT(timeline.events, Contains("dirty"));
+}
+
+} // namespace
