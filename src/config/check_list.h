@@ -33,6 +33,7 @@ public:
     // False when the list is full.
     bool append(std::string line, bool checked);
     void setChecked(std::size_t index, bool checked) { m_items.at(index).checked = checked; }
+    void setLine(std::size_t index, std::string line) { m_items.at(index).line = std::move(line); }
     void clear() { m_items.clear(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "editor/empty_boxes.h"
 
 #include "shell/message_box.h"
+#include "shell/notice_memo.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,18 +13,11 @@ TEmptyBoxes::TEmptyBoxes(QWidget* parent)
     setObjectName(QStringLiteral("TEmptyBoxes"));
     setWindowTitle(QStringLiteral("Attention"));
     setFixedSize(332, 162);
-    auto* memo = new QPlainTextEdit(text(), this);
-    memo->setObjectName(QStringLiteral("Memo1"));
-    memo->setGeometry(8, 8, 316, 110);
-    memo->setReadOnly(true);
-    memo->setFrameShape(QFrame::NoFrame);
+    QPlainTextEdit* memo = NoticeMemo(this, QStringLiteral("Memo1"), QRect(8, 8, 316, 110), QPalette::ToolTipBase);
+    memo->setPlainText(text());
     QFont font = memo->font();
     font.setPixelSize(13);
     memo->setFont(font);
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
-    memo->setPalette(palette);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(128, 128, 75, 25);
     ok->setDefault(true);

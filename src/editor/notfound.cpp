@@ -1,6 +1,7 @@
 #include "editor/notfound.h"
 
 #include "shell/file_dialog.h"
+#include "shell/notice_memo.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -14,15 +15,11 @@ QList<Tnotfound::Choice> Tnotfound::s_choices;
 
 namespace {
 
-QPlainTextEdit* memo(const QString& text, QWidget* parent, const QRect& geometry, int pixelSize) {
-    auto* edit = new QPlainTextEdit(text, parent);
-    edit->setGeometry(geometry);
-    edit->setReadOnly(true);
-    edit->setFrameShape(QFrame::NoFrame);
+QPlainTextEdit* memo(const QString& objectName, const QString& text, QWidget* parent, const QRect& geometry,
+                     int pixelSize) {
+    QPlainTextEdit* edit = NoticeMemo(parent, objectName, geometry);
+    edit->setPlainText(text);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
     if (pixelSize > 0) {
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(pixelSize);
@@ -38,14 +35,13 @@ Tnotfound::Tnotfound(QWidget* parent)
     setObjectName(QStringLiteral("Tnotfound"));
     setWindowTitle(QStringLiteral("Swivelton Configuration File Not Found"));
     setFixedSize(378, 313);
-    memo(QStringLiteral(
+    memo(QStringLiteral("Memo1"),
+         QStringLiteral(
              "You have asked Swivelton to launch automatically \nwith Windows and run the configuration file:"),
-         this, QRect(8, 8, 362, 44), 16)
-        ->setObjectName(QStringLiteral("Memo1"));
-    Memo3 = memo({}, this, QRect(8, 56, 362, 40), 0);
-    Memo3->setObjectName(QStringLiteral("Memo3"));
-    memo(QStringLiteral("This file could not be found; what do you want to do?"), this, QRect(8, 100, 362, 24), 16)
-        ->setObjectName(QStringLiteral("Memo2"));
+         this, QRect(8, 8, 362, 44), 16);
+    Memo3 = memo(QStringLiteral("Memo3"), {}, this, QRect(8, 56, 362, 40), 0);
+    memo(QStringLiteral("Memo2"), QStringLiteral("This file could not be found; what do you want to do?"), this,
+         QRect(8, 100, 362, 24), 16);
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
     group->setGeometry(8, 128, 362, 132);

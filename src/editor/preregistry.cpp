@@ -1,6 +1,7 @@
 #include "editor/preregistry.h"
 
 #include "shell/message_box.h"
+#include "shell/notice_memo.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -10,18 +11,11 @@ namespace swivelton {
 
 Tpreregistry::Tpreregistry(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      preregistry(new QPlainTextEdit(this)) {
+      preregistry(NoticeMemo(this, QStringLiteral("preregistry"), QRect(8, 8, 513, 136))) {
     setObjectName(QStringLiteral("Tpreregistry"));
     setWindowTitle(QStringLiteral("Note"));
     setFixedSize(529, 188);
-    preregistry->setObjectName(QStringLiteral("preregistry"));
-    preregistry->setGeometry(8, 8, 513, 136);
-    preregistry->setReadOnly(true);
-    preregistry->setFrameShape(QFrame::NoFrame);
     preregistry->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QPalette palette = preregistry->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    preregistry->setPalette(palette);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setGeometry(180, 154, 75, 25);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/message_sink.h"
+#include "config/toggle_config.h"
 
 #include <string>
 
@@ -27,5 +28,12 @@ public:
     // Whether window-title rows take part in the snapshot (one shared setting, off at every start).
     virtual bool windowTitlesCount() const = 0;
 };
+
+// Blocks for n times the configuration's message delay, so that each status line can be read. A walk that is
+// being stopped does not linger.
+inline void MessageDelay(EngineHost& host, const ToggleConfig& config, int n) {
+    if (!host.stopRequested())
+        host.pause(n * config.Message_Delay);
+}
 
 } // namespace swivelton

@@ -4,19 +4,12 @@
 #include "process/wildcard.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace swivelton {
 
 namespace {
 
 constexpr int StatusWidth = 76;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 } // namespace
 
@@ -53,7 +46,7 @@ bool ProgramRunner::LaunchProgramLine(const std::string& line) {
         return false;
     }
     m_host.setStatusText("Starting " + ShortenForStatus(program, StatusWidth));
-    if (Lower(program) == "screensaver") {
+    if (IsScreenSaverKeyword(program)) {
         EnableScreenSaver();
         return true;
     }
@@ -85,19 +78,15 @@ void ProgramRunner::RunCheckedPrograms(const CheckList& list) {
         else
             m_host.setStatusText("Skipping " + ShortenForStatus(item.line, StatusWidth));
         m_host.setProgress(percentage);
-        pause(5);
+        MessageDelay(m_host, m_config, 5);
         m_host.setProgress(percentage);
     }
-    pause(3);
+    MessageDelay(m_host, m_config, 3);
     m_host.hideStatus();
 }
 
 bool ProgramRunner::EnableScreenSaver() {
     return m_screenSaver.EnableScreenSaver();
-}
-
-void ProgramRunner::pause(int factor) {
-    m_host.pause(factor * m_config.Message_Delay);
 }
 
 } // namespace swivelton

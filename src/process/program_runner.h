@@ -43,8 +43,6 @@ public:
     bool EnableScreenSaver();
 
 private:
-    void pause(int factor);
-
     ProcessSnapshot& m_snapshot;
     Launcher& m_launcher;
     ScreenSaver& m_screenSaver;

@@ -1,6 +1,15 @@
 #pragma once
 
+#include "process/ascii_case.h"
+
+#include <string_view>
+
 namespace swivelton {
+
+// A line whose program or pattern is this word, in any case, switches the screen saver instead.
+inline bool IsScreenSaverKeyword(std::string_view head) {
+    return EqualsIgnoringAsciiCase(head, "screensaver");
+}
 
 // The desktop's screen-saver switch, flipped by the "screensaver" keyword of the two lists. Both return whether
 // the switch took; callers ignore it.

@@ -14,7 +14,6 @@ constexpr int Passes = 4;
 constexpr int KillGraceMs = 1000;
 constexpr std::uint32_t InitPid = 1;
 constexpr int StatusWidth = 85;
-constexpr std::string_view ScreenSaverKeyword = "screensaver";
 
 struct Mode {
     int waitMs;
@@ -37,25 +36,11 @@ std::string statusFor(const std::string& matchText, bool learn) {
     return "Terminating " + ShortenForStatus(matchText, 73);
 }
 
-// The list keeps its lines; an item is replaced by building the list anew.
-void replaceLine(CheckList& list, std::size_t index, const std::string& line) {
-    CheckList rebuilt;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        rebuilt.append(i == index ? line : list.at(i).line, list.at(i).checked);
-    list = std::move(rebuilt);
-}
-
 } // namespace
 
 Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
                        const ToggleConfig& config)
     : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
-
-// A walk that is being stopped does not linger.
-void Terminator::pause(int factor) {
-    if (!m_host.stopRequested())
-        m_host.pause(factor * m_config.Message_Delay);
-}
 
 // pid 0 is no process, pid 1 takes the machine with it, and a walk must not end itself.
 bool Terminator::isUntouchable(std::uint32_t pid) const {
@@ -107,7 +92,7 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                 m_host.setStatusText(statusFor(row.matchText, learn));
                 last = TerminateByPid(row.process, mode.waitMs, mode.politeOnly);
                 if (pass == 1 && !(learn && last == TerminationResult::Closed))
-                    pause(learn ? 5 : 2);
+                    MessageDelay(m_host, m_config, learn ? 5 : 2);
                 if (m_host.stopRequested())
                     return final;
                 // Not accessible: tried again, silently, in the next pass; the last pass gives up.
@@ -143,7 +128,7 @@ bool Terminator::TerminateProcessLine(std::string& line) {
         learn = learn || tag == "learn";
     }
     const std::string pattern = Trim(head);
-    if (EqualsIgnoringAsciiCase(pattern, ScreenSaverKeyword)) {
+    if (IsScreenSaverKeyword(pattern)) {
         m_screenSaver.DisableScreenSaver();
         return true;
     }
@@ -179,17 +164,17 @@ void Terminator::TerminateCheckedProcesses(CheckList& list) {
         const std::string prefix = item.checked ? "Searching for " : "Skipping ";
         m_host.setStatusText(prefix + ShortenForStatus(item.line, StatusWidth - static_cast<int>(prefix.size())));
         m_host.setProgress(percent);
-        pause(3);
+        MessageDelay(m_host, m_config, 3);
         if (item.checked && !m_host.stopRequested()) {
             std::string line = item.line;
             TerminateProcessLine(line);
             if (line != item.line)
-                replaceLine(list, i, line);
+                list.setLine(i, line);
         }
         percent = static_cast<int>(static_cast<float>((i + 1) * 100) / static_cast<float>(count));
         m_host.setProgress(percent);
     }
-    pause(3);
+    MessageDelay(m_host, m_config, 3);
     m_host.hideStatus();
 }
 

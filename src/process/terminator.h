@@ -37,7 +37,6 @@ public:
     void TerminateCheckedProcesses(CheckList& list);
 
 private:
-    void pause(int factor);
     bool isUntouchable(std::uint32_t pid) const;
 
     ProcessBackend& m_backend;

@@ -1,11 +1,7 @@
-#include "config/linux/reg_file_registry.h"
-#include "config/start_with_login.h"
-#include "config/toggle_config.h"
 #include "editor/option_form.h"
 #include "editor/radio_group.h"
 
-#include "../unit/recording_messages.h"
-#include "../unit/temporary_folder.h"
+#include "configuration_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,31 +13,11 @@
 
 using namespace swivelton;
 
-namespace {
-
-class AcceptingNote : public StartEntryNote {
-public:
-    bool confirmNewStartEntry(const std::string&) override { return true; }
-};
-
-// An options window on a configuration, with a registry of its own in a temporary folder.
-struct Fixture {
-    testing::TemporaryFolder folder;
-    testing::RecordingMessages messages;
-    ToggleConfig config{messages};
-    RegFileRegistry registry{folder.path("config")};
-    AcceptingNote note;
-    StartWithLogin startWithLogin{registry, messages, note, "/opt/swivelton/swivelton",
-                                  [this](const std::string& name) { return registry.autostartFileOf(name); }};
-};
-
-} // namespace
-
 class OptionFormTest : public QObject {
     Q_OBJECT
 private slots:
     void loadingFillsTheControlsAndCountsAsUnchanged() {
-        Fixture fixture;
+        testing::ConfigurationFixture fixture;
         testing::TemporaryFolder& folder = fixture.folder;
         ToggleConfig& config = fixture.config;
         folder.write("home.tni", "[Startup_Options]\nStart_with_windows=0\nActivate_onLaunch=1\nStart_State=1\n"
@@ -78,7 +54,7 @@ private slots:
     }
 
     void editsMarkTheConfigurationChanged() {
-        Fixture fixture;
+        testing::ConfigurationFixture fixture;
         ToggleConfig& config = fixture.config;
         config.TerminateList.append("*/demo", true);
         TOptionForm1 form(config, fixture.startWithLogin);
@@ -98,7 +74,7 @@ private slots:
     }
 
     void listsFollowTheResizeRules() {
-        Fixture fixture;
+        testing::ConfigurationFixture fixture;
         TOptionForm1 form(fixture.config, fixture.startWithLogin);
         form.show();
         QCOMPARE(form.CheckListBox1->size(), QSize(561, 122));

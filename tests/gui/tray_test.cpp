@@ -1,6 +1,3 @@
-#include "config/linux/reg_file_registry.h"
-#include "config/start_with_login.h"
-#include "config/toggle_config.h"
 #include "editor/empty_boxes.h"
 #include "editor/option_form.h"
 #include "editor/radio_group.h"
@@ -9,8 +6,7 @@
 #include "shell/message_box.h"
 #include "shell/walk_gate.h"
 
-#include "../unit/recording_messages.h"
-#include "../unit/temporary_folder.h"
+#include "configuration_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,11 +17,6 @@
 using namespace swivelton;
 
 namespace {
-
-class AcceptingNote : public StartEntryNote {
-public:
-    bool confirmNewStartEntry(const std::string&) override { return true; }
-};
 
 class RecordingCommands : public TrayCommands {
 public:
@@ -39,15 +30,8 @@ public:
     bool fromLastFile = false;
 };
 
-// The tray window over an options window, with a registry of its own in a temporary folder.
-struct Tray {
-    testing::TemporaryFolder folder;
-    testing::RecordingMessages messages;
-    ToggleConfig config{messages};
-    RegFileRegistry registry{folder.path("config")};
-    AcceptingNote note;
-    StartWithLogin startWithLogin{registry, messages, note, "/opt/swivelton/swivelton",
-                                  [this](const std::string& name) { return registry.autostartFileOf(name); }};
+// The tray window over an options window.
+struct Tray : testing::ConfigurationFixture {
     TOptionForm1 options{config, startWithLogin};
     Tattention attention;
     WalkGate walks;
