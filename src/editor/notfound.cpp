@@ -20,6 +20,7 @@ QPlainTextEdit* memo(const QString& objectName, const QString& text, QWidget* pa
     QPlainTextEdit* edit = NoticeMemo(parent, objectName, geometry);
     edit->setPlainText(text);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     if (pixelSize > 0) {
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(pixelSize);
@@ -38,13 +39,16 @@ Tnotfound::Tnotfound(QWidget* parent)
     memo(QStringLiteral("Memo1"),
          QStringLiteral(
              "You have asked Swivelton to launch automatically \nwith Windows and run the configuration file:"),
-         this, QRect(8, 8, 362, 44), 16);
+         this, QRect(8, 8, 362, 44), 14);
     Memo3 = memo(QStringLiteral("Memo3"), {}, this, QRect(8, 56, 362, 40), 0);
     memo(QStringLiteral("Memo2"), QStringLiteral("This file could not be found; what do you want to do?"), this,
-         QRect(8, 100, 362, 24), 16);
+         QRect(8, 100, 362, 24), 14);
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
     group->setGeometry(8, 128, 362, 132);
+    QFont small = group->font();
+    small.setPointSize(8);
+    group->setFont(small);
     RadioButton1 =
         new QRadioButton(QStringLiteral("&Browse for the file manually and correct startup file location."), group);
     RadioButton2 =
