@@ -96,6 +96,18 @@ private slots:
         QVERIFY(!runOnly.form.isOn());
     }
 
+    void theDoubleClickActionDecides() {
+        Tray tray({{"/bin/true", true}}, {{"*/x", true}});
+        tray.options.ClickAction->setItemIndex(2);
+        tray.form.GoActivate();
+        QVERIFY(tray.options.isVisible());
+        QVERIFY(tray.commands.calls.isEmpty());
+
+        tray.options.ClickAction->setItemIndex(0);
+        tray.form.GoActivate();
+        QCOMPARE(tray.commands.calls, QStringList{"terminate"});
+    }
+
     void emptyListsAreNotWalked() {
         Tray tray({}, {{"*/x", true}});
         tray.form.SetStateOff();

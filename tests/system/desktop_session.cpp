@@ -1,5 +1,6 @@
 #include "desktop_session.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -25,11 +26,24 @@ DesktopSession::DesktopSession() {
         return;
     m_windowManager =
         std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, environment());
+    startTray();
+}
+
+void DesktopSession::startTray() {
     m_tray = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align",
                                                                      "right", "--widthtype", "pixel", "--width", "100",
                                                                      "--height", "28", "--SetDockType", "true"},
                                             environment());
     m_trayReady = waitUntil([this] { return hasTrayManager(display()); }, 20s);
+}
+
+bool DesktopSession::restartTray() {
+    m_tray->signal(SIGKILL);
+    m_tray->waitForExit(10s);
+    if (!waitUntil([this] { return !hasTrayManager(display()); }, 10s))
+        return false;
+    startTray();
+    return m_trayReady;
 }
 
 DesktopSession::~DesktopSession() {

@@ -25,10 +25,14 @@ public:
 
     // The visible tray icon window of a process, once there is one.
     std::optional<std::string> trayIconOf(int pid) const;
+    // Ends the tray, as a crashing panel would, and starts a new one; true once the new one is up.
+    bool restartTray();
     // Runs xdotool with these arguments on this display; true when it succeeds.
     bool xdotool(const std::vector<std::string>& arguments) const;
 
 private:
+    void startTray();
+
     XvfbSession m_xvfb;
     std::string m_home;
     std::unique_ptr<ChildProcess> m_windowManager;

@@ -96,11 +96,54 @@ TEST_F(TraySystemTest, DoubleClicksToggleAndTheMenuShutsDown) {
               std::string::npos);
 }
 
-TEST_F(TraySystemTest, ActivationOnLaunchRunsTheListAndQuits) {
-    const std::string config = writeConfiguration("Start_State=1\nActivate_onLaunch=1\nQuit_after_activate=1\n");
+TEST_F(TraySystemTest, TheIconComesBackWhenTheTrayDoes) {
+    const std::string config = writeConfiguration("Start_State=1\n");
     ChildProcess swivelton({SWIVELTON_BINARY, config}, desktop.environment(), desktop.home());
+    ASSERT_TRUE(waitUntil([&] { return desktop.trayIconOf(swivelton.pid()).has_value(); }, 30s)) << swivelton.output();
+    ASSERT_TRUE(desktop.restartTray());
+    std::optional<std::string> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = desktop.trayIconOf(swivelton.pid())).has_value(); }, 30s))
+        << swivelton.output();
+    ASSERT_TRUE(click(*icon, 2));
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton.output();
+}
+
+// Also without any display or tray: the walk does not depend on them.
+TEST_F(TraySystemTest, ActivationOnLaunchRunsTheListAndQuitsWithoutATray) {
+    const std::string config = writeConfiguration("Start_State=1\nActivate_onLaunch=1\nQuit_after_activate=1\n");
+    ChildProcess swivelton({SWIVELTON_BINARY, config},
+                           {"QT_QPA_PLATFORM=offscreen", "DISPLAY=", "HOME=" + desktop.home(),
+                            "XDG_CONFIG_HOME=" + desktop.home() + "/.config"},
+                           desktop.home());
     EXPECT_EQ(swivelton.waitForExit(30s), 0) << swivelton.output();
     EXPECT_EQ(processesRunning(target).size(), 1u);
+}
+
+// A termination signal during a walk abandons the wait: nothing more is signalled, the settings are saved and the
+// program ends with 0 long before the walk would have forced the process.
+TEST_F(TraySystemTest, ASignalDuringAWalkEndsTheProgramInOrder) {
+    const std::string stubborn = desktop.home() + "/swivelton-stubborn-target";
+    std::filesystem::copy_file(TERMINATION_TARGET, stubborn);
+    std::filesystem::create_directory(desktop.home() + "/marks");
+    ChildProcess victim({stubborn, "ignore-term", desktop.home() + "/marks"});
+    ASSERT_TRUE(waitUntil([&] { return !std::filesystem::is_empty(desktop.home() + "/marks"); }, 20s));
+
+    const std::string config = desktop.home() + "/stop.tni";
+    std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=0\n"
+                          << "Activate_onLaunch=1\n[Configuration]\nMessage_Delay=1\n"
+                          << "[Terminate_Processes]\n0=1 " << stubborn << "\n";
+    ChildProcess swivelton({SWIVELTON_BINARY, config}, desktop.environment(), desktop.home());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return desktop.xdotool({"search", "--onlyvisible", "--name", "^Swivelton: Terminating Processes$"});
+        },
+        30s))
+        << swivelton.output();
+    swivelton.signal(SIGTERM);
+    EXPECT_EQ(swivelton.waitForExit(10s), 0) << swivelton.output();
+    EXPECT_TRUE(victim.running());
+    EXPECT_NE(readFile(desktop.home() + "/.config/swivelton/registry.reg").find("\"LastFile\"=\"" + config + "\""),
+              std::string::npos);
 }
 
 } // namespace
