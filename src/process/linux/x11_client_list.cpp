@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
 namespace swivelton {
@@ -36,6 +35,7 @@ X11ClientList::X11ClientList() {
     m_ewmhReady = xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr) != 0;
     m_changeState = atomOf(m_connection, changeState);
     m_state = atomOf(m_connection, state);
+    m_owners.emplace(m_connection);
 }
 
 X11ClientList::~X11ClientList() {
@@ -56,53 +56,10 @@ std::vector<X11ClientList::Client> X11ClientList::clients() {
     const std::vector<xcb_window_t> windows(list.windows, list.windows + list.windows_len);
     xcb_ewmh_get_windows_reply_wipe(&list);
 
-    // All requests first, then all replies: one round trip for the lot.
-    std::vector<xcb_get_property_cookie_t> cookies;
-    for (const xcb_window_t window : windows)
-        cookies.push_back(xcb_ewmh_get_wm_pid(&m_ewmh, window));
-    std::vector<pid_t> pids(windows.size(), -1);
-    std::vector<std::size_t> unknown;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        std::uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(&m_ewmh, cookies[i], &pid, nullptr) && pid > 0 && pid <= INT32_MAX)
-            pids[i] = static_cast<pid_t>(pid);
-        else
-            unknown.push_back(i);
-    }
-    std::vector<xcb_window_t> unknownWindows;
-    for (const std::size_t i : unknown)
-        unknownWindows.push_back(windows[i]);
-    const std::vector<pid_t> resourcePids = pidsFromResources(unknownWindows);
-    for (std::size_t k = 0; k < unknown.size(); ++k)
-        pids[unknown[k]] = resourcePids[k];
+    const std::vector<std::uint32_t> owners = m_owners->owners(windows);
     for (std::size_t i = 0; i < windows.size(); ++i)
-        found.push_back({windows[i], pids[i]});
+        found.push_back({windows[i], owners[i] > 0 ? static_cast<pid_t>(owners[i]) : -1});
     return found;
-}
-
-// For clients that do not set _NET_WM_PID: the X server knows the pid of a local client's connection.
-std::vector<pid_t> X11ClientList::pidsFromResources(const std::vector<xcb_window_t>& windows) {
-    std::vector<pid_t> pids(windows.size(), -1);
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_res_id);
-    if (!extension || !extension->present)
-        return pids;
-    std::vector<xcb_res_query_client_ids_cookie_t> cookies;
-    for (const xcb_window_t window : windows) {
-        const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        cookies.push_back(xcb_res_query_client_ids(m_connection, 1, &spec));
-    }
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(m_connection, cookies[i], nullptr);
-        if (!reply)
-            continue;
-        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem; xcb_res_client_id_value_next(&ids)) {
-            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-                xcb_res_client_id_value_value_length(ids.data) == 1)
-                pids[i] = static_cast<pid_t>(*xcb_res_client_id_value_value(ids.data));
-        }
-        std::free(reply);
-    }
-    return pids;
 }
 
 void X11ClientList::request(xcb_window_t window, WindowShow show) {

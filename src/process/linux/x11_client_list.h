@@ -1,8 +1,10 @@
 #pragma once
 
 #include "process/launcher.h"
+#include "process/linux/x11_window_owners.h"
 
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -23,7 +25,7 @@ public:
 
     struct Client {
         xcb_window_t window;
-        // -1 when neither _NET_WM_PID nor the X-Resource extension tells.
+        // -1 when it cannot be told.
         pid_t pid;
     };
     // The window manager's client list (_NET_CLIENT_LIST), oldest first; empty without a window manager.
@@ -35,7 +37,6 @@ public:
     bool shows(xcb_window_t window, WindowShow show);
 
 private:
-    std::vector<pid_t> pidsFromResources(const std::vector<xcb_window_t>& windows);
     void minimize(xcb_window_t window);
     void maximize(xcb_window_t window);
 
@@ -45,6 +46,7 @@ private:
     bool m_ewmhReady = false;
     xcb_atom_t m_changeState = XCB_ATOM_NONE;
     xcb_atom_t m_state = XCB_ATOM_NONE;
+    std::optional<X11WindowOwners> m_owners;
 };
 
 } // namespace swivelton

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "process/linux/x11_window_owners.h"
 #include "process/process_backend.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
-
-struct xcb_connection_t;
 
 namespace swivelton {
 
@@ -40,13 +40,11 @@ private:
     std::vector<std::string> titlesOf(const std::vector<OwnedWindow>& windows);
 
     xcb_connection_t* m_connection = nullptr;
-    bool m_hasResourceExtension = false;
-    std::string m_hostName;
+    std::optional<X11WindowOwners> m_owners;
     struct Atoms {
         std::uint32_t wmState = 0;
         std::uint32_t wmProtocols = 0;
         std::uint32_t wmDeleteWindow = 0;
-        std::uint32_t netWmPid = 0;
         std::uint32_t netWmName = 0;
         std::uint32_t utf8String = 0;
     } m_atoms;
