@@ -179,6 +179,9 @@ void TOptionForm1::buildControls() {
     m_browseKill = new QPushButton(QStringLiteral("BrowseKill"), m_lists);
     m_browseKill->resize(75, 22);
 
+    connect(button1, &QPushButton::clicked, this, [this] { ChangeIcon(true); });
+    connect(button2, &QPushButton::clicked, this, [this] { ChangeIcon(false); });
+    connect(button3, &QPushButton::clicked, this, &TOptionForm1::ResetIcons);
     for (QCheckBox* box : {CheckBox1, CheckBox5, CheckBox2, CheckBox3, CheckBox4})
         connect(box, &QCheckBox::toggled, this, &TOptionForm1::SetDirty);
     for (RadioGroup* group : {ClickAction, StartLocation, StartState})
@@ -369,6 +372,34 @@ void TOptionForm1::SetDirty() {
 
 void TOptionForm1::setCurrentConfigFile(const std::string& path) {
     m_currentConfigFile = path;
+}
+
+void TOptionForm1::ChangeIcon(bool on) {
+    FileDialog::Options options;
+    options.title = QStringLiteral("Select Icon to use in system trau");
+    // Linux icons come as .png and .svg as well.
+    options.filter = QStringLiteral("Icons (*.ico *.png *.svg)");
+    const QString chosen = FileDialog::getOpenFileName(this, options);
+    if (chosen.isEmpty())
+        return;
+    if (LoadIconFile(chosen).isNull()) {
+        MessageBox::show(this, QMessageBox::Warning,
+                         QStringLiteral("Unable to read an icon from %1; the icon is not changed.").arg(chosen));
+        return;
+    }
+    (on ? m_config.Alternate_On_Icon : m_config.Alternate_Off_Icon) = chosen.toStdString();
+    showIcon(on, chosen.toStdString());
+    emit trayAppearanceChanged();
+    SetDirty();
+}
+
+void TOptionForm1::ResetIcons() {
+    m_config.Alternate_On_Icon.clear();
+    m_config.Alternate_Off_Icon.clear();
+    showIcon(true, {});
+    showIcon(false, {});
+    emit trayAppearanceChanged();
+    SetDirty();
 }
 
 // A file that cannot be read as a picture shows the built-in icon; the path stays in the configuration.

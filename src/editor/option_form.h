@@ -46,6 +46,9 @@ public:
 
     bool configDirty() const { return m_configDirty; }
     void SetDirty();
+    // Picks an icon file for the On or the Off state; it takes effect in the tray at once.
+    void ChangeIcon(bool on);
+    void ResetIcons();
     const std::string& currentConfigFile() const { return m_currentConfigFile; }
     void setCurrentConfigFile(const std::string& path);
 

@@ -2,6 +2,8 @@
 #include "editor/radio_group.h"
 
 #include "configuration_fixture.h"
+#include "shell/file_dialog.h"
+#include "shell/message_box.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,6 +73,36 @@ private slots:
                                                       Qt::CheckStateRole));
         QVERIFY(fresh.configDirty());
         QVERIFY(!config.TerminateList.at(0).checked);
+    }
+
+    void iconsChangeAtOnceAndResetToTheBuiltInOnes() {
+        testing::ConfigurationFixture fixture;
+        TOptionForm1 form(fixture.config, fixture.startWithLogin);
+        QSignalSpy trayChanges(&form, &TOptionForm1::trayAppearanceChanged);
+        const QIcon builtIn = form.onIcon();
+
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(QString::fromStdString(fixture.folder.path("red.png"))));
+        FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("red.png")));
+        form.ChangeIcon(true);
+        QCOMPARE(fixture.config.Alternate_On_Icon, fixture.folder.path("red.png"));
+        QCOMPARE(form.onIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        QVERIFY(form.configDirty());
+        QCOMPARE(trayChanges.count(), 1);
+
+        // Not a picture: nothing changes, and the user is told.
+        fixture.folder.write("text.png", "not a picture");
+        FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("text.png")));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.ChangeIcon(false);
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+        QCOMPARE(fixture.config.Alternate_Off_Icon, "");
+
+        form.ResetIcons();
+        QCOMPARE(fixture.config.Alternate_On_Icon, "");
+        QCOMPARE(form.onIcon().pixmap(16, 16).toImage(), builtIn.pixmap(16, 16).toImage());
+        QCOMPARE(trayChanges.count(), 2);
     }
 
     void listsFollowTheResizeRules() {
