@@ -47,7 +47,7 @@ Tnotfound::Tnotfound(QWidget* parent)
     group->setObjectName(QStringLiteral("RadioGroup1"));
     group->setGeometry(8, 128, 362, 132);
     QFont small = group->font();
-    small.setPointSize(8);
+    small.setPointSizeF(7.5);
     group->setFont(small);
     RadioButton1 =
         new QRadioButton(QStringLiteral("&Browse for the file manually and correct startup file location."), group);
