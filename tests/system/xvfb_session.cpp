@@ -3,6 +3,7 @@
 #include "child_process.h"
 
 #include <chrono>
+#include <csignal>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
@@ -13,9 +14,11 @@ XvfbSession::XvfbSession() {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return;
-    // Xvfb writes the display number it found free to the inherited descriptor.
-    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    // Xvfb writes the display number it found free to the inherited descriptor. Without -noreset it starts over
+    // whenever its last client leaves, and a program connecting just then is turned away.
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd",
+                                                                       std::to_string(pipeFds[1]), "-screen", "0",
+                                                                       "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     ::close(pipeFds[1]);
     std::string number;
     pollfd readable{pipeFds[0], POLLIN, 0};
@@ -33,7 +36,13 @@ XvfbSession::XvfbSession() {
         m_display = ":" + number;
 }
 
-XvfbSession::~XvfbSession() = default;
+// Ended with SIGTERM, so that the server removes its lock and socket for the next one to take the number.
+XvfbSession::~XvfbSession() {
+    if (m_server) {
+        m_server->signal(SIGTERM);
+        m_server->waitForExit(std::chrono::seconds(10));
+    }
+}
 
 std::vector<std::string> XvfbSession::environment() const {
     return {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=disabled:"};
