@@ -159,10 +159,17 @@ TEST_P(Scripts, AreListedAndEndedByTheirScriptPath) {
     ChildProcess child({path}, {"PATH=/usr/bin:/bin"});
     waitListed(path, child);
 
-    snapshot.Refresh(false);
-    const auto row = std::find_if(snapshot.rows().begin(), snapshot.rows().end(),
-                                  [&](const SnapshotRow& r) { return r.matchText == path; });
-    ASSERT_NE(row, snapshot.rows().end());
+    // Through env the script is started twice (env, then the interpreter); a snapshot taken during the second
+    // exec cannot tell yet, so look until the interpreter runs.
+    auto row = snapshot.rows().end();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            snapshot.Refresh(false);
+            row = std::find_if(snapshot.rows().begin(), snapshot.rows().end(),
+                               [&](const SnapshotRow& r) { return r.matchText == path; });
+            return row != snapshot.rows().end();
+        },
+        10s));
     EXPECT_EQ(row->text.substr(14, c.name.size()), c.name);
     EXPECT_EQ(terminator.TerminateMatching(path, true, false, false), TerminationResult::Closed);
     EXPECT_TRUE(child.waitForExit(10s).has_value());
