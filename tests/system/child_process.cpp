@@ -25,6 +25,13 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds boun
     return true;
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 bool catchesSignal(pid_t pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -104,10 +111,7 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds bound) {
 }
 
 std::string ChildProcess::output() const {
-    std::ifstream in(m_outputFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readFile(m_outputFile);
 }
 
 RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& environment,

@@ -12,6 +12,9 @@ namespace swivelton::testing {
 // Polls pred every 20 ms until it holds or the bound passes; returns its last value.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds bound);
 
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 // Whether the process has a handler for the signal (SigCgt of /proc/<pid>/status).
 bool catchesSignal(pid_t pid, int signal);
 

@@ -31,13 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 void writeFile(const fs::path& path, const std::string& content, fs::perms mode = fs::perms(0644)) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;

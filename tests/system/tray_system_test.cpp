@@ -25,13 +25,6 @@ std::vector<pid_t> processesRunning(const std::string& path) {
     return pids;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The real program on a desktop with a tray, toggling a program of the test's own: a copy of sleep under a name
 // that nothing else has.
 class TraySystemTest : public ::testing::Test {

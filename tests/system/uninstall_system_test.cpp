@@ -24,13 +24,6 @@ void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // The helper runs from a copy in a folder of the test's own, beside a stand-in for the main program, so the build
 // output is never deleted; its configuration home is the test's too.
 class UninstallHelperOnDisplay : public ::testing::Test {
