@@ -1,6 +1,7 @@
 // Rebuilding the process snapshot with 500 extra processes running, beside procps' libproc2 reading pid and
 // executable of the same processes, and a bare getdents + readlink loop as the floor.
-#include "process/linux/linux_process_backend.h"
+#include "platform/linux/app_paths.h"
+#include "platform/linux/linux_process_backend.h"
 #include "process/process_snapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +56,7 @@ private:
 };
 
 void BM_SnapshotRefresh(benchmark::State& state) {
-    swivelton::LinuxProcessBackend backend;
+    swivelton::LinuxProcessBackend backend{swivelton::ExecutablePath()};
     swivelton::ProcessSnapshot snapshot(backend);
     for (auto _ : state) {
         snapshot.Refresh(false);

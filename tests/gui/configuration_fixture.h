@@ -1,8 +1,8 @@
 #pragma once
 
-#include "config/linux/reg_file_registry.h"
 #include "config/start_with_login.h"
 #include "config/toggle_config.h"
+#include "platform/linux/reg_file_registry.h"
 
 #include "../unit/recording_messages.h"
 #include "../unit/temporary_folder.h"

@@ -1,9 +1,9 @@
-#include "shell/attention.h"
-#include "shell/message_box.h"
-#include "shell/signal_handler.h"
-#include "shell/status_host.h"
-#include "shell/terminating_status.h"
-#include "shell/walk_gate.h"
+#include "gui/common/message_box.h"
+#include "gui/shell/attention_dialog.h"
+#include "gui/shell/signal_handler.h"
+#include "gui/shell/status_host.h"
+#include "gui/shell/status_window.h"
+#include "gui/shell/walk_gate.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -19,7 +19,7 @@ class StatusWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void theStatusWindowShowsProgressAndText() {
-        TTerminatingStatus status;
+        StatusWindow status;
         QCOMPARE(status.size(), QSize(515, 54));
         QCOMPARE(status.windowTitle(), QStringLiteral("Swivelton: Terminating Processes"));
         int changes = 0;
@@ -40,7 +40,7 @@ private slots:
     }
 
     void pausesRunTimersButHoldBackInput() {
-        TTerminatingStatus status;
+        StatusWindow status;
         StatusWindowHost host(status, {});
         bool timerRan = false;
         QTimer::singleShot(10, [&timerRan] { timerRan = true; });
@@ -52,7 +52,7 @@ private slots:
     }
 
     void errorsGoToAMessageBox() {
-        TTerminatingStatus status;
+        StatusWindow status;
         StatusWindowHost host(status, {});
         MessageBox::setNextAnswer(QMessageBox::Ok);
         host.showMessage("Error: exception trying to terminate process.");
@@ -60,7 +60,7 @@ private slots:
     }
 
     void theAttentionWindowShowsTheTextAsItStands() {
-        Tattention attention;
+        AttentionDialog attention;
         QCOMPARE(attention.windowTitle(), QStringLiteral("Attention"));
         QCOMPARE(attention.size(), QSize(291, 198));
         const QString text =
@@ -94,7 +94,7 @@ private slots:
     void aTerminationSignalEndsAPauseAtOnce() {
         SignalHandler::install();
         SignalHandler handler;
-        TTerminatingStatus status;
+        StatusWindow status;
         StatusWindowHost host(status, {});
         QVERIFY(!host.stopRequested());
         ::raise(SIGTERM);

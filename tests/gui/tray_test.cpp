@@ -1,10 +1,10 @@
-#include "editor/empty_boxes.h"
-#include "editor/option_form.h"
-#include "editor/radio_group.h"
-#include "shell/attention.h"
-#include "shell/form_main.h"
-#include "shell/message_box.h"
-#include "shell/walk_gate.h"
+#include "gui/common/message_box.h"
+#include "gui/editor/empty_lists_notice.h"
+#include "gui/editor/options_window.h"
+#include "gui/editor/radio_group.h"
+#include "gui/shell/attention_dialog.h"
+#include "gui/shell/tray_window.h"
+#include "gui/shell/walk_gate.h"
 
 #include "configuration_fixture.h"
 
@@ -32,11 +32,11 @@ public:
 
 // The tray window over an options window.
 struct Tray : testing::ConfigurationFixture {
-    TOptionForm1 options{config, startWithLogin};
-    Tattention attention;
+    OptionsWindow options{config, startWithLogin};
+    AttentionDialog attention;
     WalkGate walks;
     RecordingCommands commands;
-    TFormMain form{options, attention, walks, commands};
+    TrayWindow form{options, attention, walks, commands};
 
     Tray(std::initializer_list<std::pair<const char*, bool>> run,
          std::initializer_list<std::pair<const char*, bool>> terminate) {
@@ -77,7 +77,7 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         tray.form.Toggle();
         QVERIFY(tray.options.isVisible());
-        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{TEmptyBoxes::text()});
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{EmptyListsNotice::text()});
         QVERIFY(tray.commands.calls.isEmpty());
         QVERIFY(tray.form.isOn());
     }

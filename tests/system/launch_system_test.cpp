@@ -4,11 +4,12 @@
 #include "../unit/recording_engine_host.h"
 #include "../unit/recording_messages.h"
 #include "config/global_settings.h"
-#include "config/linux/reg_file_registry.h"
 #include "config/toggle_config.h"
-#include "process/linux/linux_process_backend.h"
-#include "process/linux/posix_launcher.h"
-#include "process/linux/x11_screen_saver.h"
+#include "platform/linux/app_paths.h"
+#include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_launcher.h"
+#include "platform/linux/reg_file_registry.h"
+#include "platform/linux/x11_screen_saver.h"
 #include "process/program_runner.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,7 @@ TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
     ToggleConfig config(messages);
     Timeline timeline;
     RecordingEngineHost host(timeline);
-    LinuxProcessBackend backend;
+    LinuxProcessBackend backend{ExecutablePath()};
     ProcessSnapshot snapshot(backend);
     UnusedScreenSaver screenSaver;
     ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
@@ -350,7 +351,7 @@ TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
     ToggleConfig config(messages);
     Timeline timeline;
     RecordingEngineHost host(timeline);
-    LinuxProcessBackend backend;
+    LinuxProcessBackend backend{ExecutablePath()};
     ProcessSnapshot snapshot(backend);
     ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
     EXPECT_TRUE(runner.LaunchProgramLine("ScreenSaver"));

@@ -2,7 +2,8 @@
 // rights. Usage: terminate_tool PATTERN. Prints "by-pid N" for the first matching process, the messages, and
 // "result N" of the whole termination.
 #include "config/toggle_config.h"
-#include "process/linux/linux_process_backend.h"
+#include "platform/linux/app_paths.h"
+#include "platform/linux/linux_process_backend.h"
 #include "process/terminator.h"
 #include "process/wildcard.h"
 #include "system_engine_host.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     if (argc != 2)
         return 64;
     const std::string pattern = argv[1];
-    LinuxProcessBackend backend;
+    LinuxProcessBackend backend{ExecutablePath()};
     ProcessSnapshot snapshot(backend);
     NoScreenSaver screenSaver;
     testing::SystemEngineHost host;

@@ -1,6 +1,7 @@
 #include "child_process.h"
 #include "config/toggle_config.h"
-#include "process/linux/linux_process_backend.h"
+#include "platform/linux/app_paths.h"
+#include "platform/linux/linux_process_backend.h"
 #include "process/terminator.h"
 #include "system_engine_host.h"
 #include "xvfb_session.h"
@@ -74,7 +75,7 @@ protected:
     bool gotSigterm(ChildProcess& child) const { return fs::exists(folder + "/term-" + std::to_string(child.pid())); }
 
     std::string folder;
-    LinuxProcessBackend backend;
+    LinuxProcessBackend backend{ExecutablePath()};
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SystemEngineHost host;

@@ -1,4 +1,4 @@
-#include "process/linux/argument_words.h"
+#include "platform/linux/argument_words.h"
 
 #include <gtest/gtest.h>
 

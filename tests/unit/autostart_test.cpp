@@ -1,4 +1,4 @@
-#include "config/linux/reg_file_registry.h"
+#include "platform/linux/reg_file_registry.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "gui/shell/command_line.h"
 
 #include "temporary_folder.h"
 

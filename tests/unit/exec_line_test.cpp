@@ -1,5 +1,5 @@
-#include "config/linux/reg_file_registry.h"
 #include "config/start_with_login.h"
+#include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
 #include "temporary_folder.h"
 

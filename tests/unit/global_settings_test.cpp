@@ -1,6 +1,6 @@
 #include "config/global_settings.h"
-#include "config/linux/reg_file_registry.h"
 #include "faulty_registry.h"
+#include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
 #include "temporary_folder.h"
 

@@ -1,4 +1,4 @@
-#include "process/linux/launch_target.h"
+#include "platform/linux/launch_target.h"
 
 #include "temporary_folder.h"
 

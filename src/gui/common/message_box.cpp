@@ -1,0 +1,40 @@
+#include "gui/common/message_box.h"
+
+namespace swivelton {
+
+QList<QMessageBox::StandardButton> MessageBox::s_answers;
+QStringList MessageBox::s_answeredTexts;
+
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton, const QString& caption) {
+    if (const auto answer = takeAnswerInAdvance(text))
+        return *answer;
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<QMessageBox::StandardButton> MessageBox::takeAnswerInAdvance(const QString& text) {
+    if (s_answers.isEmpty())
+        return std::nullopt;
+    s_answeredTexts << text;
+    return s_answers.takeFirst();
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
+    s_answers << answer;
+}
+
+QStringList MessageBox::takeAnsweredTexts() {
+    QStringList texts;
+    texts.swap(s_answeredTexts);
+    return texts;
+}
+
+void MessageBoxSink::showMessage(const std::string& text) {
+    MessageBox::show(nullptr, QMessageBox::Warning, QString::fromStdString(text));
+}
+
+} // namespace swivelton

@@ -1,0 +1,58 @@
+#include "gui/shell/command_line.h"
+
+#include "config/text_file.h"
+
+namespace swivelton {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument == "--help") {
+            result.action = CommandLine::Action::Help;
+            continue;
+        }
+        if (!optionsEnded && argument == "--version") {
+            if (result.action == CommandLine::Action::Run)
+                result.action = CommandLine::Action::Version;
+            continue;
+        }
+        if (!result.configName.empty())
+            result.configName += ' ';
+        result.configName += argument;
+    }
+    return result;
+}
+
+std::string UsageText() {
+    return "Usage: swivelton [--help] [--version] [--] [CONFIGURATION]\n"
+           "\n"
+           "Sits in the system tray and toggles the desktop between two states with a double-click:\n"
+           "On starts the programs of the configuration's Run list, Off closes the processes that its\n"
+           "Terminate list names.\n"
+           "\n"
+           "CONFIGURATION names a configuration file (.tni). The extension may be left out. It is looked\n"
+           "for as given, then beside the program, then in its ConfigurationFiles folder. All arguments\n"
+           "together form the name, so a name with blanks needs no quotes. Without a name the file used\n"
+           "last is loaded.\n"
+           "\n"
+           "  --help      show this text and exit\n"
+           "  --version   show the version and exit\n"
+           "  --          end of options: what follows is the name even if it starts with --\n";
+}
+
+bool ResolveConfigFile(std::string& name, const std::string& folder, const std::string& extension) {
+    for (const std::string& candidate : {folder + name, folder + name + "." + extension}) {
+        if (IsRegularFile(candidate)) {
+            name = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace swivelton

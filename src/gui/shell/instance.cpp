@@ -1,0 +1,210 @@
+#include "gui/shell/instance.h"
+
+#include "gui/editor/radio_group.h"
+#include "gui/shell/command_line.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <chrono>
+#include <filesystem>
+
+namespace swivelton {
+
+namespace {
+
+constexpr const char* ConfigExtension = "tni";
+constexpr int SplashMilliseconds = 2000;
+// Window states of programs just started are applied before a quit right after the walk, waiting this long at most.
+constexpr std::chrono::seconds PendingWindowStates(10);
+
+// On success name becomes the file found, made absolute.
+bool resolveAbsolute(std::string& name, const std::string& folder) {
+    if (!ResolveConfigFile(name, folder, ConfigExtension))
+        return false;
+    name = std::filesystem::absolute(name).string();
+    return true;
+}
+
+QString safetyText() {
+    return QStringLiteral(
+        "Swivelton was invoked with no filename specified, so the last file used was loaded automatically.  However, "
+        "this configuration file is set to activate and/or terminate when launched.  For safety, this can only be "
+        "performed when Swivelton is invoked with an explicit filename.  If you intended to have Swivelton perform "
+        "these actions, you need to modify the shortcut to Swivelton to specify the name of the target "
+        "configuration file as a commandline argument.");
+}
+
+} // namespace
+
+int InstanceWindowSizes::outerSize(SavedSize size) const {
+    if (size == SavedSize::OptionWindowWidth)
+        return m_options.outerSize().width();
+    if (size == SavedSize::OptionWindowHeight)
+        return m_options.outerSize().height();
+    return m_remembered.at(size);
+}
+
+void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
+    QSize options = m_options.outerSize();
+    if (size == SavedSize::OptionWindowWidth)
+        options.setWidth(pixels);
+    else if (size == SavedSize::OptionWindowHeight)
+        options.setHeight(pixels);
+    else
+        m_remembered[size] = pixels;
+    m_options.setOuterSize(options);
+}
+
+Instance::Instance(Platform& platform)
+    : m_platform(platform), m_config(m_messages),
+      m_startWithLogin(platform.registry(), m_messages, m_preregistry, platform.executablePath(),
+                       [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
+      m_options(m_config, m_startWithLogin), m_host(m_status, [this] { m_options.SetDirty(); }),
+      m_snapshot(platform.processBackend()),
+      m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
+      m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
+      m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested), m_sizes(m_options),
+      m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+    // A termination signal closes whatever modal window is open and then the main window, which ends the loop.
+    // Start-up sees m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
+    QObject::connect(&m_signalHandler, &SignalHandler::terminationRequested, &m_splasher, [this] {
+        m_endRequested = true;
+        while (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        m_splasher.close();
+    });
+}
+
+Instance::~Instance() = default;
+
+int Instance::run(const std::string& commandLineText) {
+    // Without its settings key the program cannot go on; this early end writes nothing.
+    if (!m_settings.ReadGlobalSettings())
+        return 0;
+
+    std::string current;
+    if (!commandLineText.empty()) {
+        current = commandLineText;
+        if (!m_endRequested && !findConfigFile(current)) {
+            if (!HandleMissingConfigFile(current)) {
+                m_splasher.EndSplash();
+                return 0;
+            }
+            current = m_options.currentConfigFile();
+        }
+    } else if (std::string lastFile = m_settings.LastFile; !lastFile.empty() && resolveAbsolute(lastFile, "")) {
+        // An empty LastFile means none; it must not find a file named ".tni" in the current folder.
+        current = lastFile;
+        m_loadedFromLastFile = true;
+    }
+
+    m_options.setCurrentConfigFile(current);
+    if (!current.empty() && !m_endRequested) {
+        m_options.LoadConfigFile(current);
+        if (m_settings.FirstRun) {
+            m_options.PreShow();
+            m_options.show();
+        } else if (m_config.Hide_Splashscreen) {
+            SplashTime = 0;
+            m_splasher.EndSplash();
+        } else {
+            SplashTime = SplashMilliseconds;
+            m_splasher.RestartTimer();
+        }
+        ApplyStartupOptions();
+        m_loadedFromLastFile = false;
+    } else if (!m_endRequested) {
+        m_options.PreShow();
+        m_options.show();
+    }
+
+    if (!m_endRequested)
+        QApplication::exec();
+    // The orderly end by a signal saves the settings as the tray's shutdown does.
+    if (!m_settingsSaved)
+        saveGlobalSettings();
+    return 0;
+}
+
+// The file name as given, then beside the executable, then in the ConfigurationFiles folder.
+bool Instance::findConfigFile(std::string& name) const {
+    return resolveAbsolute(name, "") || resolveAbsolute(name, m_platform.executableFolder()) ||
+           resolveAbsolute(name, m_platform.dataFolder() + "ConfigurationFiles/");
+}
+
+bool Instance::HandleMissingConfigFile(const std::string& name) {
+    if (!m_startWithLogin.FindRunValue(name)) {
+        m_splasher.EndSplash();
+        m_attention.ShowAttention(QStringLiteral("File ") + QString::fromStdString(name) +
+                                  QStringLiteral(" was not found.  Starting with blank configuration file."));
+        m_options.setCurrentConfigFile({});
+        return !m_endRequested;
+    }
+    for (;;) {
+        m_splasher.EndSplash();
+        const MissingFileDialog::Answer answer = m_notfound.ask(name);
+        if (m_endRequested)
+            return false;
+        switch (answer.choice) {
+        case MissingFileDialog::Choice::Ignore:
+            return false;
+        case MissingFileDialog::Choice::Delete:
+            m_startWithLogin.UnregisterStartWithWindows(name);
+            return false;
+        case MissingFileDialog::Choice::Browse:
+            if (answer.file.empty())
+                continue;
+            const std::string chosen = std::filesystem::absolute(answer.file).string();
+            m_options.setCurrentConfigFile(chosen);
+            m_startWithLogin.UnregisterStartWithWindows(name);
+            m_startWithLogin.RegisterStartWithWindows(chosen);
+            return true;
+        }
+    }
+}
+
+void Instance::ApplyStartupOptions() {
+    const int startState = m_options.StartState->itemIndex();
+    if (startState == 0)
+        m_tray.SetStateOn();
+    else if (startState == 1)
+        m_tray.SetStateOff();
+
+    if (!m_options.CheckBox5->isChecked() || m_endRequested)
+        return;
+    if (m_loadedFromLastFile) {
+        // Only a file named on the command line may launch or terminate anything on its own.
+        m_attention.ShowAttention(safetyText());
+        m_options.show();
+        return;
+    }
+    // Starting in BrowseKill arrives with the BrowseKill window; until then the tray's activation applies.
+    if (m_options.StartLocation->itemIndex() != 1)
+        m_walks.run([this] { m_tray.GoActivate(); });
+}
+
+void Instance::terminateCheckedProcesses() {
+    m_options.ControlsToConfig();
+    m_terminator.TerminateCheckedProcesses(m_config.TerminateList);
+    // Learning mode may have rewritten lines.
+    m_options.refreshLists();
+}
+
+void Instance::runCheckedPrograms() {
+    m_options.ControlsToConfig();
+    m_runner.RunCheckedPrograms(m_config.RunList);
+}
+
+void Instance::saveGlobalSettings() {
+    m_settings.SaveGlobalSettings(m_options.currentConfigFile());
+    m_settingsSaved = true;
+}
+
+void Instance::endProgram() {
+    m_platform.launcher().waitForPending(PendingWindowStates);
+    m_endRequested = true;
+    m_splasher.close();
+}
+
+} // namespace swivelton

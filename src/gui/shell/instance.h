@@ -1,0 +1,93 @@
+#pragma once
+
+#include "config/global_settings.h"
+#include "config/start_with_login.h"
+#include "config/toggle_config.h"
+#include "gui/common/message_box.h"
+#include "gui/editor/missing_file_dialog.h"
+#include "gui/editor/options_window.h"
+#include "gui/editor/start_at_login_note.h"
+#include "gui/shell/attention_dialog.h"
+#include "gui/shell/signal_handler.h"
+#include "gui/shell/splash_screen.h"
+#include "gui/shell/status_host.h"
+#include "gui/shell/status_window.h"
+#include "gui/shell/tray_window.h"
+#include "gui/shell/walk_gate.h"
+#include "gui/shell/welcome_boxes.h"
+#include "platform/platform.h"
+#include "process/process_snapshot.h"
+#include "process/program_runner.h"
+#include "process/terminator.h"
+
+#include <map>
+#include <string>
+
+namespace swivelton {
+
+// The sizes the settings keep: the options window's own, the others' remembered until their windows exist.
+class InstanceWindowSizes : public WindowSizes {
+public:
+    explicit InstanceWindowSizes(OptionsWindow& options) : m_options(options) {}
+    int outerSize(SavedSize size) const override;
+    void setOuterSize(SavedSize size, int pixels) override;
+
+private:
+    OptionsWindow& m_options;
+    std::map<SavedSize, int> m_remembered{
+        {SavedSize::ProcWindowWidth, 693},
+        {SavedSize::ProcWindowHeight, 509},
+        {SavedSize::BrowsekillWindowWidth, 635},
+        {SavedSize::BrowsekillWindowHeight, 524},
+    };
+};
+
+// One running instance: every window, the configuration, the settings and the engines, created once and kept
+// until the program ends. run() is the start-up and the event loop.
+class Instance : public TrayCommands {
+public:
+    explicit Instance(Platform& platform);
+    ~Instance() override;
+
+    // Works on the configuration named by commandLineText (empty: none named) until the program ends; always 0.
+    int run(const std::string& commandLineText);
+
+    void terminateCheckedProcesses() override;
+    void runCheckedPrograms() override;
+    bool loadedFromLastFile() const override { return m_loadedFromLastFile; }
+    void saveGlobalSettings() override;
+    void endProgram() override;
+
+private:
+    bool findConfigFile(std::string& name) const;
+    // False when the program is to end at once.
+    bool HandleMissingConfigFile(const std::string& name);
+    void ApplyStartupOptions();
+
+    bool m_endRequested = false;
+    bool m_loadedFromLastFile = false;
+    bool m_settingsSaved = false;
+    Platform& m_platform;
+
+    SplashScreen m_splasher;
+    SignalHandler m_signalHandler;
+    MessageBoxSink m_messages;
+    ToggleConfig m_config;
+    StartAtLoginNote m_preregistry;
+    StartWithLogin m_startWithLogin;
+    OptionsWindow m_options;
+    StatusWindow m_status;
+    StatusWindowHost m_host;
+    ProcessSnapshot m_snapshot;
+    Terminator m_terminator;
+    ProgramRunner m_runner;
+    WalkGate m_walks;
+    AttentionDialog m_attention;
+    TrayWindow m_tray;
+    MissingFileDialog m_notfound;
+    WelcomeBoxes m_welcome;
+    InstanceWindowSizes m_sizes;
+    GlobalSettings m_settings;
+};
+
+} // namespace swivelton

@@ -1,0 +1,108 @@
+#include "platform/linux/autostart_entry.h"
+
+#include <algorithm>
+
+namespace swivelton {
+
+namespace {
+
+std::string escaped(std::string_view value) {
+    std::string result;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        switch (value[i]) {
+        case '\\':
+            result += "\\\\";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        case ' ':
+            // A leading blank would be taken for the space after '='.
+            result += i == 0 ? "\\s" : " ";
+            break;
+        default:
+            result += value[i];
+        }
+    }
+    return result;
+}
+
+std::string unescaped(std::string_view value) {
+    std::string result;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's':
+            result += ' ';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        case '\\':
+            result += '\\';
+            break;
+        default:
+            result += '\\';
+            result += value[i];
+        }
+    }
+    return result;
+}
+
+std::string_view trimmedLeft(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view trimmedRight(std::string_view text) {
+    const auto last = text.find_last_not_of(" \t");
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+} // namespace
+
+std::string AutostartEntryText(std::string_view command) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Swivelton\n"
+           "Exec=" +
+           escaped(command) + "\n";
+}
+
+std::string AutostartEntryCommand(std::string_view entryText) {
+    std::string command;
+    bool inMainGroup = false;
+    while (!entryText.empty()) {
+        const std::size_t end = std::min(entryText.find('\n'), entryText.size());
+        std::string_view line = entryText.substr(0, end);
+        entryText.remove_prefix(std::min(end + 1, entryText.size()));
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        const std::string_view content = trimmedLeft(line);
+        if (content.starts_with('[')) {
+            inMainGroup = trimmedRight(content) == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = content.find('=');
+        if (inMainGroup && equals != std::string_view::npos && trimmedRight(content.substr(0, equals)) == "Exec")
+            command = unescaped(trimmedLeft(content.substr(equals + 1)));
+    }
+    return command;
+}
+
+} // namespace swivelton

@@ -1,0 +1,76 @@
+#include "platform/linux/gio_opener.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace swivelton {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using AppInfo = std::unique_ptr<GAppInfo, ObjectUnref>;
+using File = std::unique_ptr<GFile, ObjectUnref>;
+
+// Runs in the handler's process between fork and exec, so only async-signal-safe calls.
+void SetUpHandler(gpointer folder) {
+    ::setsid();
+    // The folder was checked before; if it went away since, the handler starts in ours.
+    if (folder) {
+        [[maybe_unused]] const int changed = ::chdir(static_cast<const char*>(folder));
+    }
+}
+
+void RememberPid(GDesktopAppInfo*, GPid pid, gpointer started) {
+    *static_cast<pid_t*>(started) = pid;
+}
+
+std::string TakeMessage(GError* error) {
+    std::string message = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    return message;
+}
+
+} // namespace
+
+SpawnResult OpenWithHandler(const LaunchTarget& target, const std::string& folder) {
+    GError* error = nullptr;
+    AppInfo handler;
+    std::string uri;
+    if (target.kind == LaunchTarget::Kind::DesktopEntry) {
+        handler.reset(G_APP_INFO(g_desktop_app_info_new_from_filename(target.location.c_str())));
+        if (!handler)
+            return {-1, "cannot start '" + target.location + "': not a usable desktop entry"};
+    } else {
+        const File file(target.kind == LaunchTarget::Kind::Address ? g_file_new_for_uri(target.location.c_str())
+                                                                   : g_file_new_for_path(target.location.c_str()));
+        gchar* fileUri = g_file_get_uri(file.get());
+        uri = fileUri;
+        g_free(fileUri);
+        handler.reset(g_file_query_default_handler(file.get(), nullptr, &error));
+        if (!handler)
+            return {-1, "cannot open '" + target.location + "': " + TakeMessage(error)};
+    }
+
+    GList* uris = uri.empty() ? nullptr : g_list_append(nullptr, uri.data());
+    pid_t started = -1;
+    gboolean launched = FALSE;
+    if (G_IS_DESKTOP_APP_INFO(handler.get())) {
+        gpointer folderData = folder.empty() ? nullptr : const_cast<char*>(folder.c_str());
+        launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler.get()), uris, nullptr,
+                                                             G_SPAWN_SEARCH_PATH, SetUpHandler, folderData, RememberPid,
+                                                             &started, &error);
+    } else {
+        launched = g_app_info_launch_uris(handler.get(), uris, nullptr, &error);
+    }
+    g_list_free(uris);
+    if (!launched)
+        return {-1, "cannot open '" + target.location + "': " + TakeMessage(error)};
+    return {started, {}};
+}
+
+} // namespace swivelton

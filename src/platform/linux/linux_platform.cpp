@@ -1,0 +1,21 @@
+#include "platform/linux/linux_platform.h"
+
+#include "platform/linux/app_paths.h"
+#include "platform/linux/xdg_config_home.h"
+
+namespace swivelton {
+
+LinuxPlatform::LinuxPlatform()
+    : m_executablePath(ExecutablePath()), m_executableFolder(FolderOf(m_executablePath)),
+      m_dataFolder(DataFolder(m_executableFolder)), m_registry(XdgConfigHome()), m_backend(m_executablePath),
+      m_screenSaver(m_registry) {}
+
+std::string LinuxPlatform::startEntryLocation(const std::string& valueName) const {
+    return m_registry.autostartFileOf(valueName);
+}
+
+std::unique_ptr<Platform> CreatePlatform() {
+    return std::make_unique<LinuxPlatform>();
+}
+
+} // namespace swivelton

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_launcher.h"
+#include "platform/linux/reg_file_registry.h"
+#include "platform/linux/x11_screen_saver.h"
+#include "platform/platform.h"
+
+namespace swivelton {
+
+// The settings store under $XDG_CONFIG_HOME, processes from /proc, windows and the screen saver through X11.
+class LinuxPlatform : public Platform {
+public:
+    LinuxPlatform();
+
+    Registry& registry() override { return m_registry; }
+    std::string startEntryLocation(const std::string& valueName) const override;
+    ProcessBackend& processBackend() override { return m_backend; }
+    Launcher& launcher() override { return m_launcher; }
+    ScreenSaver& screenSaver() override { return m_screenSaver; }
+    const std::string& executablePath() const override { return m_executablePath; }
+    const std::string& executableFolder() const override { return m_executableFolder; }
+    const std::string& dataFolder() const override { return m_dataFolder; }
+
+private:
+    const std::string m_executablePath;
+    const std::string m_executableFolder;
+    const std::string m_dataFolder;
+    RegFileRegistry m_registry;
+    LinuxProcessBackend m_backend;
+    PosixLauncher m_launcher;
+    X11ScreenSaver m_screenSaver;
+};
+
+} // namespace swivelton

@@ -1,0 +1,90 @@
+#include "platform/linux/pidfd_process.h"
+
+#include "platform/linux/proc_stat.h"
+#include "platform/linux/x11_window_list.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace swivelton {
+
+namespace {
+
+constexpr int PaintInterval = 100;
+
+// Through syscall(): the glibc 2.36 header declares these without C linkage for C++.
+int pidfdOpen(std::uint32_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0U));
+}
+
+int pidfdSignal(int pidFd, int signal) {
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0U));
+}
+
+} // namespace
+
+PidfdProcess::PidfdProcess(int pidFd, std::uint32_t pid, X11WindowList& windows)
+    : m_pidFd(pidFd), m_pid(pid), m_windows(windows) {}
+
+PidfdProcess::~PidfdProcess() {
+    ::close(m_pidFd);
+}
+
+ProcessBackend::OpenResult PidfdProcess::open(const ProcessRef& target, X11WindowList& windows,
+                                              std::unique_ptr<OpenedProcess>& process) {
+    using Result = ProcessBackend::OpenResult;
+    const int pidFd = pidfdOpen(target.pid);
+    if (pidFd < 0)
+        return errno == ESRCH ? Result::Gone : Result::NotAccessible;
+    std::unique_ptr<PidfdProcess> opened(new PidfdProcess(pidFd, target.pid, windows));
+    // The pid still names the process that was listed: same start time, read while the pidfd's process had not
+    // ended (until it has, its pid cannot be given to another process).
+    const std::optional<ProcStat> stat = ReadProcStatOf(target.pid);
+    if (!stat || stat->startTime != target.startTime || opened->hasEnded())
+        return Result::Gone;
+    if (pidfdSignal(pidFd, 0) != 0)
+        return errno == ESRCH ? Result::Gone : Result::NotAccessible;
+    process = std::move(opened);
+    return Result::Opened;
+}
+
+bool PidfdProcess::hasEnded() const {
+    pollfd ended{m_pidFd, POLLIN, 0};
+    return ::poll(&ended, 1, 0) > 0;
+}
+
+void PidfdProcess::requestClose() {
+    if (m_windows.requestClose(m_pid) == 0)
+        pidfdSignal(m_pidFd, SIGTERM);
+    // A stopped process would act on the request only once it is resumed.
+    const std::optional<ProcStat> stat = ReadProcStatOf(m_pid);
+    if (stat && stat->state == 'T')
+        pidfdSignal(m_pidFd, SIGCONT);
+}
+
+OpenedProcess::WaitResult PidfdProcess::waitForEnd(int milliseconds, const std::function<bool()>& keepWaiting) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd ended{m_pidFd, POLLIN, 0};
+        const int ready = ::poll(&ended, 1, static_cast<int>(std::clamp<long long>(left, 0, PaintInterval)));
+        if (ready > 0)
+            return WaitResult::Ended;
+        if (!keepWaiting())
+            return WaitResult::Abandoned;
+        if (Clock::now() >= deadline)
+            return WaitResult::TimedOut;
+    }
+}
+
+bool PidfdProcess::kill() {
+    return pidfdSignal(m_pidFd, SIGKILL) == 0 || errno == ESRCH;
+}
+
+} // namespace swivelton

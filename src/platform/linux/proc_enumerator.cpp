@@ -1,0 +1,162 @@
+#include "platform/linux/proc_enumerator.h"
+
+#include "platform/linux/proc_stat.h"
+#include "platform/linux/proc_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace swivelton {
+
+namespace {
+
+// The kernel keeps this many bytes of the executed file's name as the command name.
+constexpr std::size_t CommLength = 15;
+// Interpreter options come before the script; a few arguments are enough to find it.
+constexpr std::size_t ScriptArgumentsSearched = 3;
+
+std::string_view baseName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool sameCommand(std::string_view fileName, std::string_view comm) {
+    return fileName.substr(0, CommLength) == comm;
+}
+
+std::optional<std::uint32_t> pidOf(std::string_view name) {
+    std::uint32_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end != name.data() + name.size())
+        return std::nullopt;
+    return pid;
+}
+
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t start = line.find_first_not_of(" \t"); start != std::string_view::npos;
+         start = line.find_first_not_of(" \t", start)) {
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+// The name of the program a "#!" line runs ("python3" for "#!/usr/bin/env -S python3 -u"); empty for none.
+std::string shebangProgram(int pathFd) {
+    // Reopened through the O_PATH descriptor, so it is the file that was checked; never blocks.
+    const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+    const int fd = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[256];
+    const ssize_t length = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    const std::string_view start(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (!start.starts_with("#!"))
+        return {};
+    const std::vector<std::string_view> words = wordsOf(start.substr(2, start.find('\n') - 2));
+    if (words.empty())
+        return {};
+    if (baseName(words[0]) != "env")
+        return std::string(baseName(words[0]));
+    const auto program =
+        std::find_if(words.begin() + 1, words.end(), [](std::string_view word) { return word[0] != '-'; });
+    return program == words.end() ? std::string() : std::string(baseName(*program));
+}
+
+// Whether the argument names the script that the process with this command name runs.
+bool isScriptOf(int pathFd, std::string_view argument, std::string_view comm) {
+    struct stat info {};
+    if (::fstat(pathFd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (sameCommand(baseName(argument), comm))
+        return true;
+    const std::string program = shebangProgram(pathFd);
+    return !program.empty() && sameCommand(program, comm);
+}
+
+// A program started through "#!" runs as its interpreter: the kernel names the process after the script and
+// passes the script's path as one of the first arguments. A script started through env runs under the
+// interpreter's name; there the script is an argument whose "#!" line names that interpreter.
+std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executable, std::string_view comm) {
+    if (sameCommand(baseName(executable), comm))
+        return std::nullopt;
+    const std::optional<std::string> commandLine = ReadSmallFileAt(procDirFd, "cmdline");
+    if (!commandLine)
+        return std::nullopt;
+    const std::vector<std::string_view> arguments = SplitNulSeparated(*commandLine, ScriptArgumentsSearched + 1);
+    const int cwdFd = ::openat(procDirFd, "cwd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::optional<std::string> script;
+    for (std::size_t i = 1; i < arguments.size() && !script; ++i) {
+        const std::string argument(arguments[i]);
+        if (argument.empty() || argument[0] == '-' || (argument[0] != '/' && cwdFd < 0))
+            continue;
+        const int fd = ::openat(cwdFd, argument.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (isScriptOf(fd, argument, comm))
+            script = ReadLinkAt(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str());
+        ::close(fd);
+    }
+    if (cwdFd >= 0)
+        ::close(cwdFd);
+    return script;
+}
+
+std::optional<RunningProcess> readProcess(int procFd, std::uint32_t pid, const char* name) {
+    const int dirFd = ::openat(procFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return std::nullopt;
+    std::optional<RunningProcess> process;
+    // Kernel threads have no executable, zombies no longer one; both fail here, as does a process we may not read.
+    std::optional<std::string> executable = ReadLinkAt(dirFd, "exe");
+    const std::optional<ProcStat> stat = executable ? ReadProcStat(dirFd) : std::nullopt;
+    if (stat && stat->state != 'Z' && stat->state != 'X') {
+        std::optional<std::string> script = scriptPathOf(dirFd, *executable, stat->comm);
+        process = RunningProcess{{pid, stat->startTime}, script ? std::move(*script) : std::move(*executable)};
+    }
+    ::close(dirFd);
+    return process;
+}
+
+} // namespace
+
+ProcEnumerator::ProcEnumerator() : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+ProcEnumerator::~ProcEnumerator() {
+    if (m_procFd >= 0)
+        ::close(m_procFd);
+}
+
+bool ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
+    if (m_procFd < 0 || ::lseek(m_procFd, 0, SEEK_SET) != 0)
+        return false;
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t length = ::getdents64(m_procFd, buffer, sizeof buffer);
+        if (length < 0)
+            return false;
+        if (length == 0)
+            return true;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            if (entry->d_type != DT_DIR)
+                continue;
+            const std::optional<std::uint32_t> pid = pidOf(entry->d_name);
+            if (!pid)
+                continue;
+            if (std::optional<RunningProcess> process = readProcess(m_procFd, *pid, entry->d_name))
+                processes.push_back(std::move(*process));
+        }
+    }
+}
+
+} // namespace swivelton

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "config/registry.h"
+#include "process/launcher.h"
+#include "process/process_backend.h"
+#include "process/screen_saver.h"
+
+#include <memory>
+#include <string>
+
+namespace swivelton {
+
+// Everything the program needs of the operating system, created once at start and kept until the end.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Registry& registry() = 0;
+    // The file that holds a value of the start-with-login key, for the note shown before one is first written.
+    virtual std::string startEntryLocation(const std::string& valueName) const = 0;
+    virtual ProcessBackend& processBackend() = 0;
+    virtual Launcher& launcher() = 0;
+    virtual ScreenSaver& screenSaver() = 0;
+
+    // Real path of the running executable, and its folder with a trailing separator.
+    virtual const std::string& executablePath() const = 0;
+    virtual const std::string& executableFolder() const = 0;
+    // Where the program's data (help, release notes, ConfigurationFiles/) lives; ends in a separator.
+    virtual const std::string& dataFolder() const = 0;
+};
+
+// The platform of the system the program was built for.
+std::unique_ptr<Platform> CreatePlatform();
+
+} // namespace swivelton
