@@ -90,9 +90,9 @@ void ToggleConfig::ResetToDefaults() {
     Hide_errors = false;
     Message_Delay = 150;
     Hide_Splashscreen = false;
-    Start_Location = 0;
-    DoubleClick_Action = 0;
-    Start_State = 0;
+    Start_Location = StartLocation::Tray;
+    DoubleClick_Action = DoubleClickAction::Toggle;
+    Start_State = StartState::On;
     BrowseKill_DefaultChecks = false;
     Alternate_On_Icon.clear();
     Alternate_Off_Icon.clear();
@@ -111,12 +111,12 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
     Quit_after_activate = readBoolean(startup, "Quit_after_activate", false);
     Activate_onLaunch = readBoolean(startup, "Activate_onLaunch", false);
     Hide_Splashscreen = readBoolean(startup, "Hide_Splashscreen", false);
-    Start_Location = readInteger(startup, "Start_Location", 0);
-    Start_State = readInteger(startup, "Start_State", 0);
+    Start_Location = static_cast<StartLocation>(readInteger(startup, "Start_Location", 0));
+    Start_State = static_cast<StartState>(readInteger(startup, "Start_State", 0));
 
     const IniDocument::Section configuration = document.section("Configuration");
     BrowseKill_DefaultChecks = readBoolean(configuration, "BrowseKill_DefaultChecks", false);
-    DoubleClick_Action = readInteger(configuration, "DoubleClick_Action", 0);
+    DoubleClick_Action = static_cast<DoubleClickAction>(readInteger(configuration, "DoubleClick_Action", 0));
     Hide_errors = readBoolean(configuration, "Hide_errors", false);
     Message_Delay = readInteger(configuration, "Message_Delay", 200);
 
@@ -146,9 +146,9 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
         document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
         document.setValue("Startup_Options", "Quit_after_activate", booleanText(Quit_after_activate));
         document.setValue("Startup_Options", "Activate_onLaunch", booleanText(Activate_onLaunch));
-        document.setValue("Startup_Options", "Start_Location", std::to_string(Start_Location));
-        document.setValue("Startup_Options", "Start_State", std::to_string(Start_State));
-        document.setValue("Configuration", "DoubleClick_Action", std::to_string(DoubleClick_Action));
+        document.setValue("Startup_Options", "Start_Location", std::to_string(static_cast<int>(Start_Location)));
+        document.setValue("Startup_Options", "Start_State", std::to_string(static_cast<int>(Start_State)));
+        document.setValue("Configuration", "DoubleClick_Action", std::to_string(static_cast<int>(DoubleClick_Action)));
         document.setValue("Configuration", "BrowseKill_DefaultChecks", booleanText(BrowseKill_DefaultChecks));
         document.setValue("Configuration", "Hide_errors", booleanText(Hide_errors));
         document.setValue("Configuration", "Message_Delay", std::to_string(Message_Delay));

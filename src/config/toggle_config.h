@@ -7,6 +7,12 @@
 
 namespace swivelton {
 
+// The start-up and tray choices of a configuration. The file keeps them as integers, and a value outside the
+// named ones survives a load and a save unchanged; each user of a choice says what such a value means.
+enum class StartLocation : int { Tray = 0, BrowseKill = 1 };
+enum class StartState : int { On = 0, Off = 1 };
+enum class DoubleClickAction : int { Toggle = 0, Browse = 1, Options = 2 };
+
 // The configuration of one running instance: the option fields, named after their keys in the configuration
 // file, and the two lists. There is one per instance; it is never copied.
 class ToggleConfig {
@@ -21,9 +27,9 @@ public:
     bool Hide_errors = false;
     int Message_Delay = 150;
     bool Hide_Splashscreen = false;
-    int Start_Location = 0;
-    int DoubleClick_Action = 0;
-    int Start_State = 0;
+    StartLocation Start_Location = StartLocation::Tray;
+    DoubleClickAction DoubleClick_Action = DoubleClickAction::Toggle;
+    StartState Start_State = StartState::On;
     bool BrowseKill_DefaultChecks = false;
     std::string Alternate_On_Icon;
     std::string Alternate_Off_Icon;

@@ -1,5 +1,4 @@
 #include "gui/editor/options_window.h"
-#include "gui/editor/radio_group.h"
 
 #include "configuration_fixture.h"
 #include "gui/common/file_dialog.h"
@@ -9,13 +8,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
 using namespace swivelton;
 
-class OptionFormTest : public QObject {
+namespace {
+
+template <typename Control> Control* control(const QWidget& window, const char* name) {
+    auto* found = window.findChild<Control*>(QString::fromLatin1(name));
+    Q_ASSERT(found);
+    return found;
+}
+
+QListView* runList(const QWidget& window) {
+    return control<QListView>(window, "runList");
+}
+
+QListView* terminateList(const QWidget& window) {
+    return control<QListView>(window, "terminateList");
+}
+
+} // namespace
+
+class OptionsWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void loadingFillsTheControlsAndCountsAsUnchanged() {
@@ -34,24 +54,25 @@ private slots:
         QVERIFY(!form.configDirty());
         QVERIFY(trayChanges.count() >= 1);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - home.tni"));
-        QVERIFY(!form.CheckBox1->isChecked());
-        QVERIFY(form.CheckBox5->isChecked());
-        QCOMPARE(form.StartState->itemIndex(), 1);
-        QCOMPARE(form.StartLocation->itemIndex(), 1);
-        QCOMPARE(form.ClickAction->itemIndex(), 2);
-        QCOMPARE(form.TrackBar1->value(), 700);
-        QCOMPARE(form.OnTooltip->text(), QStringLiteral("Going on"));
-        QCOMPARE(form.OffTooltip->text(), QString());
-        QVERIFY(!form.offIcon().isNull()); // an unreadable icon file shows the built-in icon
-        QCOMPARE(form.CheckListBox1->model()->rowCount(), 2);
-        QCOMPARE(form.CheckListBox1->model()->index(0, 0).data().toString(),
+        QVERIFY(!control<QCheckBox>(form, "startAtLogin")->isChecked());
+        QVERIFY(form.activateOnLaunch());
+        QCOMPARE(form.startState(), StartState::Off);
+        QCOMPARE(form.startLocation(), StartLocation::BrowseKill);
+        QCOMPARE(form.doubleClickAction(), DoubleClickAction::Options);
+        QVERIFY(control<QRadioButton>(form, "doubleClickOptions")->isChecked());
+        QCOMPARE(control<QSlider>(form, "messageDuration")->value(), 700);
+        QCOMPARE(form.stateTooltip(ToggleState::On), QStringLiteral("Going on"));
+        QCOMPARE(form.stateTooltip(ToggleState::Off), QString());
+        QVERIFY(!form.stateIcon(ToggleState::Off).isNull()); // an unreadable icon file shows the built-in icon
+        QCOMPARE(runList(form)->model()->rowCount(), 2);
+        QCOMPARE(runList(form)->model()->index(0, 0).data().toString(),
                  QString::fromStdString(LineToListText("/usr/bin/kate {min}")));
-        QCOMPARE(form.CheckListBox1->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(runList(form)->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
         // The walks copy the controls back; the track bar has brought the delay into its range.
         form.ControlsToConfig();
         QCOMPARE(config.Message_Delay, 700);
-        QCOMPARE(config.DoubleClick_Action, 2);
+        QCOMPARE(config.DoubleClick_Action, DoubleClickAction::Options);
         QCOMPARE(config.Alternate_Off_Icon, "/no/such/icon.png");
     }
 
@@ -64,13 +85,13 @@ private slots:
         QVERIFY(!form.configDirty());
 
         QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
-        form.OffTooltip->setText(QStringLiteral("Now off"));
+        control<QLineEdit>(form, "offTooltip")->setText(QStringLiteral("Now off"));
         QVERIFY(form.configDirty());
         QCOMPARE(trayChanges.count(), 1);
 
         OptionsWindow fresh(config, fixture.startWithLogin);
-        QVERIFY(fresh.CheckListBox2->model()->setData(fresh.CheckListBox2->model()->index(0, 0), Qt::Unchecked,
-                                                      Qt::CheckStateRole));
+        QAbstractItemModel* terminate = terminateList(fresh)->model();
+        QVERIFY(terminate->setData(terminate->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(fresh.configDirty());
         QVERIFY(!config.TerminateList.at(0).checked);
     }
@@ -79,15 +100,15 @@ private slots:
         testing::ConfigurationFixture fixture;
         OptionsWindow form(fixture.config, fixture.startWithLogin);
         QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
-        const QIcon builtIn = form.onIcon();
+        const QIcon builtIn = form.stateIcon(ToggleState::On);
 
         QImage red(16, 16, QImage::Format_ARGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(QString::fromStdString(fixture.folder.path("red.png"))));
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("red.png")));
-        form.ChangeIcon(true);
+        form.ChangeIcon(ToggleState::On);
         QCOMPARE(fixture.config.Alternate_On_Icon, fixture.folder.path("red.png"));
-        QCOMPARE(form.onIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        QCOMPARE(form.stateIcon(ToggleState::On).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
         QVERIFY(form.configDirty());
         QCOMPARE(trayChanges.count(), 1);
 
@@ -95,27 +116,58 @@ private slots:
         fixture.folder.write("text.png", "not a picture");
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("text.png")));
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        form.ChangeIcon(false);
+        form.ChangeIcon(ToggleState::Off);
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
         QCOMPARE(fixture.config.Alternate_Off_Icon, "");
 
         form.ResetIcons();
         QCOMPARE(fixture.config.Alternate_On_Icon, "");
-        QCOMPARE(form.onIcon().pixmap(16, 16).toImage(), builtIn.pixmap(16, 16).toImage());
+        QCOMPARE(form.stateIcon(ToggleState::On).pixmap(16, 16).toImage(), builtIn.pixmap(16, 16).toImage());
         QCOMPARE(trayChanges.count(), 2);
     }
 
-    void listsFollowTheResizeRules() {
+    void choicesTheWindowDoesNotNameSurviveASave() {
+        testing::ConfigurationFixture fixture;
+        fixture.folder.write("odd.tni", "[Startup_Options]\nStart_State=5\n[Configuration]\nDoubleClick_Action=7\n");
+        OptionsWindow form(fixture.config, fixture.startWithLogin);
+        QVERIFY(form.LoadConfigFile(fixture.folder.path("odd.tni")));
+        QVERIFY(!control<QRadioButton>(form, "startOn")->isChecked());
+        QVERIFY(!control<QRadioButton>(form, "startOff")->isChecked());
+        QCOMPARE(form.doubleClickAction(), static_cast<DoubleClickAction>(7));
+
+        control<QCheckBox>(form, "startAtLogin")->setChecked(false);
+        QVERIFY(form.SaveConfigFile(fixture.folder.path("odd.tni")));
+        const std::string saved = fixture.folder.read("odd.tni");
+        QVERIFY(saved.find("Start_State=5") != std::string::npos);
+        QVERIFY(saved.find("DoubleClick_Action=7") != std::string::npos);
+    }
+
+    // The lists share the height the window gives them; the other controls keep theirs.
+    void listsTakeTheGrowthAndTheWindowFitsTheScreen() {
         testing::ConfigurationFixture fixture;
         OptionsWindow form(fixture.config, fixture.startWithLogin);
         form.show();
-        QCOMPARE(form.CheckListBox1->size(), QSize(561, 122));
-        QCOMPARE(form.CheckListBox2->y(), 223);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(runList(form)->height(), terminateList(form)->height());
+        const int listHeight = runList(form)->height();
+        const int tooltipWidth = control<QLineEdit>(form, "onTooltip")->width();
+        form.resize(form.size() + QSize(100, 200));
+        QTRY_COMPARE(runList(form)->height(), listHeight + 100);
+        QCOMPARE(terminateList(form)->height(), listHeight + 100);
+        QCOMPARE(control<QLineEdit>(form, "onTooltip")->width(), tooltipWidth + 100);
+        // Buttons and check boxes at the right edge stay there.
+        const QWidget* browseKill = control<QPushButton>(form, "browseKillButton");
+        QCOMPARE(browseKill->mapTo(&form, QPoint(browseKill->width(), 0)).x(),
+                 terminateList(form)->mapTo(&form, QPoint(terminateList(form)->width(), 0)).x());
+
         form.resize(form.minimumSize());
-        QCOMPARE(form.CheckListBox1->height(), 42);
-        QCOMPARE(form.CheckListBox2->height(), 42);
+        QVERIFY(runList(form)->height() > 0);
+        QCOMPARE(runList(form)->height(), terminateList(form)->height());
+        form.setOuterSize(QSize(100000, 100000));
+        QVERIFY(form.screen()->availableGeometry().size().expandedTo(form.size()) ==
+                form.screen()->availableGeometry().size());
     }
 };
 
-QTEST_MAIN(OptionFormTest)
+QTEST_MAIN(OptionsWindowTest)
 #include "options_window_test.moc"

@@ -1,7 +1,6 @@
 #include "gui/common/message_box.h"
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/editor/options_window.h"
-#include "gui/editor/radio_group.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/tray_window.h"
 #include "gui/shell/walk_gate.h"
@@ -11,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -46,6 +46,12 @@ struct Tray : testing::ConfigurationFixture {
             config.TerminateList.append(line, checked);
         options.refreshLists();
     }
+
+    template <typename Control> Control* control(const char* name) {
+        auto* found = options.findChild<Control*>(QString::fromLatin1(name));
+        Q_ASSERT(found);
+        return found;
+    }
 };
 
 } // namespace
@@ -63,11 +69,11 @@ private slots:
 
     void theTrayFollowsStateAndEditsAtOnce() {
         Tray tray({}, {});
-        QVERIFY(tray.form.isOn());
+        QCOMPARE(tray.form.state(), ToggleState::On);
         QCOMPARE(tray.form.trayToolTip(), QStringLiteral("Swivelton: Double-Click to Terminate Processes "));
         tray.form.SetStateOff();
         QCOMPARE(tray.form.trayIcon()->toolTip(), QStringLiteral("Swivelton: Double-Click to Run Programs "));
-        tray.options.OffTooltip->setText(QStringLiteral("Resting"));
+        tray.control<QLineEdit>("offTooltip")->setText(QStringLiteral("Resting"));
         QCOMPARE(tray.form.trayIcon()->toolTip(), QStringLiteral("Resting "));
         QVERIFY(tray.commands.calls.isEmpty());
     }
@@ -79,7 +85,7 @@ private slots:
         QVERIFY(tray.options.isVisible());
         QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{EmptyListsNotice::text()});
         QVERIFY(tray.commands.calls.isEmpty());
-        QVERIFY(tray.form.isOn());
+        QCOMPARE(tray.form.state(), ToggleState::On);
     }
 
     void theStateFlipsBackWhenTheOtherListHasNothingChecked() {
@@ -87,23 +93,23 @@ private slots:
         Tray tray({{"/bin/true", true}}, {{"*/x", false}});
         tray.form.Toggle();
         QCOMPARE(tray.commands.calls, QStringList{"terminate"});
-        QVERIFY(!tray.form.isOn());
+        QCOMPARE(tray.form.state(), ToggleState::Off);
 
         Tray runOnly({{"/bin/true", true}}, {});
         runOnly.form.SetStateOff();
         runOnly.form.RunNow();
         QCOMPARE(runOnly.commands.calls, QStringList{"run"});
-        QVERIFY(!runOnly.form.isOn());
+        QCOMPARE(runOnly.form.state(), ToggleState::Off);
     }
 
     void theDoubleClickActionDecides() {
         Tray tray({{"/bin/true", true}}, {{"*/x", true}});
-        tray.options.ClickAction->setItemIndex(2);
+        tray.control<QRadioButton>("doubleClickOptions")->setChecked(true);
         tray.form.GoActivate();
         QVERIFY(tray.options.isVisible());
         QVERIFY(tray.commands.calls.isEmpty());
 
-        tray.options.ClickAction->setItemIndex(0);
+        tray.control<QRadioButton>("doubleClickToggle")->setChecked(true);
         tray.form.GoActivate();
         QCOMPARE(tray.commands.calls, QStringList{"terminate"});
     }
@@ -114,13 +120,13 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         tray.form.RunNow();
         QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"There are no programs listed to run."});
-        QVERIFY(!tray.form.isOn());
+        QCOMPARE(tray.form.state(), ToggleState::Off);
         QVERIFY(tray.commands.calls.isEmpty());
     }
 
     void quitAfterActivatingEndsTheProgramAfterAToggleOnly() {
         Tray tray({{"/bin/true", true}}, {{"*/x", true}});
-        tray.options.CheckBox2->setChecked(true);
+        tray.control<QCheckBox>("quitAfterActivating")->setChecked(true);
         tray.form.RunNow();
         QCOMPARE(tray.commands.calls, QStringList{"run"});
 
@@ -130,7 +136,7 @@ private slots:
         QCOMPARE(tray.commands.calls, (QStringList{"run", "terminate", "save settings", "end"}));
 
         Tray fromLastFile({{"/bin/true", true}}, {{"*/x", true}});
-        fromLastFile.options.CheckBox2->setChecked(true);
+        fromLastFile.control<QCheckBox>("quitAfterActivating")->setChecked(true);
         fromLastFile.commands.fromLastFile = true;
         fromLastFile.form.Toggle();
         QCOMPARE(fromLastFile.commands.calls, QStringList{"terminate"});
@@ -140,7 +146,7 @@ private slots:
         Tray tray({{"/bin/true", true}}, {});
         tray.options.SetDirty();
         MessageBox::setNextAnswer(QMessageBox::Cancel);
-        tray.form.Shutdown1Click();
+        tray.form.shutDown();
         QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"Configuration settings have changed.  Save Changes?"});
         QVERIFY(tray.commands.calls.isEmpty());
     }
@@ -154,11 +160,11 @@ private slots:
         emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
         emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(tray.commands.calls, (QStringList{"terminate", "run"}));
-        QVERIFY(!tray.form.PopupMenu1->isVisible());
+        QVERIFY(!tray.form.menu()->isVisible());
 
         emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
-        QTRY_VERIFY_WITH_TIMEOUT(tray.form.PopupMenu1->isVisible(), 5000);
-        tray.form.PopupMenu1->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(tray.form.menu()->isVisible(), 5000);
+        tray.form.menu()->hide();
         QCOMPARE(tray.commands.calls.size(), 2);
     }
 };

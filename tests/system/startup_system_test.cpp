@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,21 @@ TEST(Startup, VersionAndHelpPrintAndExit) {
     const RunResult help = runToEnd({SWIVELTON_BINARY, "--help", "ignored.tni"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: swivelton"), std::string::npos);
+    EXPECT_EQ(runToEnd({SWIVELTON_BINARY, "-h"}).output, help.output);
+}
+
+// Without a desktop to show its windows on, the program says so in one line and ends, with no core dump.
+TEST(Startup, WithoutADisplayItSaysSoInOneLine) {
+    const std::vector<std::vector<std::string>> desktops{
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="},
+        {"DISPLAY=:4999", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="},
+    };
+    for (const std::vector<std::string>& environment : desktops) {
+        const RunResult result = runToEnd({SWIVELTON_BINARY, "bundled-example"}, environment);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_EQ(result.output.rfind("swivelton: cannot open a window: ", 0), 0u) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    }
 }
 
 class StartupOnDisplay : public ::testing::TestWithParam<int> {

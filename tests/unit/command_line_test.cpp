@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest,
                                            CommandLineCase{{"--version"}, CommandLine::Action::Version, ""},
                                            CommandLineCase{{"--help", "--version"}, CommandLine::Action::Help, ""},
                                            CommandLineCase{{"--", "--help"}, CommandLine::Action::Run, "--help"},
+                                           CommandLineCase{{"-h"}, CommandLine::Action::Help, ""},
+                                           CommandLineCase{{"--", "-h"}, CommandLine::Action::Run, "-h"},
                                            CommandLineCase{{"-x", "--", "--"}, CommandLine::Action::Run, "-x --"}));
 
 TEST(ResolveConfigFile, TriesTheNameThenWithTheExtension) {

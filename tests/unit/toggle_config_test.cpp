@@ -46,7 +46,9 @@ TEST_F(ToggleConfigTest, ResetAndAbsentDefaultsDiffer) {
     EXPECT_EQ(config.Alternate_On_Icon, "");
     EXPECT_FALSE(config.Quit_after_activate || config.Activate_onLaunch || config.Hide_errors ||
                  config.Hide_Splashscreen || config.BrowseKill_DefaultChecks);
-    EXPECT_EQ(config.Start_Location + config.DoubleClick_Action + config.Start_State, 0);
+    EXPECT_EQ(config.Start_Location, StartLocation::Tray);
+    EXPECT_EQ(config.DoubleClick_Action, DoubleClickAction::Toggle);
+    EXPECT_EQ(config.Start_State, StartState::On);
     EXPECT_TRUE(config.RunList.empty());
     EXPECT_TRUE(config.TerminateList.empty());
 
@@ -71,9 +73,9 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
     config.Hide_Splashscreen = true;
     config.Quit_after_activate = true;
     config.Activate_onLaunch = true;
-    config.Start_Location = 1;
-    config.Start_State = 1;
-    config.DoubleClick_Action = 2;
+    config.Start_Location = StartLocation::BrowseKill;
+    config.Start_State = StartState::Off;
+    config.DoubleClick_Action = DoubleClickAction::Options;
     config.BrowseKill_DefaultChecks = true;
     config.Hide_errors = true;
     config.Message_Delay = 700;
@@ -122,9 +124,9 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
     EXPECT_FALSE(other.Start_with_windows);
     EXPECT_TRUE(other.Hide_Splashscreen && other.Quit_after_activate && other.Activate_onLaunch &&
                 other.BrowseKill_DefaultChecks && other.Hide_errors);
-    EXPECT_EQ(other.Start_Location, 1);
-    EXPECT_EQ(other.Start_State, 1);
-    EXPECT_EQ(other.DoubleClick_Action, 2);
+    EXPECT_EQ(other.Start_Location, StartLocation::BrowseKill);
+    EXPECT_EQ(other.Start_State, StartState::Off);
+    EXPECT_EQ(other.DoubleClick_Action, DoubleClickAction::Options);
     EXPECT_EQ(other.Message_Delay, 700);
     EXPECT_EQ(other.Alternate_Off_Icon, "/icons/off.svg");
     EXPECT_EQ(other.Off_Tooltip, "Off");
@@ -137,9 +139,9 @@ TEST_F(ToggleConfigTest, IntegersAndBooleans) {
          "[Startup_Options]\nStart_State=abc\nStart_Location=0x\nStart_with_windows=0\nQuit_after_activate=yes\n");
     EXPECT_EQ(config.Message_Delay, 31);
     EXPECT_TRUE(config.Hide_errors);
-    EXPECT_EQ(config.DoubleClick_Action, 2);
-    EXPECT_EQ(config.Start_State, 0);
-    EXPECT_EQ(config.Start_Location, 0);
+    EXPECT_EQ(config.DoubleClick_Action, DoubleClickAction::Options);
+    EXPECT_EQ(config.Start_State, StartState::On);
+    EXPECT_EQ(config.Start_Location, StartLocation::Tray);
     EXPECT_FALSE(config.Start_with_windows);
     EXPECT_FALSE(config.Quit_after_activate);
 

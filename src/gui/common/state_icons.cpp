@@ -5,8 +5,8 @@
 
 namespace swivelton {
 
-QIcon BuiltInStateIcon(bool on) {
-    return QIcon(on ? QStringLiteral(":/icons/on.svg") : QStringLiteral(":/icons/off.svg"));
+QIcon BuiltInStateIcon(ToggleState state) {
+    return QIcon(state == ToggleState::On ? QStringLiteral(":/icons/on.svg") : QStringLiteral(":/icons/off.svg"));
 }
 
 QIcon LoadIconFile(const QString& path) {

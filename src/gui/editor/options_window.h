@@ -1,28 +1,27 @@
 #pragma once
 
+#include "config/toggle_config.h"
+#include "gui/common/toggle_state.h"
+
 #include <QIcon>
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QSlider;
+class QButtonGroup;
+
+namespace Ui {
+class OptionsWindow;
+}
 
 namespace swivelton {
 
 class CheckListModel;
-class RadioGroup;
 class StartWithLogin;
-class ToggleConfig;
 
-// The options window. Its controls are the working copy of the configuration between a load and a save, and
-// other windows read some of them directly (icons, tooltips, double-click action, lists), so they always hold
-// current values, also while the window is hidden.
+// The options window. Its controls are the working copy of the configuration between a load and a save; the tray
+// and the start-up read their current values through the accessors below, also while the window is hidden.
 class OptionsWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -46,66 +45,45 @@ public:
 
     bool configDirty() const { return m_configDirty; }
     void SetDirty();
-    // Picks an icon file for the On or the Off state; it takes effect in the tray at once.
-    void ChangeIcon(bool on);
+    // Picks an icon file for a state; it takes effect in the tray at once.
+    void ChangeIcon(ToggleState state);
     void ResetIcons();
     const std::string& currentConfigFile() const { return m_currentConfigFile; }
     void setCurrentConfigFile(const std::string& path);
 
-    // The window's size with its frame, as the settings keep it.
+    // The window's size with its frame, as the settings keep it. Never larger than the screen's free area.
     QSize outerSize() const;
     void setOuterSize(const QSize& size);
 
-    // The tray icon of each state as the window shows it.
-    QIcon onIcon() const { return m_onIcon; }
-    QIcon offIcon() const { return m_offIcon; }
-
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox5;
-    QCheckBox* CheckBox2;
-    RadioGroup* ClickAction;
-    QLabel* IconOn;
-    QLabel* IconOff;
-    QLineEdit* OnTooltip;
-    QLineEdit* OffTooltip;
-    RadioGroup* StartLocation;
-    RadioGroup* StartState;
-    QSlider* TrackBar1;
-    QCheckBox* CheckBox3;
-    QCheckBox* CheckBox4;
-    QListView* CheckListBox1;
-    QListView* CheckListBox2;
+    // The current values of the controls the tray and the start-up act on.
+    QIcon stateIcon(ToggleState state) const { return state == ToggleState::On ? m_onIcon : m_offIcon; }
+    QString stateTooltip(ToggleState state) const;
+    DoubleClickAction doubleClickAction() const;
+    StartState startState() const;
+    StartLocation startLocation() const;
+    bool activateOnLaunch() const;
+    bool quitAfterActivating() const;
 
 signals:
     // An icon or a tooltip changed: the tray follows at once.
     void trayAppearanceChanged();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void buildControls();
-    void ResizeIt();
-    void showIcon(bool on, const std::string& path);
+    void connectEdits();
+    void showIcon(ToggleState state, const std::string& path);
 
+    std::unique_ptr<Ui::OptionsWindow> m_ui;
     ToggleConfig& m_config;
     StartWithLogin& m_startWithLogin;
     CheckListModel* m_runModel;
     CheckListModel* m_terminateModel;
+    QButtonGroup* m_doubleClickChoices;
+    QButtonGroup* m_startLocationChoices;
+    QButtonGroup* m_startStateChoices;
     QIcon m_onIcon;
     QIcon m_offIcon;
     bool m_configDirty = false;
     std::string m_currentConfigFile;
-
-    QLabel* Image3;
-    QGroupBox* m_appearance;
-    QLabel* m_onTooltipLabel;
-    QLabel* m_offTooltipLabel;
-    QGroupBox* m_messages;
-    QGroupBox* m_lists;
-    QLabel* m_terminateHeading;
-    QLabel* m_terminateHint;
-    QPushButton* m_browseKill;
 };
 
 } // namespace swivelton

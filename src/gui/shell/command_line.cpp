@@ -12,7 +12,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && argument == "--help") {
+        if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             result.action = CommandLine::Action::Help;
             continue;
         }
@@ -29,7 +29,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: swivelton [--help] [--version] [--] [CONFIGURATION]\n"
+    return "Usage: swivelton [-h|--help] [--version] [--] [CONFIGURATION]\n"
            "\n"
            "Sits in the system tray and toggles the desktop between two states with a double-click:\n"
            "On starts the programs of the configuration's Run list, Off closes the processes that its\n"

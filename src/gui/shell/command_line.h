@@ -12,7 +12,7 @@ struct CommandLine {
     std::string configName;
 };
 
-// "--help" and "--version" are the only options; "--" ends them. Every other argument is part of the name.
+// "--help" (or "-h") and "--version" are the only options; "--" ends them. Every other argument is part of the name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string UsageText();

@@ -1,10 +1,8 @@
 #include "gui/shell/instance.h"
 
-#include "gui/editor/radio_group.h"
 #include "gui/shell/command_line.h"
 
 #include <QApplication>
-#include <QCheckBox>
 
 #include <chrono>
 #include <filesystem>
@@ -27,11 +25,13 @@ bool resolveAbsolute(std::string& name, const std::string& folder) {
 }
 
 QString safetyText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Instance",
         "Swivelton was invoked with no filename specified, so the last file used was loaded automatically.  However, "
         "this configuration file is set to activate and/or terminate when launched.  For safety, this can only be "
         "performed when Swivelton is invoked with an explicit filename.  If you intended to have Swivelton perform "
-        "these actions, you need to modify the shortcut to Swivelton to specify the name of the target "
+        "these actions, you need to change the launcher or command that starts Swivelton to specify the name of the "
+        "target "
         "configuration file as a commandline argument.");
 }
 
@@ -136,8 +136,9 @@ bool Instance::findConfigFile(std::string& name) const {
 bool Instance::HandleMissingConfigFile(const std::string& name) {
     if (!m_startWithLogin.FindRunValue(name)) {
         m_splasher.EndSplash();
-        m_attention.ShowAttention(QStringLiteral("File ") + QString::fromStdString(name) +
-                                  QStringLiteral(" was not found.  Starting with blank configuration file."));
+        m_attention.ShowAttention(
+            QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
+                .arg(QString::fromStdString(name)));
         m_options.setCurrentConfigFile({});
         return !m_endRequested;
     }
@@ -165,13 +166,19 @@ bool Instance::HandleMissingConfigFile(const std::string& name) {
 }
 
 void Instance::ApplyStartupOptions() {
-    const int startState = m_options.StartState->itemIndex();
-    if (startState == 0)
+    switch (m_options.startState()) {
+    case StartState::On:
         m_tray.SetStateOn();
-    else if (startState == 1)
+        break;
+    case StartState::Off:
         m_tray.SetStateOff();
+        break;
+    default:
+        // Any other value leaves the state as it is.
+        break;
+    }
 
-    if (!m_options.CheckBox5->isChecked() || m_endRequested)
+    if (!m_options.activateOnLaunch() || m_endRequested)
         return;
     if (m_loadedFromLastFile) {
         // Only a file named on the command line may launch or terminate anything on its own.
@@ -180,7 +187,7 @@ void Instance::ApplyStartupOptions() {
         return;
     }
     // Starting in BrowseKill arrives with the BrowseKill window; until then the tray's activation applies.
-    if (m_options.StartLocation->itemIndex() != 1)
+    if (m_options.startLocation() != StartLocation::BrowseKill)
         m_walks.run([this] { m_tray.GoActivate(); });
 }
 

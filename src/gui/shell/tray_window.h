@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "gui/common/toggle_state.h"
 
-class QCheckBox;
+#include <QObject>
+
+#include <memory>
+
 class QMenu;
-class QPushButton;
-class QRadioButton;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -29,46 +30,50 @@ public:
     virtual void endProgram() = 0;
 };
 
-// The program's presence in the system tray: the icon and tooltip of the current state (On or Off), the tray
-// menu, and the toggle. The window itself is never shown in normal use.
-class TrayWindow : public QWidget {
+// How the icon in the tray changes.
+enum class TrayChange { Add, Modify, Delete };
+
+// The program's presence in the system tray: the state (On or Off) with its icon and tooltip, the tray menu, and
+// the toggle.
+class TrayWindow : public QObject {
     Q_OBJECT
 public:
     TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkGate& walks, TrayCommands& commands,
-               QWidget* parent = nullptr);
+               QObject* parent = nullptr);
+    ~TrayWindow() override;
 
-    // 0 add, 1 modify, 2 delete; false when there is no tray to take it.
-    bool NotifyTray(int action);
+    // False when there is no tray to take the change (yet).
+    bool NotifyTray(TrayChange change);
     bool RefreshTrayIcon();
     void SetStateOn();
     void SetStateOff();
-    bool isOn() const;
+    ToggleState state() const { return m_state; }
 
     void GoActivate();
     void Toggle();
     void RunNow();
     void TerminateNow();
-    void Properties1Click();
-    void Shutdown1Click();
+    void showOptions();
+    void shutDown();
 
     // What the tray shows now.
     QString trayToolTip() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
-    QMenu* PopupMenu1;
+    QMenu* menu() const { return m_menu.get(); }
 
 private:
+    void buildMenu();
     void onActivated(int reason);
     void openMenu();
     void retryTray();
+    void setState(ToggleState state);
 
     OptionsWindow& m_options;
     AttentionDialog& m_attention;
     WalkGate& m_walks;
     TrayCommands& m_commands;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QCheckBox* CheckBox1;
-    QPushButton* Button1;
+    ToggleState m_state = ToggleState::On;
+    std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_tray;
     QTimer* m_singleClick;
     QTimer* m_trayRetry;
