@@ -34,6 +34,7 @@ public:
     bool append(std::string line, bool checked);
     void setChecked(std::size_t index, bool checked) { m_items.at(index).checked = checked; }
     void setLine(std::size_t index, std::string line) { m_items.at(index).line = std::move(line); }
+    void remove(std::size_t index) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index)); }
     void clear() { m_items.clear(); }
 
 private:

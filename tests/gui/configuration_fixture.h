@@ -25,4 +25,16 @@ struct ConfigurationFixture {
                                   [this](const std::string& name) { return registry.autostartFileOf(name); }};
 };
 
+// Everything an options window needs, recorded or faked, with the window itself.
+struct OptionsFixture : ConfigurationFixture {
+    RecordingOptionsCommands commands;
+    WalkGate walks;
+    FakeHelp help;
+    FakePicker picker;
+    bool programHint = false;
+    bool processHint = false;
+    OptionsWindow options{config,
+                          OptionsServices{startWithLogin, commands, walks, help, picker, programHint, processHint}};
+};
+
 } // namespace swivelton::testing

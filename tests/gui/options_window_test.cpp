@@ -1,4 +1,6 @@
 #include "gui/editor/options_window.h"
+#include "gui/editor/process_entry_dialog.h"
+#include "gui/editor/program_entry_dialog.h"
 
 #include "configuration_fixture.h"
 #include "gui/common/file_dialog.h"
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace swivelton;
 
@@ -39,14 +43,14 @@ class OptionsWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void loadingFillsTheControlsAndCountsAsUnchanged() {
-        testing::ConfigurationFixture fixture;
+        testing::OptionsFixture fixture;
         testing::TemporaryFolder& folder = fixture.folder;
         ToggleConfig& config = fixture.config;
+        OptionsWindow& form = fixture.options;
         folder.write("home.tni", "[Startup_Options]\nStart_with_windows=0\nActivate_onLaunch=1\nStart_State=1\n"
                                  "Start_Location=1\n[Configuration]\nDoubleClick_Action=2\nMessage_Delay=5000\n"
                                  "[Icons]\nOn_Tooltip=Going on\nAlternate_Off_Icon=/no/such/icon.png\n"
                                  "[Run_Programs]\n0=1 /usr/bin/kate {min}\n1=0 /opt/x/tool\n");
-        OptionsWindow form(config, fixture.startWithLogin);
         QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
         form.setCurrentConfigFile(folder.path("home.tni"));
         QVERIFY(form.LoadConfigFile(folder.path("home.tni")));
@@ -77,10 +81,11 @@ private slots:
     }
 
     void editsMarkTheConfigurationChanged() {
-        testing::ConfigurationFixture fixture;
+        testing::OptionsFixture fixture;
         ToggleConfig& config = fixture.config;
+        OptionsWindow& form = fixture.options;
         config.TerminateList.append("*/demo", true);
-        OptionsWindow form(config, fixture.startWithLogin);
+        form.refreshLists();
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton"));
         QVERIFY(!form.configDirty());
 
@@ -89,16 +94,24 @@ private slots:
         QVERIFY(form.configDirty());
         QCOMPARE(trayChanges.count(), 1);
 
-        OptionsWindow fresh(config, fixture.startWithLogin);
-        QAbstractItemModel* terminate = terminateList(fresh)->model();
+        // New asks first, then starts over unchanged.
+        MessageBox::setNextAnswer(QMessageBox::No);
+        form.NewConfig();
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+        QVERIFY(!form.configDirty());
+        QVERIFY(config.TerminateList.empty());
+        QCOMPARE(form.stateTooltip(ToggleState::Off), QStringLiteral("Swivelton: Double-Click to Run Programs"));
+        config.TerminateList.append("*/demo", true);
+        form.refreshLists();
+        QAbstractItemModel* terminate = terminateList(form)->model();
         QVERIFY(terminate->setData(terminate->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
-        QVERIFY(fresh.configDirty());
+        QVERIFY(form.configDirty());
         QVERIFY(!config.TerminateList.at(0).checked);
     }
 
     void iconsChangeAtOnceAndResetToTheBuiltInOnes() {
-        testing::ConfigurationFixture fixture;
-        OptionsWindow form(fixture.config, fixture.startWithLogin);
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
         QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
         const QIcon builtIn = form.stateIcon(ToggleState::On);
 
@@ -127,9 +140,9 @@ private slots:
     }
 
     void choicesTheWindowDoesNotNameSurviveASave() {
-        testing::ConfigurationFixture fixture;
+        testing::OptionsFixture fixture;
         fixture.folder.write("odd.tni", "[Startup_Options]\nStart_State=5\n[Configuration]\nDoubleClick_Action=7\n");
-        OptionsWindow form(fixture.config, fixture.startWithLogin);
+        OptionsWindow& form = fixture.options;
         QVERIFY(form.LoadConfigFile(fixture.folder.path("odd.tni")));
         QVERIFY(!control<QRadioButton>(form, "startOn")->isChecked());
         QVERIFY(!control<QRadioButton>(form, "startOff")->isChecked());
@@ -144,8 +157,8 @@ private slots:
 
     // The lists share the height the window gives them; the other controls keep theirs.
     void listsTakeTheGrowthAndTheWindowFitsTheScreen() {
-        testing::ConfigurationFixture fixture;
-        OptionsWindow form(fixture.config, fixture.startWithLogin);
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(runList(form)->height(), terminateList(form)->height());
@@ -166,6 +179,136 @@ private slots:
         form.setOuterSize(QSize(100000, 100000));
         QVERIFY(form.screen()->availableGeometry().size().expandedTo(form.size()) ==
                 form.screen()->availableGeometry().size());
+    }
+
+    void lineCommandsActOnTheSelectedLine() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        fixture.config.RunList.append("/usr/bin/app {min}", false);
+        fixture.config.TerminateList.append("*/tool {learn}", true);
+        form.refreshLists();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // Nothing selected: the notice, and nothing else.
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.DoProgramEntry();
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"You must first select an entry"});
+        QVERIFY(fixture.commands.calls.isEmpty());
+
+        // A right click on a line selects it; one below the last line keeps the selection.
+        QListView* run = runList(form);
+        const QPoint onLine = run->visualRect(run->model()->index(0, 0)).center();
+        QTest::mouseClick(run->viewport(), Qt::RightButton, {}, onLine);
+        QCOMPARE(run->selectionModel()->selectedIndexes().size(), 1);
+        QTest::mouseClick(run->viewport(), Qt::LeftButton, {}, QPoint(onLine.x(), run->viewport()->height() - 2));
+        QCOMPARE(run->selectionModel()->selectedIndexes().size(), 1);
+
+        // Run Now starts the line, checked or not; Terminate Now takes back the line learning mode rewrote.
+        form.DoProgramEntry();
+        terminateList(form)->setCurrentIndex(terminateList(form)->model()->index(0, 0));
+        fixture.commands.rewritten = "*/tool";
+        form.DoProcessEntry();
+        QCOMPARE(fixture.commands.calls, (QStringList{"run /usr/bin/app {min}", "terminate */tool {learn}"}));
+        QCOMPARE(fixture.config.TerminateList.at(0).line, "*/tool");
+        QVERIFY(fixture.config.TerminateList.at(0).checked);
+
+        // Delete takes the line at once and selects none, so a second Delete asks for a selection.
+        form.DeleteProgramEntry();
+        QVERIFY(fixture.config.RunList.empty());
+        QVERIFY(form.configDirty());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.DeleteProgramEntry();
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+    }
+
+    void entriesAreAddedCheckedAndEditedInPlace() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        fixture.config.RunList.append("/bin/first", false);
+        form.refreshLists();
+
+        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog& dialog) {
+            dialog.setLine("/usr/bin/editor {arg -n} {max}");
+            return true;
+        });
+        form.AddProgramEntry();
+        QCOMPARE(fixture.config.RunList.size(), 2u);
+        QCOMPARE(fixture.config.RunList.at(1).line, "/usr/bin/editor {arg -n} {max}");
+        QVERIFY(fixture.config.RunList.at(1).checked);
+        QCOMPARE(runList(form)->currentIndex().row(), 1);
+        QVERIFY(form.configDirty());
+
+        // Edit replaces the selected line and keeps its check mark; Cancel changes nothing.
+        runList(form)->setCurrentIndex(runList(form)->model()->index(0, 0));
+        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog& dialog) {
+            dialog.setLine("/bin/second");
+            return true;
+        });
+        form.EditProgramEntry();
+        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
+        QVERIFY(!fixture.config.RunList.at(0).checked);
+        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog&) { return false; });
+        form.EditProgramEntry();
+        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
+
+        // A process entry can bring the line that starts its program again.
+        ProcessEntryDialog::setNextAnswer([](ProcessEntryDialog& dialog) {
+            dialog.setLine("note* {polite}");
+            return true;
+        });
+        form.AddProcessEntry();
+        QCOMPARE(fixture.config.TerminateList.at(0).line, "note* {polite}");
+        QCOMPARE(fixture.config.RunList.size(), 2u);
+    }
+
+    void saveAsAsksBeforeOverwritingAndKeepsTheOldFileOnFailure() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        control<QCheckBox>(form, "startAtLogin")->setChecked(false);
+        fixture.config.RunList.append("/bin/true", true);
+        fixture.folder.write("old.tni", "kept\n");
+        const QString old = QString::fromStdString(fixture.folder.path("old.tni"));
+        const QString fresh = QString::fromStdString(fixture.folder.path("fresh.tni"));
+
+        // Cancel at the overwrite question shows the file dialog again.
+        FileDialog::setNextFileName(old);
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        FileDialog::setNextFileName(fresh);
+        form.SaveConfigAs();
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"File exists.  Overwrite it?"});
+        QCOMPARE(fixture.folder.read("old.tni"), "kept\n");
+        QCOMPARE(form.currentConfigFile(), fresh.toStdString());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - fresh.tni"));
+        QVERIFY(!form.configDirty());
+
+        // A folder that does not exist: the user is told, nothing changes.
+        form.SetDirty();
+        FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("missing/x.tni")));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.SaveConfigAs();
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+        QVERIFY(form.configDirty());
+        QCOMPARE(form.currentConfigFile(), fresh.toStdString());
+    }
+
+    void openLoadsAChosenFileAndRefusesAnUnreadableOne() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        fixture.folder.write("b.tni", "[Run_Programs]\n0=1 /bin/b\n");
+        FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("b.tni")));
+        form.LoadConfig();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - b.tni"));
+        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/b");
+
+        // A pipe is never read, so nothing can block on it.
+        QCOMPARE(::mkfifo(fixture.folder.path("pipe.tni").c_str(), 0600), 0);
+        FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("pipe.tni")));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.LoadConfig();
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - b.tni"));
+        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/b");
     }
 };
 

@@ -1,9 +1,9 @@
 #include "gui/common/message_box.h"
+#include "gui/common/walk_gate.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
-#include "gui/shell/walk_gate.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

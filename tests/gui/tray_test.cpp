@@ -1,9 +1,9 @@
 #include "gui/common/message_box.h"
+#include "gui/common/walk_gate.h"
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/editor/options_window.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/tray_window.h"
-#include "gui/shell/walk_gate.h"
 
 #include "configuration_fixture.h"
 
@@ -31,10 +31,8 @@ public:
 };
 
 // The tray window over an options window.
-struct Tray : testing::ConfigurationFixture {
-    OptionsWindow options{config, startWithLogin};
+struct Tray : testing::OptionsFixture {
     AttentionDialog attention;
-    WalkGate walks;
     RecordingCommands commands;
     TrayWindow form{options, attention, walks, commands};
 

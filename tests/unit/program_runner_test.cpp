@@ -1,4 +1,5 @@
 #include "process/program_runner.h"
+#include "process/single_line.h"
 
 #include "recording_engine_host.h"
 #include "recording_messages.h"
@@ -168,6 +169,16 @@ TEST_F(ProgramRunning, NothingIsStartedAfterAStopRequest) {
     EXPECT_TRUE(launcher.requests.empty());
     EXPECT_EQ(screenSaver.enabled, 0);
     EXPECT_EQ(timeline.events.back(), "hide");
+}
+
+// One line from the options window starts even unchecked, and shows itself for a moment.
+TEST_F(ProgramRunning, OneLineNowStartsAndShowsItself) {
+    RunLineNow(runner, host, config, "/usr/bin/app {arg -x}");
+    ASSERT_EQ(launcher.requests.size(), 1u);
+    EXPECT_EQ(launcher.requests[0].arguments, "-x");
+    EXPECT_EQ(timeline.events, (std::vector<std::string>{"progress 50", "status Running /usr/bin/app {arg -x}", "show",
+                                                         "status Starting /usr/bin/app", "pause 10", "progress 75",
+                                                         "pause 20", "progress 100", "pause 20", "hide"}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "config/entry_line.h"
 #include "config/toggle_config.h"
 #include "config/utf8.h"
 #include "fake_process_backend.h"
+#include "process/single_line.h"
 #include "process/terminator.h"
 #include "recording_engine_host.h"
 #include "recording_messages.h"
@@ -240,6 +242,20 @@ TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
     EXPECT_TRUE(list.at(1).checked);
     EXPECT_EQ(list.at(2).line, longLine);
     EXPECT_THAT(timeline.events, Contains("dirty"));
+}
+
+// One line from the options window: shown for a moment, learning mode settled, the rewritten line handed back.
+TEST_F(TerminatorTest, OneLineNowShowsItselfAndComesBackRewritten) {
+    backend.add(60, "/opt/tool", 2500);
+    const std::string rewritten = TerminateLineNow(terminator, host, config, "*/tool {learn}");
+    EXPECT_EQ(rewritten, "*/tool");
+    EXPECT_THAT(timeline.events,
+                ElementsAre("show", "progress 50", "status Searching for */tool {learn}", "pause 10",
+                            "status Terminating /opt/tool in Learn Mode (be patient)", "close 60", "wait 60 20000",
+                            "dirty", "progress 75", "pause 20", "progress 100", "pause 20", "hide"));
+    timeline.events.clear();
+    TerminateLineNow(terminator, host, config, std::string(80, 'x'));
+    EXPECT_EQ(timeline.events[2], "status Searching for " + ShortenForStatus(std::string(80, 'x'), 71));
 }
 
 } // namespace

@@ -37,4 +37,25 @@ void CheckListModel::reload() {
     endResetModel();
 }
 
+bool CheckListModel::appendLine(const std::string& line) {
+    const int row = rowCount();
+    if (m_list.size() >= CheckList::MaxItems)
+        return false;
+    beginInsertRows({}, row, row);
+    m_list.append(line, true);
+    endInsertRows();
+    return true;
+}
+
+void CheckListModel::replaceLine(int row, const std::string& line) {
+    m_list.setLine(static_cast<std::size_t>(row), line);
+    emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+}
+
+void CheckListModel::removeLine(int row) {
+    beginRemoveRows({}, row, row);
+    m_list.remove(static_cast<std::size_t>(row));
+    endRemoveRows();
+}
+
 } // namespace swivelton

@@ -20,6 +20,12 @@ public:
     // After the list was changed behind the model's back (a load, a reset).
     void reload();
 
+    // A new line, checked, at the end; false when the list is full.
+    bool appendLine(const std::string& line);
+    // Another line in the row's place; the check mark stays.
+    void replaceLine(int row, const std::string& line);
+    void removeLine(int row);
+
     CheckList& list() { return m_list; }
 
 signals:

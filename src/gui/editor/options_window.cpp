@@ -2,15 +2,24 @@
 
 #include "config/start_with_login.h"
 #include "gui/common/file_dialog.h"
+#include "gui/common/help_topics.h"
 #include "gui/common/message_box.h"
 #include "gui/common/screen_fit.h"
 #include "gui/common/state_icons.h"
+#include "gui/common/walk_gate.h"
 #include "gui/editor/check_list_model.h"
+#include "gui/editor/options_commands.h"
+#include "gui/editor/overwrite_prompt.h"
+#include "gui/editor/process_entry_dialog.h"
+#include "gui/editor/program_entry_dialog.h"
+#include "gui/editor/save_changes_prompt.h"
+#include "gui/editor/select_first_notice.h"
 #include "ui_options_window.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMenuBar>
 
 #include <filesystem>
 #include <iostream>
@@ -19,8 +28,8 @@ namespace swivelton {
 
 namespace {
 
-// The settings keep the window's outer size: its client area plus a frame of this size.
-const QSize FrameSize(8, 46);
+// The settings keep the window's outer size: its client area and menu bar plus a frame of this size.
+const QSize FrameSize(8, 27);
 const QSize DesignSize(633, 578);
 const QSize MinimumSize(590, 418);
 
@@ -54,15 +63,24 @@ template <typename Choice> void checkChoice(QButtonGroup* group, Choice choice) 
 void setUpList(QListView* view, CheckListModel* model) {
     view->setModel(model);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Thousands of lines stay quick to show and to change.
+    view->setUniformItemSizes(true);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 } // namespace
 
-OptionsWindow::OptionsWindow(ToggleConfig& config, StartWithLogin& startWithLogin, QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::OptionsWindow>()), m_config(config),
-      m_startWithLogin(startWithLogin), m_runModel(new CheckListModel(config.RunList, this)),
+OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& services, QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::OptionsWindow>()), m_config(config), m_services(services),
+      m_programEntry(new ProgramEntryDialog(services.picker, services.help, services.programHint, this)),
+      m_processEntry(new ProcessEntryDialog(services.picker, services.help, services.processHint, this)),
+      m_selectFirst(new SelectFirstNotice(this)), m_overwrite(new OverwritePrompt(this)),
+      m_saveChanges(new SaveChangesPrompt(this)), m_runMenu(new QMenu(this)), m_terminateMenu(new QMenu(this)),
+      m_runModel(new CheckListModel(config.RunList, this)),
       m_terminateModel(new CheckListModel(config.TerminateList, this)) {
     m_ui->setupUi(this);
+    buildMainMenu();
+    buildListMenus();
     m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
     setUpList(m_ui->runList, m_runModel);
     setUpList(m_ui->terminateList, m_terminateModel);
@@ -84,6 +102,38 @@ OptionsWindow::OptionsWindow(ToggleConfig& config, StartWithLogin& startWithLogi
 
 OptionsWindow::~OptionsWindow() = default;
 
+void OptionsWindow::buildMainMenu() {
+    QMenu* file = menuBar()->addMenu(tr("File"));
+    file->addAction(tr("&New Configuration File"), this, &OptionsWindow::NewConfig);
+    file->addAction(tr("&Open Configuration File"), this, &OptionsWindow::LoadConfig);
+    file->addAction(tr("&Save Configuration File"), this, &OptionsWindow::SaveConfig);
+    file->addAction(tr("Save Configuration File &As..."), this, &OptionsWindow::SaveConfigAs);
+    file->addSeparator();
+    // AutoAdd arrives with its own windows.
+    file->addAction(tr("&Run AutoAdd"))->setEnabled(false);
+    file->addSeparator();
+    file->addAction(tr("&Close and Shutdown Swivelton"), this, [this] { m_services.commands.shutDown(); });
+
+    OptionsCommands& commands = m_services.commands;
+    WalkGate& walks = m_services.walks;
+    QMenu* state = menuBar()->addMenu(tr("State"));
+    state->addAction(tr("&Run programs and switch to On state"), this,
+                     [&commands, &walks] { walks.run([&commands] { commands.runNow(); }); });
+    state->addAction(tr("&Terminate programs and switch to Off state"), this,
+                     [&commands, &walks] { walks.run([&commands] { commands.terminateNow(); }); });
+    state->addAction(tr("Set to &On state -  without running programs"), this,
+                     [&commands] { commands.setState(ToggleState::On); });
+    state->addAction(tr("Set to O&ff state - without terminating processes"), this,
+                     [&commands] { commands.setState(ToggleState::Off); });
+
+    HelpTopics& help = m_services.help;
+    QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
+    // The About window arrives later.
+    helpMenu->addAction(tr("&About"))->setEnabled(false);
+    helpMenu->addAction(tr("Getting Started"), this, [&help] { help.openTopic(4); })->setEnabled(help.available());
+    helpMenu->addAction(tr("&Table of Contents"), this, [&help] { help.openContents(); })->setEnabled(help.available());
+}
+
 void OptionsWindow::connectEdits() {
     connect(m_ui->changeOnIcon, &QPushButton::clicked, this, [this] { ChangeIcon(ToggleState::On); });
     connect(m_ui->changeOffIcon, &QPushButton::clicked, this, [this] { ChangeIcon(ToggleState::Off); });
@@ -100,12 +150,13 @@ void OptionsWindow::connectEdits() {
     connect(m_ui->messageDuration, &QSlider::valueChanged, this, &OptionsWindow::SetDirty);
     for (CheckListModel* model : {m_runModel, m_terminateModel})
         connect(model, &CheckListModel::checkToggled, this, &OptionsWindow::SetDirty);
-    for (QLineEdit* edit : {m_ui->onTooltip, m_ui->offTooltip}) {
-        connect(edit, &QLineEdit::textChanged, this, [this] {
-            emit trayAppearanceChanged();
-            SetDirty();
-        });
-    }
+    for (QLineEdit* edit : {m_ui->onTooltip, m_ui->offTooltip})
+        connect(edit, &QLineEdit::textChanged, this, &OptionsWindow::TooltipChanges);
+}
+
+void OptionsWindow::TooltipChanges() {
+    emit trayAppearanceChanged();
+    SetDirty();
 }
 
 QSize OptionsWindow::outerSize() const {
@@ -155,9 +206,9 @@ bool OptionsWindow::SaveConfigFile(const std::string& path) {
         return false;
     m_configDirty = false;
     if (m_ui->startAtLogin->isChecked())
-        m_startWithLogin.RegisterStartWithWindows(path);
+        m_services.startWithLogin.RegisterStartWithWindows(path);
     else
-        m_startWithLogin.UnregisterStartWithWindows(path);
+        m_services.startWithLogin.UnregisterStartWithWindows(path);
     return true;
 }
 
@@ -183,9 +234,7 @@ void OptionsWindow::SaveConfigAs() {
             return;
         if (!QFileInfo::exists(chosen))
             break;
-        if (MessageBox::show(this, QMessageBox::Question, tr("File exists.  Overwrite it?"),
-                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
-                             tr("Overwrite file?")) == QMessageBox::Ok)
+        if (m_overwrite->confirmOverwrite())
             break;
     }
     const std::string path = chosen.toStdString();
@@ -193,7 +242,7 @@ void OptionsWindow::SaveConfigAs() {
     if (!m_configDirty) {
         // File names are case-sensitive here: any other name is another file.
         if (path != m_currentConfigFile && !m_currentConfigFile.empty())
-            m_startWithLogin.UnregisterStartWithWindows(m_currentConfigFile);
+            m_services.startWithLogin.UnregisterStartWithWindows(m_currentConfigFile);
         m_currentConfigFile = path;
     }
     UpdateCaption();
@@ -208,14 +257,46 @@ bool OptionsWindow::QuerySaveChanges() {
     }
     PreShow();
     show();
-    const auto answer = MessageBox::show(
-        this, QMessageBox::Question, tr("Configuration settings have changed.  Save Changes?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, tr("Swivelton - Save Changes?"));
-    if (answer == QMessageBox::Yes) {
+    switch (m_saveChanges->ask()) {
+    case SaveChangesPrompt::Answer::Yes:
         SaveConfig();
         return !m_configDirty;
+    case SaveChangesPrompt::Answer::No:
+        return true;
+    case SaveChangesPrompt::Answer::Cancel:
+        break;
     }
-    return answer == QMessageBox::No;
+    return false;
+}
+
+void OptionsWindow::NewConfig() {
+    if (!QuerySaveChanges())
+        return;
+    m_currentConfigFile.clear();
+    m_config.ResetToDefaults();
+    refreshLists();
+    ConfigToControls();
+    m_configDirty = false;
+}
+
+void OptionsWindow::LoadConfig() {
+    if (!QuerySaveChanges())
+        return;
+    FileDialog::Options options;
+    options.title = tr("Load Swivelton Configuration File");
+    if (!m_currentConfigFile.empty())
+        options.folder = QFileInfo(QString::fromStdString(m_currentConfigFile)).absolutePath();
+    options.filter = tr("Swivelton Configuration File (*.tni)");
+    const QString chosen = FileDialog::getOpenFileName(this, options);
+    if (chosen.isEmpty())
+        return;
+    // A file that cannot be read leaves the configuration as it was, and with it the file it came from.
+    if (!LoadConfigFile(chosen.toStdString())) {
+        MessageBox::show(this, QMessageBox::Warning, tr("Unable to read %1").arg(chosen));
+        return;
+    }
+    m_currentConfigFile = chosen.toStdString();
+    UpdateCaption();
 }
 
 void OptionsWindow::refreshLists() {

@@ -10,6 +10,8 @@
 #include <string>
 
 class QButtonGroup;
+class QListView;
+class QMenu;
 
 namespace Ui {
 class OptionsWindow;
@@ -18,18 +20,41 @@ class OptionsWindow;
 namespace swivelton {
 
 class CheckListModel;
+class HelpTopics;
+class OptionsCommands;
+class OverwritePrompt;
+class ProcessEntryDialog;
+class ProcessPicking;
+class ProgramEntryDialog;
+class SaveChangesPrompt;
+class SelectFirstNotice;
 class StartWithLogin;
+class WalkGate;
+
+// What the options window works with beyond the configuration itself.
+struct OptionsServices {
+    StartWithLogin& startWithLogin;
+    OptionsCommands& commands;
+    WalkGate& walks;
+    HelpTopics& help;
+    ProcessPicking& picker;
+    // The first-entry hints of the two entry dialogs, as the settings keep them.
+    bool& programHint;
+    bool& processHint;
+};
 
 // The options window. Its controls are the working copy of the configuration between a load and a save; the tray
 // and the start-up read their current values through the accessors below, also while the window is hidden.
 class OptionsWindow : public QMainWindow {
     Q_OBJECT
 public:
-    OptionsWindow(ToggleConfig& config, StartWithLogin& startWithLogin, QWidget* parent = nullptr);
+    OptionsWindow(ToggleConfig& config, const OptionsServices& services, QWidget* parent = nullptr);
     ~OptionsWindow() override;
 
     ToggleConfig& config() { return m_config; }
 
+    void NewConfig();
+    void LoadConfig();
     bool LoadConfigFile(const std::string& path);
     bool SaveConfigFile(const std::string& path);
     void SaveConfig();
@@ -48,6 +73,16 @@ public:
     // Picks an icon file for a state; it takes effect in the tray at once.
     void ChangeIcon(ToggleState state);
     void ResetIcons();
+    // The line commands of the two lists; each acts on the list's selected line where it needs one.
+    void AddProgramEntry();
+    void EditProgramEntry();
+    void DeleteProgramEntry();
+    void DoProgramEntry();
+    void AddProcessEntry();
+    void EditProcessEntry();
+    void DeleteProcessEntry();
+    void DoProcessEntry();
+
     const std::string& currentConfigFile() const { return m_currentConfigFile; }
     void setCurrentConfigFile(const std::string& path);
 
@@ -64,17 +99,39 @@ public:
     bool activateOnLaunch() const;
     bool quitAfterActivating() const;
 
+    QMenu* runListMenu() const { return m_runMenu; }
+    QMenu* terminateListMenu() const { return m_terminateMenu; }
+
 signals:
     // An icon or a tooltip changed: the tray follows at once.
     void trayAppearanceChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildMainMenu();
+    void buildListMenus();
     void connectEdits();
+    void TooltipChanges();
+    // The list's selected row; -1 after telling the user that a line must be selected first.
+    int selectedRow(const QListView* list);
+    void showProgramEntry(int row);
+    void showProcessEntry(int row);
+    // Appends a checked line and selects it; tells the user when the list is full.
+    void appendLine(QListView* list, const std::string& line);
     void showIcon(ToggleState state, const std::string& path);
 
     std::unique_ptr<Ui::OptionsWindow> m_ui;
     ToggleConfig& m_config;
-    StartWithLogin& m_startWithLogin;
+    OptionsServices m_services;
+    ProgramEntryDialog* m_programEntry;
+    ProcessEntryDialog* m_processEntry;
+    SelectFirstNotice* m_selectFirst;
+    OverwritePrompt* m_overwrite;
+    SaveChangesPrompt* m_saveChanges;
+    QMenu* m_runMenu;
+    QMenu* m_terminateMenu;
     CheckListModel* m_runModel;
     CheckListModel* m_terminateModel;
     QButtonGroup* m_doubleClickChoices;

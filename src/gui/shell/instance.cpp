@@ -1,6 +1,7 @@
 #include "gui/shell/instance.h"
 
 #include "gui/shell/command_line.h"
+#include "process/single_line.h"
 
 #include <QApplication>
 
@@ -38,36 +39,60 @@ QString safetyText() {
 } // namespace
 
 int InstanceWindowSizes::outerSize(SavedSize size) const {
-    if (size == SavedSize::OptionWindowWidth)
+    switch (size) {
+    case SavedSize::OptionWindowWidth:
         return m_options.outerSize().width();
-    if (size == SavedSize::OptionWindowHeight)
+    case SavedSize::OptionWindowHeight:
         return m_options.outerSize().height();
-    return m_remembered.at(size);
+    case SavedSize::ProcWindowWidth:
+        return m_picker.outerSize().width();
+    case SavedSize::ProcWindowHeight:
+        return m_picker.outerSize().height();
+    default:
+        return m_remembered.at(size);
+    }
 }
 
 void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
     QSize options = m_options.outerSize();
-    if (size == SavedSize::OptionWindowWidth)
+    QSize picker = m_picker.outerSize();
+    switch (size) {
+    case SavedSize::OptionWindowWidth:
         options.setWidth(pixels);
-    else if (size == SavedSize::OptionWindowHeight)
+        break;
+    case SavedSize::OptionWindowHeight:
         options.setHeight(pixels);
-    else
+        break;
+    case SavedSize::ProcWindowWidth:
+        picker.setWidth(pixels);
+        break;
+    case SavedSize::ProcWindowHeight:
+        picker.setHeight(pixels);
+        break;
+    default:
         m_remembered[size] = pixels;
+        return;
+    }
     m_options.setOuterSize(options);
+    m_picker.setOuterSize(picker);
 }
 
 Instance::Instance(Platform& platform)
     : m_platform(platform), m_config(m_messages),
       m_startWithLogin(platform.registry(), m_messages, m_preregistry, platform.executablePath(),
                        [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
-      m_options(m_config, m_startWithLogin), m_host(m_status, [this] { m_options.SetDirty(); }),
-      m_snapshot(platform.processBackend()),
+      m_snapshot(platform.processBackend()), m_picker(m_snapshot, m_help),
+      m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_settings.ProgramHint,
+                                          m_settings.ProcessHint}),
+      m_host(m_status, [this] { m_options.SetDirty(); }),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
-      m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested), m_sizes(m_options),
+      m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested), m_sizes(m_options, m_picker),
       m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
     // A termination signal closes whatever modal window is open and then the main window, which ends the loop.
     // Start-up sees m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
+    QObject::connect(&m_picker, &ProcessPicker::windowTitlesCountChanged, &m_picker,
+                     [this](bool count) { m_host.setWindowTitlesCount(count); });
     QObject::connect(&m_signalHandler, &SignalHandler::terminationRequested, &m_splasher, [this] {
         m_endRequested = true;
         while (QWidget* modal = QApplication::activeModalWidget())
@@ -206,6 +231,33 @@ void Instance::runCheckedPrograms() {
 void Instance::saveGlobalSettings() {
     m_settings.SaveGlobalSettings(m_options.currentConfigFile());
     m_settingsSaved = true;
+}
+
+void Instance::runNow() {
+    m_tray.RunNow();
+}
+
+void Instance::terminateNow() {
+    m_tray.TerminateNow();
+}
+
+void Instance::setState(ToggleState state) {
+    if (state == ToggleState::On)
+        m_tray.SetStateOn();
+    else
+        m_tray.SetStateOff();
+}
+
+void Instance::shutDown() {
+    m_tray.shutDown();
+}
+
+void Instance::runLineNow(const std::string& line) {
+    RunLineNow(m_runner, m_host, m_config, line);
+}
+
+std::string Instance::terminateLineNow(const std::string& line) {
+    return TerminateLineNow(m_terminator, m_host, m_config, line);
 }
 
 void Instance::endProgram() {

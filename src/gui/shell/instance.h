@@ -3,9 +3,13 @@
 #include "config/global_settings.h"
 #include "config/start_with_login.h"
 #include "config/toggle_config.h"
+#include "gui/common/help_topics.h"
 #include "gui/common/message_box.h"
+#include "gui/common/walk_gate.h"
 #include "gui/editor/missing_file_dialog.h"
+#include "gui/editor/options_commands.h"
 #include "gui/editor/options_window.h"
+#include "gui/editor/process_picker.h"
 #include "gui/editor/start_at_login_note.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/signal_handler.h"
@@ -13,7 +17,6 @@
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
 #include "gui/shell/tray_window.h"
-#include "gui/shell/walk_gate.h"
 #include "gui/shell/welcome_boxes.h"
 #include "platform/platform.h"
 #include "process/process_snapshot.h"
@@ -25,26 +28,34 @@
 
 namespace swivelton {
 
-// The sizes the settings keep: the options window's own, the others' remembered until their windows exist.
+// The sizes the settings keep: the options window's and the process picker's own, BrowseKill's remembered until
+// its window exists.
 class InstanceWindowSizes : public WindowSizes {
 public:
-    explicit InstanceWindowSizes(OptionsWindow& options) : m_options(options) {}
+    InstanceWindowSizes(OptionsWindow& options, ProcessPicker& picker) : m_options(options), m_picker(picker) {}
     int outerSize(SavedSize size) const override;
     void setOuterSize(SavedSize size, int pixels) override;
 
 private:
     OptionsWindow& m_options;
+    ProcessPicker& m_picker;
     std::map<SavedSize, int> m_remembered{
-        {SavedSize::ProcWindowWidth, 693},
-        {SavedSize::ProcWindowHeight, 509},
         {SavedSize::BrowsekillWindowWidth, 635},
         {SavedSize::BrowsekillWindowHeight, 524},
     };
 };
 
+// Until the help pages come with the program, the items and buttons that open them are disabled.
+class HelpPagesMissing : public HelpTopics {
+public:
+    bool available() const override { return false; }
+    void openTopic(int) override {}
+    void openContents() override {}
+};
+
 // One running instance: every window, the configuration, the settings and the engines, created once and kept
 // until the program ends. run() is the start-up and the event loop.
-class Instance : public TrayCommands {
+class Instance : public TrayCommands, public OptionsCommands {
 public:
     explicit Instance(Platform& platform);
     ~Instance() override;
@@ -57,6 +68,13 @@ public:
     bool loadedFromLastFile() const override { return m_loadedFromLastFile; }
     void saveGlobalSettings() override;
     void endProgram() override;
+
+    void runNow() override;
+    void terminateNow() override;
+    void setState(ToggleState state) override;
+    void shutDown() override;
+    void runLineNow(const std::string& line) override;
+    std::string terminateLineNow(const std::string& line) override;
 
 private:
     bool findConfigFile(std::string& name) const;
@@ -75,13 +93,15 @@ private:
     ToggleConfig m_config;
     StartAtLoginNote m_preregistry;
     StartWithLogin m_startWithLogin;
+    HelpPagesMissing m_help;
+    WalkGate m_walks;
+    ProcessSnapshot m_snapshot;
+    ProcessPicker m_picker;
     OptionsWindow m_options;
     StatusWindow m_status;
     StatusWindowHost m_host;
-    ProcessSnapshot m_snapshot;
     Terminator m_terminator;
     ProgramRunner m_runner;
-    WalkGate m_walks;
     AttentionDialog m_attention;
     TrayWindow m_tray;
     MissingFileDialog m_notfound;

@@ -4,7 +4,7 @@
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/editor/options_window.h"
 #include "gui/shell/attention_dialog.h"
-#include "gui/shell/walk_gate.h"
+#include "gui/common/walk_gate.h"
 
 #include <QApplication>
 #include <QCursor>

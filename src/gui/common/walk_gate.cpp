@@ -1,4 +1,4 @@
-#include "gui/shell/walk_gate.h"
+#include "gui/common/walk_gate.h"
 
 #include <QTimer>
 

@@ -1,0 +1,169 @@
+// The options window's commands on single lines of its two lists.
+#include "gui/editor/options_window.h"
+
+#include "gui/common/message_box.h"
+#include "gui/common/walk_gate.h"
+#include "gui/editor/check_list_model.h"
+#include "gui/editor/options_commands.h"
+#include "gui/editor/process_entry_dialog.h"
+#include "gui/editor/program_entry_dialog.h"
+#include "gui/editor/select_first_notice.h"
+#include "ui_options_window.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace swivelton {
+
+namespace {
+
+CheckListModel* modelOf(const QListView* list) {
+    return static_cast<CheckListModel*>(list->model());
+}
+
+std::string lineAt(const QListView* list, int row) {
+    return modelOf(list)->list().at(static_cast<std::size_t>(row)).line;
+}
+
+} // namespace
+
+void OptionsWindow::buildListMenus() {
+    m_runMenu->setObjectName(QStringLiteral("runListMenu"));
+    m_runMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProgramEntry);
+    m_runMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProgramEntry);
+    m_runMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProgramEntry);
+    m_runMenu->addAction(tr("&Run Now"), this, &OptionsWindow::DoProgramEntry);
+    m_terminateMenu->setObjectName(QStringLiteral("terminateListMenu"));
+    m_terminateMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProcessEntry);
+    m_terminateMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProcessEntry);
+    m_terminateMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProcessEntry);
+    m_terminateMenu->addAction(tr("&Terminate Now"), this, &OptionsWindow::DoProcessEntry);
+
+    for (auto [list, menu] : {std::pair{m_ui->runList, m_runMenu}, std::pair{m_ui->terminateList, m_terminateMenu}}) {
+        connect(list, &QListView::customContextMenuRequested, menu,
+                [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+        list->viewport()->installEventFilter(this);
+    }
+    connect(m_ui->runList, &QListView::doubleClicked, this, &OptionsWindow::EditProgramEntry);
+    connect(m_ui->terminateList, &QListView::doubleClicked, this, &OptionsWindow::EditProcessEntry);
+}
+
+// Any button pressed on a line selects it, so that the popup commands act on the line under the pointer; a press
+// below the last line keeps the selection as it was.
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
+    for (QListView* list : {m_ui->runList, m_ui->terminateList}) {
+        if (watched != list->viewport() || event->type() != QEvent::MouseButtonPress)
+            continue;
+        const QModelIndex under = list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!under.isValid())
+            return true;
+        list->setCurrentIndex(under);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int OptionsWindow::selectedRow(const QListView* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        m_selectFirst->showNotice();
+        return -1;
+    }
+    return selected.first().row();
+}
+
+void OptionsWindow::appendLine(QListView* list, const std::string& line) {
+    if (!modelOf(list)->appendLine(line)) {
+        MessageBox::show(this, QMessageBox::Warning, tr("A list holds at most %1 lines.").arg(CheckList::MaxItems));
+        return;
+    }
+    list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
+}
+
+void OptionsWindow::AddProgramEntry() {
+    showProgramEntry(-1);
+}
+
+void OptionsWindow::EditProgramEntry() {
+    const int row = selectedRow(m_ui->runList);
+    if (row < 0)
+        return;
+    m_programEntry->setLine(lineAt(m_ui->runList, row));
+    showProgramEntry(row);
+}
+
+void OptionsWindow::showProgramEntry(int row) {
+    if (!m_programEntry->ask(row < 0 ? ProgramEntryDialog::Purpose::Add : ProgramEntryDialog::Purpose::Edit))
+        return;
+    if (row < 0)
+        appendLine(m_ui->runList, m_programEntry->line());
+    else
+        m_runModel->replaceLine(row, m_programEntry->line());
+    SetDirty();
+}
+
+void OptionsWindow::AddProcessEntry() {
+    showProcessEntry(-1);
+}
+
+void OptionsWindow::EditProcessEntry() {
+    const int row = selectedRow(m_ui->terminateList);
+    if (row < 0)
+        return;
+    m_processEntry->setLine(lineAt(m_ui->terminateList, row));
+    showProcessEntry(row);
+}
+
+void OptionsWindow::showProcessEntry(int row) {
+    if (!m_processEntry->ask(row < 0 ? ProcessEntryDialog::Purpose::Add : ProcessEntryDialog::Purpose::Edit))
+        return;
+    if (row < 0)
+        appendLine(m_ui->terminateList, m_processEntry->line());
+    else
+        m_terminateModel->replaceLine(row, m_processEntry->line());
+    if (m_processEntry->addRunLine())
+        appendLine(m_ui->runList, RunLineForProcess(m_processEntry->processString()));
+    SetDirty();
+}
+
+void OptionsWindow::DeleteProgramEntry() {
+    if (const int row = selectedRow(m_ui->runList); row >= 0) {
+        m_runModel->removeLine(row);
+        m_ui->runList->selectionModel()->clearSelection();
+        SetDirty();
+    }
+}
+
+void OptionsWindow::DeleteProcessEntry() {
+    if (const int row = selectedRow(m_ui->terminateList); row >= 0) {
+        m_terminateModel->removeLine(row);
+        m_ui->terminateList->selectionModel()->clearSelection();
+        SetDirty();
+    }
+}
+
+void OptionsWindow::DoProgramEntry() {
+    const int row = selectedRow(m_ui->runList);
+    if (row < 0)
+        return;
+    const std::string line = lineAt(m_ui->runList, row);
+    m_services.walks.run([this, line] {
+        ControlsToConfig();
+        m_services.commands.runLineNow(line);
+    });
+}
+
+void OptionsWindow::DoProcessEntry() {
+    const int row = selectedRow(m_ui->terminateList);
+    if (row < 0)
+        return;
+    const std::string line = lineAt(m_ui->terminateList, row);
+    m_services.walks.run([this, row, line] {
+        ControlsToConfig();
+        const std::string rewritten = m_services.commands.terminateLineNow(line);
+        // The list may have changed while the walk waited for its turn; only the same line takes the rewrite.
+        if (row < m_terminateModel->rowCount() && lineAt(m_ui->terminateList, row) == line)
+            m_terminateModel->replaceLine(row, rewritten);
+    });
+}
+
+} // namespace swivelton

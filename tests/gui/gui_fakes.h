@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gui/common/help_topics.h"
+#include "gui/editor/options_commands.h"
+#include "gui/editor/process_picking.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace swivelton::testing {
+
+// Help that records the topics opened; 0 stands for the contents.
+class FakeHelp : public HelpTopics {
+public:
+    bool available() const override { return pagesExist; }
+    void openTopic(int contextNumber) override { opened << contextNumber; }
+    void openContents() override { opened << 0; }
+
+    bool pagesExist = true;
+    QList<int> opened;
+};
+
+// A picker that answers with a given text and records whether it was asked to refresh first.
+class FakePicker : public ProcessPicking {
+public:
+    std::optional<std::string> pickEntryText(bool refreshFirst) override {
+        refreshes << refreshFirst;
+        return answer;
+    }
+
+    std::optional<std::string> answer;
+    QList<bool> refreshes;
+};
+
+// Records the options window's commands; a terminated line comes back as rewritten says.
+class RecordingOptionsCommands : public OptionsCommands {
+public:
+    void runNow() override { calls << "run"; }
+    void terminateNow() override { calls << "terminate"; }
+    void setState(ToggleState state) override { calls << (state == ToggleState::On ? "set on" : "set off"); }
+    void shutDown() override { calls << "shut down"; }
+    void runLineNow(const std::string& line) override { calls << QString::fromStdString("run " + line); }
+    std::string terminateLineNow(const std::string& line) override {
+        calls << QString::fromStdString("terminate " + line);
+        return rewritten.empty() ? line : rewritten;
+    }
+
+    QStringList calls;
+    std::string rewritten;
+};
+
+} // namespace swivelton::testing
