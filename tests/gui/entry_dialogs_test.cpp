@@ -131,11 +131,11 @@ private slots:
         type(dialog, "programEdit", " /opt/{x}/run ");
         type(dialog, "argumentsEdit", "  ");
         type(dialog, "notIfRunningEdit", "*run}");
-        type(dialog, "commentEdit", "{a}");
+        type(dialog, "commentEdit", "{a}\r\nb");
         child<QRadioButton>(dialog, "startMaximized")->setChecked(true);
         QCOMPARE(dialog.startMode(), WindowShow::Maximized);
         QCOMPARE(QString::fromStdString(dialog.line()),
-                 QStringLiteral(" /opt/?x?/run  {arg   } {nop *run?} {rem ?a?} {max}"));
+                 QStringLiteral(" /opt/?x?/run  {arg   } {nop *run?} {rem ?a?  b} {max}"));
     }
 
     // Edit refills every field; Add keeps what the last use left, whatever its answer was.
@@ -198,14 +198,14 @@ private slots:
         bool boxTickedWhenShown = true;
         ProcessEntryDialog::setNextAnswer([&](ProcessEntryDialog& shown) {
             boxTickedWhenShown = shown.addRunLine();
-            type(shown, "processEdit", "  my{app}* ");
-            type(shown, "commentEdit", "x}");
+            type(shown, "processEdit", "  my{app}*\n");
+            type(shown, "commentEdit", "x}\nsecond");
             return true;
         });
         QVERIFY(dialog.ask(ProcessEntryDialog::Purpose::Add));
         QVERIFY(!boxTickedWhenShown);
         QCOMPARE(QString::fromStdString(dialog.processString()), QStringLiteral("my?app?*"));
-        QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("my?app?* {learn} {rem x?}"));
+        QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("my?app?* {learn} {rem x? second}"));
 
         QCOMPARE(RunLineForProcess("note*"), std::string("note* {nop note*}"));
         QCOMPARE(RunLineForProcess("/usr/bin/kate"), std::string("/usr/bin/kate {nop /usr/bin/kate}"));

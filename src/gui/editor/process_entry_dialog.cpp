@@ -27,6 +27,14 @@ void FitToContent(QDialog& dialog) {
     dialog.resize(size);
 }
 
+// A pasted or picked text (a window title) can hold line breaks; in a saved line they would start new lines of
+// the configuration file, so they become blanks.
+std::string Field(const QLineEdit* edit) {
+    QString text = edit->text();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.toStdString();
+}
+
 } // namespace
 
 std::string RunLineForProcess(const std::string& processString) {
@@ -73,7 +81,7 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
 }
 
 std::string ProcessEntryDialog::processString() const {
-    return Trim(NeutralizeBraces(m_ui->processEdit->text().toStdString()));
+    return Trim(NeutralizeBraces(Field(m_ui->processEdit)));
 }
 
 std::string ProcessEntryDialog::line() const {
@@ -91,7 +99,7 @@ std::string ProcessEntryDialog::line() const {
     case Mode::Normal:
         break;
     }
-    const std::string comment = m_ui->commentEdit->text().toStdString();
+    const std::string comment = Field(m_ui->commentEdit);
     if (!comment.empty())
         result += " {rem " + NeutralizeBraces(comment) + "}";
     return result;

@@ -20,8 +20,12 @@ namespace {
 
 constexpr int HelpContext = 2;
 
+// A pasted or picked text can hold line breaks; in a saved line they would start new lines of the
+// configuration file, so they become blanks.
 std::string Field(const QLineEdit* edit) {
-    return edit->text().toStdString();
+    QString text = edit->text();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.toStdString();
 }
 
 void SetField(QLineEdit* edit, const std::string& text) {
