@@ -172,7 +172,8 @@ bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {
 void ProcessPicker::placeColumnHeadings() {
     const QListView* list = m_ui->processList;
     QWidget* strip = m_ui->columnHeadings;
-    const int charWidth = QFontMetrics(list->font()).horizontalAdvance(QLatin1Char(' '));
+    // Whole runs of characters: a fixed-pitch advance is often a fraction of a pixel.
+    const QFontMetricsF rowFont(list->font());
     const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     const int textLeft = list->x() - strip->x() + list->viewport()->x() + textMargin;
     const int scrolled = list->horizontalScrollBar()->value();
@@ -183,7 +184,8 @@ void ProcessPicker::placeColumnHeadings() {
         {m_ui->pidHeading, 0}, {m_ui->nameHeading, NameColumn}, {m_ui->pathHeading, PathColumn}};
     for (const auto& [label, column] : headings) {
         const QSize hint = label->sizeHint();
-        const int x = std::max(textLeft + column * charWidth, right == 0 ? 0 : right + HeadingGap);
+        const int columnLeft = textLeft + qRound(rowFont.horizontalAdvance(QString(column, QLatin1Char(' '))));
+        const int x = std::max(columnLeft, right == 0 ? 0 : right + HeadingGap);
         label->setGeometry(x - scrolled, 0, hint.width(), hint.height());
         right = x + hint.width();
         height = std::max(height, hint.height());
