@@ -32,7 +32,7 @@ constexpr int HeadingGap = 8;
 
 // The rows as they were when last taken from the snapshot. A copy, because the walks rebuild the snapshot at any
 // time, also while the picker is open.
-class SnapshotRowsModel : public QAbstractListModel {
+class ProcessPicker::RowsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
@@ -71,8 +71,7 @@ private:
 ProcessPicker::ProcessPicker(ProcessSnapshot& snapshot, HelpTopics& help, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::ProcessPicker>()), m_snapshot(snapshot), m_help(help),
-      m_rows(new SnapshotRowsModel(this)) {
+      m_ui(std::make_unique<Ui::ProcessPicker>()), m_snapshot(snapshot), m_help(help), m_rows(new RowsModel(this)) {
     m_ui->setupUi(this);
     QListView* list = m_ui->processList;
     list->setModel(m_rows);
@@ -100,7 +99,7 @@ ProcessPicker::ProcessPicker(ProcessSnapshot& snapshot, HelpTopics& help, QWidge
 
     ensurePolished();
     placeColumnHeadings();
-    setMinimumSize((MinimumSize - FrameSize).expandedTo(layout()->totalMinimumSize()));
+    updateMinimumSize();
     setOuterSize(DesignSize);
 }
 
@@ -159,6 +158,12 @@ void ProcessPicker::setOuterSize(const QSize& size) {
 void ProcessPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     placeColumnHeadings();
+    updateMinimumSize();
+}
+
+// The designed minimum, or what the content needs when that is more.
+void ProcessPicker::updateMinimumSize() {
+    setMinimumSize((MinimumSize - FrameSize).expandedTo(layout()->totalMinimumSize()));
 }
 
 bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -16,7 +16,6 @@ namespace swivelton {
 
 class HelpTopics;
 class ProcessSnapshot;
-class SnapshotRowsModel;
 
 // The list of running processes (and, when asked, their windows) from which an entry line's process is picked.
 // It shows the rows of the program's one snapshot, which the walks refresh as well; its title box decides for
@@ -49,14 +48,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class RowsModel;
+
     // Takes over the snapshot's current rows, from whichever refresh made them.
     void showSnapshotRows();
     void placeColumnHeadings();
+    void updateMinimumSize();
 
     std::unique_ptr<Ui::ProcessPicker> m_ui;
     ProcessSnapshot& m_snapshot;
     HelpTopics& m_help;
-    SnapshotRowsModel* m_rows;
+    RowsModel* m_rows;
     bool m_refreshedHere = false;
 };
 
