@@ -1,0 +1,201 @@
+#include "gui/editor/process_picker.h"
+
+#include "config/entry_line.h"
+#include "gui/common/help_topics.h"
+#include "process/process_snapshot.h"
+#include "ui_process_picker.h"
+
+#include <QAbstractListModel>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <vector>
+
+namespace swivelton {
+
+namespace {
+
+constexpr QSize DesignSize(693, 509);
+constexpr QSize MinimumSize(630, 160);
+// What the frame of a resizable window adds to its contents on the desktop these sizes were designed for.
+constexpr QSize FrameSize(8, 27);
+constexpr int HelpContext = 1;
+// Where the headings stand, in characters of the rows: pid, name (after the unsafe mark), folder.
+constexpr int NameColumn = ProcessSnapshot::PidColumnWidth;
+constexpr int PathColumn = NameColumn + NameColumnWidth + 1;
+constexpr int HeadingGap = 8;
+
+} // namespace
+
+// The rows as they were when last taken from the snapshot. A copy, because the walks rebuild the snapshot at any
+// time, also while the picker is open.
+class ProcessPicker::RowsModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(const std::vector<SnapshotRow>& rows) {
+        beginResetModel();
+        m_texts.clear();
+        m_entryTexts.clear();
+        m_texts.reserve(static_cast<qsizetype>(rows.size()));
+        m_entryTexts.reserve(rows.size());
+        for (const SnapshotRow& row : rows) {
+            m_texts.push_back(QString::fromStdString(row.text));
+            // What the walks match patterns against; the columns alone cannot always be read back (a long name
+            // with blanks, a title that looks like a name and a folder).
+            m_entryTexts.push_back(Trim(row.matchText));
+        }
+        endResetModel();
+    }
+
+    const std::string& entryText(int row) const { return m_entryTexts.at(static_cast<std::size_t>(row)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_texts.size())
+            return {};
+        return m_texts.at(index.row());
+    }
+
+private:
+    QList<QString> m_texts;
+    std::vector<std::string> m_entryTexts;
+};
+
+ProcessPicker::ProcessPicker(ProcessSnapshot& snapshot, HelpTopics& help, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      m_ui(std::make_unique<Ui::ProcessPicker>()), m_snapshot(snapshot), m_help(help), m_rows(new RowsModel(this)) {
+    m_ui->setupUi(this);
+    QListView* list = m_ui->processList;
+    list->setModel(m_rows);
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list->installEventFilter(this);
+    // The rows' columns only line up without wrapping or eliding.
+    list->setWordWrap(false);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont markFont = m_ui->unsafeMark->font();
+    markFont.setPointSizeF(markFont.pointSizeF() * 1.25);
+    m_ui->unsafeMark->setFont(markFont);
+    m_ui->headingRow->setStretchFactor(m_ui->columnHeadings, 1);
+
+    connect(list, &QListView::doubleClicked, this, &QDialog::accept);
+    connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ProcessPicker::placeColumnHeadings);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->refreshButton, &QPushButton::clicked, this, &ProcessPicker::RefreshForShow);
+    connect(m_ui->helpButton, &QPushButton::clicked, this, [this] { m_help.openTopic(HelpContext); });
+    connect(m_ui->windowTitlesBox, &QCheckBox::toggled, this, [this](bool count) {
+        emit windowTitlesCountChanged(count);
+        RefreshForShow();
+    });
+
+    ensurePolished();
+    placeColumnHeadings();
+    updateMinimumSize();
+    setOuterSize(DesignSize);
+}
+
+ProcessPicker::~ProcessPicker() = default;
+
+std::optional<std::string> ProcessPicker::pickEntryText(bool refreshFirst) {
+    if (refreshFirst)
+        RefreshForShow();
+    else
+        showSnapshotRows();
+    m_ui->helpButton->setEnabled(m_help.available());
+    m_ui->processList->setFocus();
+    // Centred on the desktop, whatever window asked.
+    const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(size().boundedTo(area.size() - FrameSize));
+    move(area.center() - QPoint((width() + FrameSize.width()) / 2, (height() + FrameSize.height()) / 2));
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PickedEntryText();
+}
+
+void ProcessPicker::RefreshForShow() {
+    m_snapshot.RefreshForShow(windowTitlesCount());
+    m_refreshedHere = true;
+    showSnapshotRows();
+}
+
+void ProcessPicker::showSnapshotRows() {
+    m_rows->setRows(m_snapshot.rows());
+    // Disabled until the snapshot has been refreshed by anyone; a refreshed snapshot always lists this program.
+    m_ui->processList->setEnabled(m_refreshedHere || m_rows->rowCount() > 0);
+}
+
+std::optional<std::string> ProcessPicker::PickedEntryText() const {
+    const QModelIndexList selected = m_ui->processList->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return m_rows->entryText(selected.first().row());
+}
+
+bool ProcessPicker::windowTitlesCount() const {
+    return m_ui->windowTitlesBox->isChecked();
+}
+
+QSize ProcessPicker::outerSize() const {
+    return size() + FrameSize;
+}
+
+void ProcessPicker::setOuterSize(const QSize& size) {
+    QSize inner = size - FrameSize;
+    if (const QScreen* shown = screen())
+        inner = inner.boundedTo(shown->availableGeometry().size() - FrameSize);
+    resize(inner.expandedTo(minimumSize()));
+}
+
+void ProcessPicker::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    placeColumnHeadings();
+    updateMinimumSize();
+}
+
+// The designed minimum, or what the content needs when that is more.
+void ProcessPicker::updateMinimumSize() {
+    setMinimumSize((MinimumSize - FrameSize).expandedTo(layout()->totalMinimumSize()));
+}
+
+bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->processList && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeColumnHeadings();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Each heading stands over the first character of its column as the list draws it, and follows the list when it
+// scrolls sideways; a heading that is wider than its column pushes the next one on.
+void ProcessPicker::placeColumnHeadings() {
+    const QListView* list = m_ui->processList;
+    QWidget* strip = m_ui->columnHeadings;
+    // Whole runs of characters: a fixed-pitch advance is often a fraction of a pixel.
+    const QFontMetricsF rowFont(list->font());
+    const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int textLeft = list->x() - strip->x() + list->viewport()->x() + textMargin;
+    const int scrolled = list->horizontalScrollBar()->value();
+
+    int right = 0;
+    int height = 0;
+    const std::pair<QLabel*, int> headings[] = {
+        {m_ui->pidHeading, 0}, {m_ui->nameHeading, NameColumn}, {m_ui->pathHeading, PathColumn}};
+    for (const auto& [label, column] : headings) {
+        const QSize hint = label->sizeHint();
+        const int columnLeft = textLeft + qRound(rowFont.horizontalAdvance(QString(column, QLatin1Char(' '))));
+        const int x = std::max(columnLeft, right == 0 ? 0 : right + HeadingGap);
+        label->setGeometry(x - scrolled, 0, hint.width(), hint.height());
+        right = x + hint.width();
+        height = std::max(height, hint.height());
+    }
+    strip->setMinimumSize(right, height);
+}
+
+} // namespace swivelton

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class SelectFirstNotice;
+}
+
+namespace swivelton {
+
+// Tells that a list command needs a selected line first.
+class SelectFirstNotice : public QDialog {
+    Q_OBJECT
+public:
+    explicit SelectFirstNotice(QWidget* parent = nullptr);
+    ~SelectFirstNotice() override;
+
+    // Shows the notice modally until OK.
+    void showNotice();
+
+    QString text() const;
+
+private:
+    std::unique_ptr<Ui::SelectFirstNotice> m_ui;
+};
+
+} // namespace swivelton
