@@ -2,7 +2,11 @@
 
 #include "config/start_with_login.h"
 #include "config/toggle_config.h"
+#include "gui/common/walk_gate.h"
+#include "gui/editor/options_window.h"
 #include "platform/linux/reg_file_registry.h"
+
+#include "gui_fakes.h"
 
 #include "../unit/recording_messages.h"
 #include "../unit/temporary_folder.h"

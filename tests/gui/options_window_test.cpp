@@ -285,9 +285,9 @@ private slots:
         // A folder that does not exist: the user is told, nothing changes.
         form.SetDirty();
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("missing/x.tni")));
-        MessageBox::setNextAnswer(QMessageBox::Ok);
         form.SaveConfigAs();
-        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+        QCOMPARE(fixture.messages.texts,
+                 std::vector<std::string>{"Unable to write to " + fixture.folder.path("missing/x.tni")});
         QVERIFY(form.configDirty());
         QCOMPARE(form.currentConfigFile(), fresh.toStdString());
     }

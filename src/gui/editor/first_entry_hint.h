@@ -5,11 +5,11 @@
 
 #include <memory>
 
-namespace swivelton {
-
 namespace Ui {
 class FirstEntryHint;
 }
+
+namespace swivelton {
 
 // The hint shown before the first new entry of a list: it points to the quicker way of adding a process to
 // terminate together with a line that starts it again. Its "don't show this hint again" box keeps its state

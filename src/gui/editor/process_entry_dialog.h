@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
+namespace Ui {
+class ProcessEntryDialog;
+}
+
 namespace swivelton {
 
 class FirstEntryHint;
 class HelpTopics;
 class ProcessPicking;
-
-namespace Ui {
-class ProcessEntryDialog;
-}
 
 // The Run-list line that starts the program of a process string again: the string is the program and, as its
 // "nop" option, the process whose running stops the start.

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
+namespace Ui {
+class ProgramEntryDialog;
+}
+
 namespace swivelton {
 
 class FirstEntryHint;
 class HelpTopics;
 class ProcessPicking;
-
-namespace Ui {
-class ProgramEntryDialog;
-}
 
 // Edits one line of the Run list: the program, its arguments, start folder, the process that stops the start
 // when it runs, a comment and how the first window shows. The dialog is created once and reused, so its fields
