@@ -32,16 +32,22 @@ void HelperWindow::Go() {
     close();
 }
 
-void HelperWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
+// Fitted before the window exists, so that window managers see the fixed size when they first frame it.
+void HelperWindow::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        ensurePolished();
         const QRect area = AvailableAreaAt(DesignedGeometry.topLeft());
         const QRect fitted =
             FitIntoArea(QRect(DesignedGeometry.topLeft(), InitialSize(this, DesignedGeometry.size(), area)), area);
         setFixedSize(fitted.size());
         move(fitted.topLeft());
     }
+    QWidget::setVisible(visible);
+}
+
+// Runs once the window is up, outside the show itself, so that the modal question has a shown owner.
+void HelperWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Runs once the window is up, outside the show itself, so that the modal question has a shown owner.
     if (!event->spontaneous())
         QMetaObject::invokeMethod(this, &HelperWindow::Go, Qt::QueuedConnection);
 }

@@ -24,6 +24,8 @@ public:
     HelperWindow(HelperMode mode, const std::string& programFolder, QWidget* parent = nullptr);
     ~HelperWindow() override;
 
+    void setVisible(bool visible) override;
+
 public slots:
     void Go();
 

@@ -53,10 +53,11 @@ void UninstallQuestion::Cancel() {
         (void)DeleteInstalledProgram(m_programFolder);
 }
 
-// Centred on the desktop, large enough for all of its text and never larger than the screen. The size is fixed,
-// as a tool window's is, which also keeps window managers from offering to maximise it.
-void UninstallQuestion::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
+// Centred on the desktop, large enough for all of its text and never larger than the screen. The size is fixed, as a
+// tool window's is, and set before the window exists, so that window managers see it when they first frame it.
+void UninstallQuestion::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        ensurePolished();
         const QRect area = PrimaryAvailableArea();
         QRect wanted(QPoint(), InitialSize(this, DesignedSize, area));
         wanted.moveCenter(area.center());
@@ -64,7 +65,7 @@ void UninstallQuestion::showEvent(QShowEvent* event) {
         setFixedSize(fitted.size());
         move(fitted.topLeft());
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 // Esc is the cancel button's key: it runs "Don't Remove" as a click would.

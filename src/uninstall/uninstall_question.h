@@ -27,8 +27,9 @@ public slots:
     // "Don't Remove": the optional deletion only.
     void Cancel();
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
