@@ -8,6 +8,7 @@ namespace swivelton::uninstall {
 enum class HelperMode {
     Upgrade,            // "unload": delete the program in the current folder, ask nothing
     UninstallAndDelete, // "kill": the uninstall question, and either answer deletes the program beside the helper
+    ShowUsage,          // "--help" or "-h": print the usage text, open no window
     Uninstall,          // anything else: the uninstall question only
 };
 
@@ -15,5 +16,8 @@ enum class HelperMode {
 QString ArgumentText(int argc, const char* const argv[]);
 
 HelperMode ModeOf(const QString& argumentText);
+
+// What --help prints.
+QString UsageText();
 
 } // namespace swivelton::uninstall

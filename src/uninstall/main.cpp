@@ -1,17 +1,26 @@
-#include "uninstall/form1.h"
+#include "uninstall/helper_application.h"
 #include "uninstall/helper_mode.h"
+#include "uninstall/helper_window.h"
 
 #include <QApplication>
 #include <QFile>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
     using namespace swivelton::uninstall;
     // The whole command line is the argument text, so Qt gets none of it.
-    const QString argumentText = ArgumentText(argc, argv);
+    const HelperMode mode = ModeOf(ArgumentText(argc, argv));
+    if (mode == HelperMode::ShowUsage) {
+        std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    ExitCleanlyWithoutDisplay();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("SwiveltonRegsitryUninstall"));
-    TForm1 form1(ModeOf(argumentText), QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    form1.show();
+    EndDisplayCheck();
+    SetUpApplication();
+    HelperWindow window(mode, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    window.show();
     return QApplication::exec();
 }

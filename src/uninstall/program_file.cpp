@@ -2,9 +2,12 @@
 
 #include "uninstall/message_box.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -14,6 +17,8 @@ namespace swivelton::uninstall {
 
 namespace {
 
+// The main program's file name.
+constexpr char ProgramFileName[] = "swivelton";
 constexpr int Attempts = 5;
 
 bool isPid(const char* name) {
@@ -49,15 +54,17 @@ bool exists(const std::string& path) {
 }
 
 // A link is removed itself, never what it points to; the program it points to must not be running either.
-bool tryDelete(const std::string& path) {
+Result<> tryDelete(const std::string& path) {
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0 && isExecutedByRunningProcess(target))
-        return false;
-    return ::unlink(path.c_str()) == 0;
+        return Error{path + " is running"};
+    if (::unlink(path.c_str()) != 0)
+        return Error{"cannot delete " + path + ": " + std::strerror(errno)};
+    return Success();
 }
 
-bool deleteWithAttempts(const std::string& path, const QString& prompt) {
-    bool result = true;
+Result<> deleteWithAttempts(const std::string& path, const QString& prompt) {
+    Result<> result = Success();
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
         if (!exists(path))
             continue;
@@ -71,17 +78,20 @@ bool deleteWithAttempts(const std::string& path, const QString& prompt) {
 
 } // namespace
 
-bool DeleteInstalledProgram(const std::string& folder) {
+Result<> DeleteInstalledProgram(const std::string& folder) {
     return deleteWithAttempts(folder + "/" + ProgramFileName,
-                              QStringLiteral("IMPORTANT: File %1 could not be deleted - is it running in system tray? "
-                                             "Close it now, then click OK to try again.")
+                              QCoreApplication::translate("swivelton::uninstall::ProgramFile",
+                                                          "IMPORTANT: File %1 could not be deleted - is it running in "
+                                                          "system tray? Close it now, then click OK to try again.")
                                   .arg(QLatin1String(ProgramFileName)));
 }
 
-bool DeleteProgramBeforeUpgrade() {
+Result<> DeleteProgramBeforeUpgrade() {
     return deleteWithAttempts(ProgramFileName,
-                              QStringLiteral("IMPORTANT: An existing copy of %1 was found and could not be upgraded - "
-                                             "is it running in system tray? Close it now, then click OK to try again.")
+                              QCoreApplication::translate("swivelton::uninstall::ProgramFile",
+                                                          "IMPORTANT: An existing copy of %1 was found and could not "
+                                                          "be upgraded - is it running in system tray? Close it now, "
+                                                          "then click OK to try again.")
                                   .arg(QLatin1String(ProgramFileName)));
 }
 

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace swivelton::uninstall {
@@ -18,9 +20,11 @@ constexpr char RunMinusKey[] = R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\
 constexpr char SettingsKey[] = R"(HKEY_LOCAL_MACHINE\Software\Swivelton)";
 
 // A value of the Run key is an autostart entry file; one that is not there is passed over.
-bool deleteAutostartEntry(const std::string& configHome, const std::string& valueName) {
+Result<> deleteAutostartEntry(const std::string& configHome, const std::string& valueName) {
     const std::string path = configHome + "/autostart/" + valueName + ".desktop";
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return Error{"cannot delete " + path + ": " + std::strerror(errno)};
+    return Success();
 }
 
 } // namespace
@@ -31,29 +35,35 @@ std::string ConfigHome() {
     return QFile::encodeName(home).toStdString();
 }
 
-bool RemoveRegistrySettings(const std::string& configHome) {
+Result<> RemoveRegistrySettings(const std::string& configHome) {
     const std::string storePath = configHome + "/swivelton/registry.reg";
-    const StoreContent store = ReadStoreFile(storePath);
+    Result<std::optional<std::string>> store = ReadStoreFile(storePath);
+    if (!store)
+        return Error{store.error()};
     std::optional<RegistryDocument> document;
-    if (store.status == StoreContent::Status::Read)
-        document = RegistryDocument::parse(store.text);
-    if (store.status == StoreContent::Status::Unreadable || (store.status == StoreContent::Status::Read && !document))
-        return false;
+    if (store.value()) {
+        Result<RegistryDocument> parsed = RegistryDocument::parse(*store.value());
+        if (!parsed)
+            return Error{storePath + ": " + parsed.error()};
+        document = std::move(parsed).value();
+    }
 
-    bool ok = true;
+    Result<> outcome = Success();
     bool changed = false;
-    for (int n = 1; n <= RunValueCount && ok; ++n) {
+    for (int n = 1; n <= RunValueCount && outcome; ++n) {
         const std::string valueName = "Swivelton" + std::to_string(n);
-        ok = deleteAutostartEntry(configHome, valueName);
-        if (ok && document)
+        outcome = deleteAutostartEntry(configHome, valueName);
+        if (outcome && document)
             changed = document->removeValue(RunMinusKey, valueName) || changed;
     }
-    if (ok && document)
+    if (outcome && document)
         changed = document->removeKeyTree(SettingsKey) || changed;
     // What was removed before an error stays removed.
-    if (changed && !ReplaceFileAtomically(storePath, document->text()))
-        return false;
-    return ok;
+    if (changed) {
+        if (Result<> written = ReplaceFileAtomically(storePath, document->text()); !written)
+            return written;
+    }
+    return outcome;
 }
 
 } // namespace swivelton::uninstall

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uninstall/result.h"
+
 #include <string>
 
 namespace swivelton::uninstall {
@@ -10,8 +12,8 @@ std::string ConfigHome();
 
 // Removes the start-with-login values Swivelton1 to Swivelton40 (the autostart entries of those names and the
 // values of the Run- key in the registry store) and the settings key \Software\Swivelton with all its subkeys.
-// Missing items are passed over. An error stops the work where it happened and returns false; what was removed
-// before it stays removed.
-bool RemoveRegistrySettings(const std::string& configHome);
+// Missing items are passed over. An error stops the work where it happened; what was removed before it stays
+// removed.
+Result<> RemoveRegistrySettings(const std::string& configHome);
 
 } // namespace swivelton::uninstall

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace swivelton::uninstall {
 
@@ -67,9 +68,13 @@ std::optional<std::string> valueName(std::string_view content) {
     return isDword(data) ? name : std::nullopt;
 }
 
+Error lineError(std::size_t index, const char* what) {
+    return Error{"line " + std::to_string(index + 1) + ": " + what};
+}
+
 } // namespace
 
-std::optional<RegistryDocument> RegistryDocument::parse(std::string_view text) {
+Result<RegistryDocument> RegistryDocument::parse(std::string_view text) {
     RegistryDocument document;
     bool sawSignature = false;
     std::string key;
@@ -83,7 +88,7 @@ std::optional<RegistryDocument> RegistryDocument::parse(std::string_view text) {
         if (!content.empty() && content.front() != ';') {
             if (!sawSignature) {
                 if (content != "REGEDIT4")
-                    return std::nullopt;
+                    return lineError(document.m_lines.size(), "the REGEDIT4 signature must come first");
                 sawSignature = true;
             } else if (content.size() > 2 && content.front() == '[' && content.back() == ']') {
                 key = content.substr(1, content.size() - 2);
@@ -91,7 +96,7 @@ std::optional<RegistryDocument> RegistryDocument::parse(std::string_view text) {
                 line.valueName = std::move(*name);
                 line.isValue = true;
             } else {
-                return std::nullopt;
+                return lineError(document.m_lines.size(), "neither a key nor a value of a key");
             }
         }
         line.key = key;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "uninstall/result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,8 @@ namespace swivelton::uninstall {
 // byte for byte. Key paths and value names compare without ASCII case, as registry names do.
 class RegistryDocument {
 public:
-    // Nothing when the text is not such a store.
-    static std::optional<RegistryDocument> parse(std::string_view text);
+    // An error naming the first line that does not belong in such a store.
+    static Result<RegistryDocument> parse(std::string_view text);
 
     // Each returns whether anything was removed.
     bool removeValue(std::string_view keyPath, std::string_view valueName);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -29,6 +30,11 @@ private:
     int m_fd;
 };
 
+// Says what failed and why, from errno.
+Error systemError(const std::string& what) {
+    return Error{what + ": " + std::strerror(errno)};
+}
+
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
@@ -43,56 +49,56 @@ bool writeAll(int fd, std::string_view text) {
 
 } // namespace
 
-StoreContent ReadStoreFile(const std::string& path) {
-    StoreContent content;
+Result<std::optional<std::string>> ReadStoreFile(const std::string& path) {
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
-        content.status = errno == ENOENT ? StoreContent::Status::Missing : StoreContent::Status::Unreadable;
-        return content;
+        if (errno == ENOENT)
+            return std::optional<std::string>();
+        return systemError("cannot open " + path);
     }
     struct stat info {};
-    content.status = StoreContent::Status::Unreadable;
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return content;
+    if (::fstat(fd.get(), &info) != 0)
+        return systemError("cannot examine " + path);
+    if (!S_ISREG(info.st_mode))
+        return Error{path + " is not a regular file"};
+    std::string text;
     std::array<char, 65536> buffer{};
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            content.text.clear();
-            return content;
-        }
+        if (count < 0)
+            return systemError("cannot read " + path);
         if (count == 0)
             break;
-        content.text.append(buffer.data(), static_cast<std::size_t>(count));
+        text.append(buffer.data(), static_cast<std::size_t>(count));
     }
-    content.status = StoreContent::Status::Read;
-    return content;
+    return std::optional<std::string>(std::move(text));
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
+Result<> ReplaceFileAtomically(const std::string& path, std::string_view text) {
     std::error_code ec;
     const std::filesystem::path target =
         std::filesystem::is_symlink(path, ec) ? std::filesystem::canonical(path, ec) : std::filesystem::path(path);
     if (ec)
-        return false;
+        return Error{"cannot follow " + path + ": " + ec.message()};
     const std::filesystem::path temporary =
         target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()));
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0)
-        return false;
+        return systemError("cannot create " + temporary.string());
     struct stat old {};
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
     if (!writeAll(fd.get(), text) || ::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0 || !fd.close() ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const Error error = systemError("cannot replace " + target.string());
         ::unlink(temporary.c_str());
-        return false;
+        return error;
     }
     const Descriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
-    return true;
+    return Success();
 }
 
 } // namespace swivelton::uninstall

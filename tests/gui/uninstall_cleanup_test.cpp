@@ -1,5 +1,4 @@
-#include "uninstall/main_form.h"
-#include "uninstall/message_box.h"
+#include "uninstall/uninstall_question.h"
 #include "uninstall_sandbox.h"
 
 #include <QTest>
@@ -8,10 +7,6 @@ using namespace swivelton::uninstall;
 using namespace swivelton::uninstall::testing;
 
 namespace {
-
-const QString StorePath = QStringLiteral("config/swivelton/registry.reg");
-const QString Confirmation = QStringLiteral("All Swivelton regsitry keys were removed from your system.");
-const QString RegistryError = QStringLiteral("Error accessing registry.");
 
 // Our items among foreign ones: a look-alike key, numbers outside 1 to 40, another value, comments, CRLF and LF,
 // a byte order mark.
@@ -68,11 +63,9 @@ class UninstallCleanupTest : public QObject {
 private:
     // Runs "Completely Remove" without deletion and returns the messages it showed.
     static QStringList completelyRemove() {
-        QStringList messages;
-        MessageBox::setAnswerer([&](const QString& text) { messages << text; });
-        TMainForm(HelperMode::Uninstall, {}).Uninstall();
-        MessageBox::setAnswerer({});
-        return messages;
+        const Answers answers;
+        UninstallQuestion(HelperMode::Uninstall, {}).Uninstall();
+        return answers.texts;
     }
 
 private slots:

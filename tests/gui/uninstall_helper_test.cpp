@@ -1,28 +1,28 @@
-#include "uninstall/form1.h"
+#include "uninstall/helper_application.h"
 #include "uninstall/helper_mode.h"
-#include "uninstall/main_form.h"
-#include "uninstall/message_box.h"
+#include "uninstall/helper_window.h"
+#include "uninstall/uninstall_question.h"
 #include "uninstall_sandbox.h"
 
+#include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace swivelton::uninstall;
 using namespace swivelton::uninstall::testing;
 
 namespace {
 
-const QString StorePath = QStringLiteral("config/swivelton/registry.reg");
 const QString AutostartEntry = QStringLiteral("config/autostart/Swivelton1.desktop");
 const QString InstalledProgram = QStringLiteral("bin/swivelton");
 const QString UpgradedProgram = QStringLiteral("work/swivelton");
 const QByteArray Store = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"LastFile\"=\"\"\n";
 const QByteArray CleanedStore = "REGEDIT4\n\n";
-const QString Confirmation = QStringLiteral("All Swivelton regsitry keys were removed from your system.");
 const QString InstalledPrompt = QStringLiteral("IMPORTANT: File swivelton could not be deleted - is it running in "
                                                "system tray? Close it now, then click OK to try again.");
 const QString UpgradePrompt =
@@ -31,20 +31,6 @@ const QString UpgradePrompt =
 
 enum class OnFirstPrompt { Nothing, StopTheProgram, StopAndRemoveIt };
 enum class ProgramFile { Folder, LinkToFile, LinkToFolder, DanglingLink };
-
-// Answers every message box and records its text.
-class Answers {
-public:
-    explicit Answers(std::function<void(int count)> onAnswer = {}) {
-        MessageBox::setAnswerer([this, onAnswer](const QString& text) {
-            texts << text;
-            if (onAnswer)
-                onAnswer(texts.size());
-        });
-    }
-    ~Answers() { MessageBox::setAnswerer({}); }
-    QStringList texts;
-};
 
 void addProgramsAndSettings(const Sandbox& sandbox) {
     sandbox.write(InstalledProgram, "program");
@@ -68,22 +54,60 @@ private:
         bool ended = false;
     };
 
-    // Shows the helper's main window as start-up does, clicks button on the question if it comes, and waits until
+    // Shows the helper's main window as start-up does, lets answer end the question if it comes, and waits until
     // the helper has closed its main window.
-    static Run runHelper(HelperMode mode, const Sandbox& sandbox, const QString& button) {
-        TForm1 form1(mode, sandbox.programFolder());
+    static Run runHelper(HelperMode mode, const Sandbox& sandbox,
+                         const std::function<void(HelperWindow&, UninstallQuestion&)>& answer) {
+        HelperWindow window(mode, sandbox.programFolder());
         Run run;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (!run.asked && form1.MainForm()->isVisible()) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* question = qobject_cast<UninstallQuestion*>(QApplication::activeModalWidget());
+                question != nullptr && !run.asked) {
                 run.asked = true;
-                form1.MainForm()->findChild<QPushButton*>(button)->click();
+                answer(window, *question);
             }
         });
-        answer.start(10);
-        form1.show();
-        run.ended = QTest::qWaitFor([&] { return !form1.isVisible(); }, 10000);
+        poll.start(10);
+        window.show();
+        run.ended = QTest::qWaitFor([&] { return !window.isVisible(); }, 10000);
         return run;
+    }
+
+    static Run runHelper(HelperMode mode, const Sandbox& sandbox, const QString& button) {
+        return runHelper(mode, sandbox, [&](HelperWindow&, UninstallQuestion& question) {
+            question.findChild<QPushButton*>(button)->click();
+        });
+    }
+
+    // What a user would see cut off or covered in a shown window, and where it leaves the screen's available area.
+    static QStringList layoutProblems(const QWidget& window) {
+        QStringList problems;
+        const QString name = window.objectName();
+        if (!window.screen()->availableGeometry().contains(window.frameGeometry()))
+            problems << name + QStringLiteral(" leaves the available area");
+        const QList<QWidget*> children = window.findChildren<QWidget*>();
+        for (const QWidget* child : children) {
+            const QString what = name + QLatin1Char('/') + child->objectName();
+            const QRect placed(child->mapTo(&window, QPoint()), child->size());
+            if (!window.rect().contains(placed))
+                problems << what + QStringLiteral(" sticks out");
+            if (child->width() < child->minimumSizeHint().width() ||
+                child->height() < child->minimumSizeHint().height())
+                problems << what + QStringLiteral(" is smaller than its content");
+            if (const auto* label = qobject_cast<const QLabel*>(child);
+                label != nullptr && label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                problems << what + QStringLiteral(" cuts its wrapped text");
+            if (const auto* button = qobject_cast<const QPushButton*>(child);
+                button != nullptr && button->width() < button->sizeHint().width())
+                problems << what + QStringLiteral(" cuts its caption");
+            for (const QWidget* other : children) {
+                if (other != child && !child->isAncestorOf(other) && !other->isAncestorOf(child) &&
+                    placed.intersects(QRect(other->mapTo(&window, QPoint()), other->size())))
+                    problems << what + QStringLiteral(" overlaps ") + other->objectName();
+            }
+        }
+        return problems;
     }
 
     // A copy of sleep named swivelton, running; the test ends it.
@@ -114,8 +138,8 @@ private slots:
         QTest::addColumn<bool>("upgradedDeleted");
         QTest::addColumn<bool>("cleaned");
         QTest::addColumn<QStringList>("messages");
-        const QString remove = QStringLiteral("BitBtn1");
-        const QString keep = QStringLiteral("BitBtn2");
+        const QString remove = QStringLiteral("removeSettingsButton");
+        const QString keep = QStringLiteral("keepSettingsButton");
         QTest::newRow("unload") << "unload" << QString() << false << true << false << QStringList();
         QTest::newRow("kill, remove") << "kill" << remove << true << false << true << QStringList{Confirmation};
         QTest::newRow("kill, keep") << "kill" << keep << true << false << false << QStringList();
@@ -153,49 +177,87 @@ private slots:
         Sandbox sandbox;
         QDir::setCurrent(sandbox.path(QStringLiteral("work")));
         const Answers answers;
-        const Run run = runHelper(HelperMode::Upgrade, sandbox, {});
+        const Run run = runHelper(HelperMode::Upgrade, sandbox, QString());
         QVERIFY(run.ended);
         QVERIFY(!run.asked);
         QVERIFY(answers.texts.isEmpty());
     }
 
+    void helpIsAskedForByTheWholeArgumentText_data() {
+        QTest::addColumn<QString>("argumentText");
+        QTest::addColumn<bool>("help");
+        QTest::newRow("--help") << "--help" << true;
+        QTest::newRow("-h") << "-h" << true;
+        QTest::newRow("other case") << "--HELP" << false;
+        QTest::newRow("after a mode") << "kill --help" << false;
+        QTest::newRow("with a blank") << "-h " << false;
+    }
+    void helpIsAskedForByTheWholeArgumentText() {
+        QFETCH(QString, argumentText);
+        QFETCH(bool, help);
+        QCOMPARE(ModeOf(argumentText) == HelperMode::ShowUsage, help);
+    }
+
     void windowsLookAsDesigned() {
         const Sandbox sandbox;
-        TForm1 form1(HelperMode::Uninstall, sandbox.programFolder());
-        QCOMPARE(form1.windowTitle(), QStringLiteral("Swivelton Installation Helper"));
-        QVERIFY(form1.windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(form1.geometry(), QRect(541, 1026, 201, 31));
-        const auto* label = form1.findChild<QLabel*>(QStringLiteral("Label1"));
-        QCOMPARE(label->text(), QStringLiteral("Running Swivelton Installation Helper..."));
-        QCOMPARE(label->pos(), QPoint(14, 8));
+        SetUpApplication();
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("SwiveltonRegistryUninstall"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
 
-        TMainForm* question = form1.MainForm();
-        QCOMPARE(question->windowTitle(), QString());
-        QCOMPARE(question->size(), QSize(358, 201));
-        QVERIFY(question->windowFlags().testFlag(Qt::Tool));
-        QVERIFY(!question->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        const auto* memo = question->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-        QVERIFY(memo->isReadOnly());
-        QCOMPARE(memo->geometry(), QRect(10, 7, 339, 118));
-        QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')),
+        HelperWindow window(HelperMode::Uninstall, sandbox.programFolder());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Swivelton Installation Helper"));
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("runningLabel"))->text(),
+                 QStringLiteral("Running Swivelton Installation Helper..."));
+
+        UninstallQuestion question(HelperMode::Uninstall, sandbox.programFolder());
+        QCOMPARE(question.windowTitle(), QString());
+        const Qt::WindowFlags flags = question.windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint));
+        for (const Qt::WindowType button :
+             {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+              Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint})
+            QVERIFY(!flags.testFlag(button));
+        // The lines of each paragraph joined, so that the text wraps at the window's width.
+        QCOMPARE(question.findChild<QLabel*>(QStringLiteral("noticeText"))->text().split(QStringLiteral("\n")),
                  (QStringList{
-                     QStringLiteral("IMPORTANT: Before uninstallation of Swivelton completes, please take "),
-                     QStringLiteral("the time now to look in the system tray and shut down any copies of "),
-                     QStringLiteral("Swivelton that are currently running.  If you do not, some files will not be "),
-                     QStringLiteral("removed."),
+                     QStringLiteral("IMPORTANT: Before uninstallation of Swivelton completes, please take the time now "
+                                    "to look in the system tray and shut down any copies of Swivelton that are "
+                                    "currently running.  If you do not, some files will not be removed."),
                      QString(),
-                     QStringLiteral("If you are planning to upgrade to a new version of Swivelton and want to "),
-                     QStringLiteral("preserve your Swivelton settings, click on \"Don't Remove....\", otherwise "),
-                     QStringLiteral("click on \"Completely Remove...\""),
+                     QStringLiteral("If you are planning to upgrade to a new version of Swivelton and want to "
+                                    "preserve your Swivelton settings, click on \"Don't Remove....\", otherwise "
+                                    "click on \"Completely Remove...\""),
                  }));
-        const auto* keep = question->findChild<QPushButton*>(QStringLiteral("BitBtn2"));
-        const auto* remove = question->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
-        QCOMPARE(keep->text(), QStringLiteral("Don't Remove Swivelton Resgitry Settings"));
-        QCOMPARE(keep->geometry(), QRect(49, 138, 261, 25));
+        const auto* keep = question.findChild<QPushButton*>(QStringLiteral("keepSettingsButton"));
+        const auto* remove = question.findChild<QPushButton*>(QStringLiteral("removeSettingsButton"));
+        QCOMPARE(keep->text(), QStringLiteral("Don't Remove Swivelton Registry Settings"));
         QCOMPARE(remove->text(), QStringLiteral("Completely Remove Swivelton Registry Settings"));
-        QCOMPARE(remove->geometry(), QRect(49, 171, 261, 25));
+        QVERIFY(!keep->icon().isNull() && !remove->icon().isNull());
         QVERIFY(remove->isDefault());
         QCOMPARE(remove->nextInFocusChain(), keep);
+    }
+
+    // Also run with QT_SCALE_FACTOR=1.5. The offscreen screen is 800 x 600: the banner's designed place is below it.
+    void windowsShowAllTheirTextOnTheScreen() {
+        const Sandbox sandbox;
+        QStringList problems;
+        QSize bannerSize;
+        QSize questionSize;
+        const Run run =
+            runHelper(HelperMode::Uninstall, sandbox, [&](HelperWindow& banner, UninstallQuestion& question) {
+                problems << layoutProblems(banner) << layoutProblems(question);
+                bannerSize = banner.size();
+                questionSize = question.size();
+                question.reject();
+            });
+        QVERIFY(run.ended);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QVERIFY(bannerSize.width() >= 201 && bannerSize.height() >= 31);
+        QVERIFY(questionSize.width() >= 358 && questionSize.height() >= 201);
     }
 
     // Esc answers as "Don't Remove", Enter as "Completely Remove"; both delete in "kill" mode.
@@ -213,7 +275,7 @@ private slots:
         Sandbox sandbox;
         addProgramsAndSettings(sandbox);
         const Answers answers;
-        TMainForm question(HelperMode::UninstallAndDelete, sandbox.programFolder());
+        UninstallQuestion question(HelperMode::UninstallAndDelete, sandbox.programFolder());
         question.show();
         QVERIFY(QTest::qWaitForWindowExposed(&question));
         QTest::keyClick(&question, Qt::Key(key));
@@ -262,9 +324,9 @@ private slots:
         });
 
         if (upgrade)
-            QVERIFY(runHelper(HelperMode::Upgrade, sandbox, {}).ended);
+            QVERIFY(runHelper(HelperMode::Upgrade, sandbox, QString()).ended);
         else
-            TMainForm(HelperMode::UninstallAndDelete, sandbox.programFolder()).Uninstall();
+            UninstallQuestion(HelperMode::UninstallAndDelete, sandbox.programFolder()).Uninstall();
 
         QCOMPARE(answers.texts, messages);
         QCOMPARE(sandbox.has(program), !deleted);
@@ -302,7 +364,7 @@ private slots:
         }
         const Answers answers;
 
-        TMainForm(HelperMode::UninstallAndDelete, sandbox.programFolder()).Cancel();
+        UninstallQuestion(HelperMode::UninstallAndDelete, sandbox.programFolder()).Cancel();
         QVERIFY(answers.texts.isEmpty());
         QCOMPARE(sandbox.has(InstalledProgram), kind == ProgramFile::Folder);
         QCOMPARE(sandbox.read(QStringLiteral("elsewhere/file")), QByteArray("kept"));

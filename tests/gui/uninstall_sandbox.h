@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uninstall/message_box.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -7,12 +9,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <linux/capability.h>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace swivelton::uninstall::testing {
+
+inline const QString StorePath = QStringLiteral("config/swivelton/registry.reg");
+inline const QString Confirmation =
+    QStringLiteral("All Swivelton registry keys and autostart entries were removed from your system.");
+inline const QString RegistryError = QStringLiteral("Error accessing registry.");
 
 // A private configuration home ("config"), a folder standing for the helper's own ("bin") and a current folder
 // ("work"), so that no test touches the user's settings or the build output.
@@ -50,6 +58,23 @@ public:
 
 private:
     QTemporaryDir m_root;
+};
+
+// Answers every message box while it lives and records its text; onAnswer sees the count so far.
+class Answers {
+public:
+    explicit Answers(std::function<void(int count)> onAnswer = {}) {
+        MessageBox::setAnswerer([this, onAnswer](const QString& text) {
+            texts << text;
+            if (onAnswer)
+                onAnswer(static_cast<int>(texts.size()));
+        });
+    }
+    ~Answers() { MessageBox::setAnswerer({}); }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+    QStringList texts;
 };
 
 // Root writes into read-only folders. For its lifetime the calling thread gives up the capability that allows it,

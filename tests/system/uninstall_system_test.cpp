@@ -69,6 +69,15 @@ protected:
     fs::path helper = root / "bin/swivelton-registry-uninstall";
 };
 
+// The value of one NAME=value line of xdotool's --shell output.
+int shellValue(const std::vector<std::string>& lines, const std::string& name) {
+    for (const std::string& line : lines) {
+        if (line.starts_with(name + "="))
+            return std::stoi(line.substr(name.size() + 1));
+    }
+    return -1;
+}
+
 // "kill", answered "Completely Remove" with a click and the confirmation with Enter.
 TEST_F(UninstallHelperOnDisplay, KillRemovesTheProgramAndTheSettings) {
     ChildProcess run({helper.string(), "kill"}, environment(), (root / "work").string());
@@ -82,12 +91,34 @@ TEST_F(UninstallHelperOnDisplay, KillRemovesTheProgramAndTheSettings) {
         if (window != banner.front())
             question = window;
     }
-    const std::vector<std::string> geometry = xdotool({"getwindowgeometry", "--shell", question});
-    EXPECT_NE(std::find(geometry.begin(), geometry.end(), "WIDTH=358"), geometry.end());
-    EXPECT_NE(std::find(geometry.begin(), geometry.end(), "HEIGHT=201"), geometry.end());
 
-    // The middle of "Completely Remove Swivelton Registry Settings".
-    xdotool({"mousemove", "--window", question, "179", "183", "click", "1"});
+    // Both on the 1280 x 1024 screen, although the banner's designed place is below it; at least their designed
+    // sizes.
+    const std::vector<std::string> bannerPlace = xdotool({"getwindowgeometry", "--shell", banner.front()});
+    EXPECT_GE(shellValue(bannerPlace, "X"), 0);
+    EXPECT_GE(shellValue(bannerPlace, "Y"), 0);
+    EXPECT_LE(shellValue(bannerPlace, "X") + shellValue(bannerPlace, "WIDTH"), 1280);
+    EXPECT_LE(shellValue(bannerPlace, "Y") + shellValue(bannerPlace, "HEIGHT"), 1024);
+    EXPECT_GE(shellValue(bannerPlace, "WIDTH"), 201);
+    const std::vector<std::string> questionPlace = xdotool({"getwindowgeometry", "--shell", question});
+    const int width = shellValue(questionPlace, "WIDTH");
+    const int height = shellValue(questionPlace, "HEIGHT");
+    EXPECT_GE(width, 358);
+    EXPECT_GE(height, 201);
+    EXPECT_LE(shellValue(questionPlace, "X") + width, 1280);
+    EXPECT_LE(shellValue(questionPlace, "Y") + height, 1024);
+
+    // Motif hints: functions given (flag 1) as move and resize only, so no minimise, maximise or close button.
+    const std::string hints =
+        runToEnd({"/usr/bin/xprop", "-display", xvfb.display(), "-id", question, "-notype", "_MOTIF_WM_HINTS"}, {}, 10s)
+            .output;
+    EXPECT_NE(hints.find("_MOTIF_WM_HINTS = 0x1, 0x6,"), std::string::npos) << hints;
+    const std::string icon =
+        runToEnd({"/usr/bin/xprop", "-display", xvfb.display(), "-id", question, "_NET_WM_ICON"}, {}, 10s).output;
+    EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
+
+    // The bottom button, "Completely Remove Swivelton Registry Settings", sits 5 pixels above the bottom edge.
+    xdotool({"mousemove", "--window", question, std::to_string(width / 2), std::to_string(height - 12), "click", "1"});
     ASSERT_TRUE(waitUntil([&] { return visibleWindows(run.pid()).size() == 3; }, 20s)) << run.output();
     xdotool({"key", "Return"});
 
@@ -108,6 +139,48 @@ TEST_F(UninstallHelperOnDisplay, UnloadDeletesTheProgramInTheCurrentFolder) {
     EXPECT_TRUE(fs::exists(root / "bin/swivelton"));
     EXPECT_EQ(readFile(root / "config/swivelton/registry.reg"), Store);
     EXPECT_TRUE(fs::exists(root / "config/autostart/Swivelton1.desktop"));
+}
+
+// Standard output only, through a shell that sends standard error elsewhere.
+RunResult runHelperAlone(const std::string& argument, const std::vector<std::string>& environment,
+                         const char* redirect) {
+    const std::string script = std::string("exec \"$0\" $1 ") + redirect;
+    return runToEnd({"/bin/sh", "-c", script, UNINSTALL_BINARY, argument}, environment, 20s);
+}
+
+TEST(UninstallHelperUsage, HelpPrintsTheModesAndOpensNoWindow) {
+    for (const std::string argument : {"--help", "-h"}) {
+        // No display at all: the usage needs none.
+        const RunResult help = runHelperAlone(argument, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, "2>&1");
+        EXPECT_EQ(help.exitCode, 0) << argument;
+        EXPECT_TRUE(help.output.starts_with("Usage: swivelton-registry-uninstall [kill | unload]\n")) << help.output;
+        for (const char* mode : {"\n  kill ", "\n  unload ", "(nothing)"})
+            EXPECT_NE(help.output.find(mode), std::string::npos) << mode;
+    }
+}
+
+// No display set, or one nobody answers on: one line on standard error and exit code 1, not Qt's abort.
+TEST(UninstallHelperUsage, WithoutADisplayItSaysSoAndExits) {
+    int unused = 900;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) ||
+           fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+        ++unused;
+    const struct {
+        std::string display;
+        std::string line;
+    } cases[] = {
+        {"", "swivelton-registry-uninstall: cannot open a window: DISPLAY is not set\n"},
+        {":" + std::to_string(unused),
+         "swivelton-registry-uninstall: cannot open a window: cannot connect to display :" + std::to_string(unused) +
+             "\n"},
+    };
+    for (const auto& [display, line] : cases) {
+        const std::vector<std::string> environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        const RunResult errors = runHelperAlone("", environment, "2>&1 >/dev/null");
+        EXPECT_EQ(errors.exitCode, 1) << display;
+        EXPECT_EQ(errors.output, line);
+        EXPECT_EQ(runHelperAlone("", environment, "2>/dev/null").output, "") << display;
+    }
 }
 
 } // namespace

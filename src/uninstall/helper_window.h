@@ -7,22 +7,24 @@
 #include <memory>
 #include <string>
 
-class QLabel;
-
 namespace swivelton::uninstall {
 
-class TMainForm;
+namespace Ui {
+class HelperWindow;
+}
+
+class UninstallQuestion;
 
 // The helper's main window, a small borderless banner; showing it does the run's one job and closing it ends the
 // program.
-class TForm1 : public QWidget {
+class HelperWindow : public QWidget {
     Q_OBJECT
 public:
     // programFolder: the helper's own folder, where "kill" deletes swivelton.
-    TForm1(HelperMode mode, const std::string& programFolder, QWidget* parent = nullptr);
-    ~TForm1() override;
+    HelperWindow(HelperMode mode, const std::string& programFolder, QWidget* parent = nullptr);
+    ~HelperWindow() override;
 
-    TMainForm* MainForm() const { return m_mainForm.get(); }
+    void setVisible(bool visible) override;
 
 public slots:
     void Go();
@@ -31,10 +33,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel* Label1;
+    std::unique_ptr<Ui::HelperWindow> m_ui;
     HelperMode m_mode;
     // Created after this window and shown only modally.
-    std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<UninstallQuestion> m_question;
 };
 
 } // namespace swivelton::uninstall

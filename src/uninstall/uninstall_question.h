@@ -4,19 +4,22 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
-
-class QPlainTextEdit;
-class QPushButton;
 
 namespace swivelton::uninstall {
 
+namespace Ui {
+class UninstallQuestion;
+}
+
 // The uninstall question, shown modally. Either button runs its handler and then ends the question.
-class TMainForm : public QDialog {
+class UninstallQuestion : public QDialog {
     Q_OBJECT
 public:
     // programFolder: where "kill" deletes swivelton.
-    TMainForm(HelperMode mode, std::string programFolder, QWidget* parent = nullptr);
+    UninstallQuestion(HelperMode mode, std::string programFolder, QWidget* parent = nullptr);
+    ~UninstallQuestion() override;
 
 public slots:
     // "Completely Remove": the optional deletion, the registry clean-up and the confirmation.
@@ -24,14 +27,13 @@ public slots:
     // "Don't Remove": the optional deletion only.
     void Cancel();
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn1;
+    std::unique_ptr<Ui::UninstallQuestion> m_ui;
     HelperMode m_mode;
     std::string m_programFolder;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace swivelton::uninstall {
+
+// The wanted rectangle shrunk to the available area and moved the least way onto it.
+QRect FitIntoArea(const QRect& wanted, const QRect& available);
+
+// The available area of the screen that holds point, or of the primary screen when none does.
+QRect AvailableAreaAt(const QPoint& point);
+QRect PrimaryAvailableArea();
+
+// Gives a top-level window at least its designed size and what its layout needs, never more than area.
+QSize InitialSize(QWidget* window, const QSize& designed, const QRect& area);
+
+} // namespace swivelton::uninstall

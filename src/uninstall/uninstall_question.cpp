@@ -1,0 +1,80 @@
+#include "uninstall/uninstall_question.h"
+
+#include "ui_uninstall_question.h"
+#include "uninstall/message_box.h"
+#include "uninstall/program_file.h"
+#include "uninstall/registry_cleanup.h"
+#include "uninstall/screen_fit.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace swivelton::uninstall {
+
+namespace {
+
+const QSize DesignedSize(358, 201);
+
+} // namespace
+
+UninstallQuestion::UninstallQuestion(HelperMode mode, std::string programFolder, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_ui(std::make_unique<Ui::UninstallQuestion>()), m_mode(mode), m_programFolder(std::move(programFolder)) {
+    m_ui->setupUi(this);
+    m_ui->keepSettingsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->removeSettingsButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(m_ui->keepSettingsButton, &QPushButton::clicked, this, [this] {
+        Cancel();
+        reject();
+    });
+    connect(m_ui->removeSettingsButton, &QPushButton::clicked, this, [this] {
+        Uninstall();
+        accept();
+    });
+    m_ui->removeSettingsButton->setFocus();
+}
+
+UninstallQuestion::~UninstallQuestion() = default;
+
+void UninstallQuestion::Uninstall() {
+    bool confirm = true;
+    if (m_mode == HelperMode::UninstallAndDelete)
+        confirm = DeleteInstalledProgram(m_programFolder).ok();
+    if (!RemoveRegistrySettings(ConfigHome())) {
+        MessageBox::show(this, tr("Error accessing registry."));
+        confirm = false;
+    }
+    if (confirm)
+        MessageBox::show(this, tr("All Swivelton registry keys and autostart entries were removed from your system."));
+}
+
+void UninstallQuestion::Cancel() {
+    if (m_mode == HelperMode::UninstallAndDelete)
+        (void)DeleteInstalledProgram(m_programFolder);
+}
+
+// Centred on the desktop, large enough for all of its text and never larger than the screen. The size is fixed, as a
+// tool window's is, and set before the window exists, so that window managers see it when they first frame it.
+void UninstallQuestion::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        ensurePolished();
+        const QRect area = PrimaryAvailableArea();
+        QRect wanted(QPoint(), InitialSize(this, DesignedSize, area));
+        wanted.moveCenter(area.center());
+        const QRect fitted = FitIntoArea(wanted, area);
+        setFixedSize(fitted.size());
+        move(fitted.topLeft());
+    }
+    QDialog::setVisible(visible);
+}
+
+// Esc is the cancel button's key: it runs "Don't Remove" as a click would.
+void UninstallQuestion::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_ui->keepSettingsButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace swivelton::uninstall
