@@ -2,6 +2,7 @@
 
 #include "config/start_with_login.h"
 #include "config/toggle_config.h"
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 
 #include "../unit/recording_messages.h"
@@ -18,11 +19,13 @@ public:
 struct ConfigurationFixture {
     TemporaryFolder folder;
     RecordingMessages messages;
-    ToggleConfig config{messages};
+    ToggleConfig config{messages, PathStyle::Posix};
     RegFileRegistry registry{folder.path("config")};
     AcceptingNote note;
-    StartWithLogin startWithLogin{registry, messages, note, "/opt/swivelton/swivelton",
-                                  [this](const std::string& name) { return registry.autostartFileOf(name); }};
+    StartWithLogin startWithLogin{
+        registry, messages, note,
+        [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
+        [this](const std::string& name) { return registry.autostartFileOf(name); }};
 };
 
 } // namespace swivelton::testing

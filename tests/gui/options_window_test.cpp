@@ -45,7 +45,7 @@ private slots:
         QVERIFY(!form.offIcon().isNull()); // an unreadable icon file shows the built-in icon
         QCOMPARE(form.CheckListBox1->model()->rowCount(), 2);
         QCOMPARE(form.CheckListBox1->model()->index(0, 0).data().toString(),
-                 QString::fromStdString(LineToListText("/usr/bin/kate {min}")));
+                 QString::fromStdString(LineToListText("/usr/bin/kate {min}", PathStyle::Posix)));
         QCOMPARE(form.CheckListBox1->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
         // The walks copy the controls back; the track bar has brought the delay into its range.

@@ -40,7 +40,7 @@ protected:
     FakeProcessBackend backend{timeline};
     RecordingEngineHost host{timeline};
     RecordingMessages configMessages;
-    ToggleConfig config{configMessages};
+    ToggleConfig config{configMessages, PathStyle::Posix};
     ProcessSnapshot snapshot{backend};
     FakeScreenSaver screenSaver;
     Terminator terminator{backend, snapshot, screenSaver, host, config};
@@ -186,7 +186,7 @@ TEST_F(TerminatorTest, StopRequestAbandonsTheWaitAndTheWalk) {
     backend.add(97, "/opt/x/app", -1);
     backend.add(98, "/opt/x/other", -1);
     host.stopAfterPaints = 3;
-    CheckList list;
+    CheckList list(PathStyle::Posix);
     list.append("*/app", true);
     list.append("*/other", true);
     terminator.TerminateCheckedProcesses(list);
@@ -211,7 +211,7 @@ TEST_F(TerminatorTest, ExceptionEndsTheLineWithAMessage) {
 
 TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
     backend.add(11, "/opt/one");
-    CheckList list;
+    CheckList list(PathStyle::Posix);
     list.append("*/one", true);
     list.append("/opt/two {polite}", false);
     list.append("  ", true);
@@ -225,7 +225,7 @@ TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
 
 TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
     backend.add(12, "/opt/learner", 0);
-    CheckList list;
+    CheckList list(PathStyle::Posix);
     const std::string longLine = "/very/long/" + std::string(100, 'x');
     list.append(longLine, false);
     list.append("*/learner {learn}", true);

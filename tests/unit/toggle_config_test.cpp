@@ -24,7 +24,7 @@ class ToggleConfigTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     RecordingMessages messages;
-    ToggleConfig config{messages};
+    ToggleConfig config{messages, PathStyle::Posix};
 
     void load(const std::string& content) {
         folder.write("config.tni", content);
@@ -117,7 +117,7 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
                                       "0=1 */kate {polite}\n");
 
     RecordingMessages otherMessages;
-    ToggleConfig other(otherMessages);
+    ToggleConfig other(otherMessages, PathStyle::Posix);
     ASSERT_TRUE(other.LoadFromFile(folder.path("new.tni")));
     EXPECT_FALSE(other.Start_with_windows);
     EXPECT_TRUE(other.Hide_Splashscreen && other.Quit_after_activate && other.Activate_onLaunch &&

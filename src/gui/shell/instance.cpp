@@ -57,9 +57,11 @@ void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
 }
 
 Instance::Instance(Platform& platform)
-    : m_platform(platform), m_config(m_messages),
-      m_startWithLogin(platform.registry(), m_messages, m_preregistry, platform.executablePath(),
-                       [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
+    : m_platform(platform), m_config(m_messages, platform.pathStyle()),
+      m_startWithLogin(
+          platform.registry(), m_messages, m_preregistry,
+          [&platform](const std::string& file) { return platform.startCommandFor(file); },
+          [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
       m_options(m_config, m_startWithLogin), m_host(m_status, [this] { m_options.SetDirty(); }),
       m_snapshot(platform.processBackend()),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
