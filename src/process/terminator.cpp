@@ -76,7 +76,9 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
             // A copy: the host may show the snapshot while the engine waits.
             const std::vector<SnapshotRow> rows = m_snapshot.rows();
             for (const SnapshotRow& row : rows) {
-                if (m_backend.isUntouchable(row.process.pid) || !mask.matches(row.matchText))
+                // What the session cannot do without is ended only by a line that names it exactly.
+                if (m_backend.isUntouchable(row.process.pid) || (row.unsafe && mask.hasWildcards()) ||
+                    !mask.matches(row.matchText))
                     continue;
                 if (m_host.stopRequested())
                     return final;

@@ -15,7 +15,8 @@ enum class TerminationResult { Failed = 0, Closed = 1, Forced = 2, NotAccessible
 
 // Turns Terminate-list lines into ended processes: a close request to each matching process, a wait set by the
 // line's mode, then forced termination where the mode allows it. It never signals a process the back-end calls
-// untouchable, and after the host reports a stop request it signals nothing more.
+// untouchable, a line with a wildcard passes over the unsafe ones, and after the host reports a stop request it
+// signals nothing more.
 class Terminator {
 public:
     Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,

@@ -174,6 +174,22 @@ TEST_F(TerminatorTest, NeverSignalsInitOrItself) {
     EXPECT_TRUE(timeline.events.empty());
 }
 
+TEST_F(TerminatorTest, OnlyALineWithoutWildcardsEndsAnUnsafeProcess) {
+    backend.add(60, "/usr/lib/xorg/Xorg").unsafe = true;
+    FakeProcess& compositor = backend.add(61, "/usr/bin/xcompmgr");
+    compositor.unsafe = true;
+    compositor.titles = {"Compositor"};
+    backend.add(62, "/opt/x/xeyes");
+    host.titlesCount = true;
+    for (const char* pattern : {"*", "*x*", "/usr/lib/xorg/Xor?", "/usr/lib/xorg/Xor[g]", "Comp*"})
+        terminator.TerminateMatching(pattern, true, false, false);
+    EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 62"});
+
+    EXPECT_EQ(terminator.TerminateMatching("/usr/lib/xorg/XORG", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.TerminateMatching("Compositor", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(eventsWith("close"), (std::vector<std::string>{"close 62", "close 60", "close 61"}));
+}
+
 TEST_F(TerminatorTest, EndedOrReusedPidIsNotSignalled) {
     backend.add(95, "/opt/x/app", -1);
     EXPECT_EQ(terminator.TerminateByPid({95, 1}, 500, false), TerminationResult::Closed);
