@@ -19,7 +19,7 @@ std::string fullConfiguration() {
     const std::string folder = ::mkdtemp(pattern.data());
     const std::string path = folder + "/full.tni";
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages);
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
     for (std::size_t i = 0; i < swivelton::CheckList::MaxItems; ++i) {
         const std::string n = std::to_string(i);
         config.RunList.append("/opt/programs/program-" + n + " {arg --profile " + n + "} {min}", i % 3 != 0);
@@ -32,7 +32,7 @@ std::string fullConfiguration() {
 void BM_LoadFullConfiguration(benchmark::State& state) {
     const std::string path = fullConfiguration();
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages);
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
     for (auto _ : state)
         benchmark::DoNotOptimize(config.LoadFromFile(path));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
@@ -42,7 +42,7 @@ BENCHMARK(BM_LoadFullConfiguration)->Unit(benchmark::kMillisecond);
 void BM_SaveFullConfiguration(benchmark::State& state) {
     const std::string path = fullConfiguration();
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages);
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
     config.LoadFromFile(path);
     for (auto _ : state)
         benchmark::DoNotOptimize(config.SaveToFile(path));
@@ -53,11 +53,11 @@ BENCHMARK(BM_SaveFullConfiguration)->Unit(benchmark::kMillisecond);
 void BM_ListTextOfEveryItem(benchmark::State& state) {
     const std::string path = fullConfiguration();
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages);
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
     config.LoadFromFile(path);
     for (auto _ : state) {
-        for (const swivelton::CheckItem& item : config.RunList.items())
-            benchmark::DoNotOptimize(item.listText());
+        for (std::size_t i = 0; i < config.RunList.size(); ++i)
+            benchmark::DoNotOptimize(config.RunList.listText(i));
     }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     SilentMessages messages;
-    swivelton::ToggleConfig first(messages);
+    swivelton::ToggleConfig first(messages, swivelton::PathStyle::Posix);
     first.LoadFromFile(path);
     if (!first.SaveToFile(path))
         std::abort();
-    swivelton::ToggleConfig second(messages);
+    swivelton::ToggleConfig second(messages, swivelton::PathStyle::Posix);
     second.LoadFromFile(path);
     if (first.Message_Delay != second.Message_Delay || first.Start_State != second.Start_State ||
         first.Hide_errors != second.Hide_errors || !sameLists(first.RunList, second.RunList) ||

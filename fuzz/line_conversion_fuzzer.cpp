@@ -15,14 +15,13 @@ namespace {
 // The fuzz input, made into a written line: its options re-written, its head trimmed and without braces.
 std::string writtenLine(const std::string& text) {
     std::string head = text;
-    std::string tag;
-    std::string argument;
     std::string options;
-    while (PopOption(head, tag, argument)) {
-        tag = NeutralizeBraces(tag);
+    while (const std::optional<EntryOption> option = PopOption(head)) {
+        const std::string tag = NeutralizeBraces(option->tag);
         if (tag.empty() || tag.find(' ') != std::string::npos)
             continue;
-        options = " {" + tag + (argument.empty() ? "" : " " + NeutralizeBraces(argument)) + "}" + options;
+        options =
+            " {" + tag + (option->argument.empty() ? "" : " " + NeutralizeBraces(option->argument)) + "}" + options;
     }
     return Trim(NeutralizeBraces(head)) + options;
 }
@@ -30,10 +29,7 @@ std::string writtenLine(const std::string& text) {
 // A name beside a folder that starts with a control character or blank, or holds a blank from its 20th
 // character on, cannot be told from the folder in the ListText; list items keep such lines whole.
 bool nameIsUnambiguous(const std::string& head, PathStyle style) {
-    std::size_t nameStart = head.size();
-    while (nameStart > 0 && !(style == PathStyle::Posix ? head[nameStart - 1] == '/'
-                                                        : head[nameStart - 1] == '\\' || head[nameStart - 1] == ':'))
-        --nameStart;
+    const std::size_t nameStart = PathNameStart(head, style);
     if (nameStart == 0)
         return true;
     const std::string name = head.substr(nameStart);

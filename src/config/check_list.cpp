@@ -12,8 +12,9 @@ bool CheckList::append(std::string line, bool checked) {
 }
 
 bool IsListed(std::string_view text, const CheckList& list) {
-    return std::any_of(list.items().begin(), list.items().end(),
-                       [text](const CheckItem& item) { return StripOptions(item.listText()) == text; });
+    return std::any_of(list.items().begin(), list.items().end(), [&](const CheckItem& item) {
+        return StripOptions(LineToListText(item.line, list.pathStyle())) == text;
+    });
 }
 
 void SetAllChecks(CheckList& list, bool checked) {

@@ -14,21 +14,23 @@ namespace swivelton {
 struct CheckItem {
     std::string line;
     bool checked = false;
-
-    std::string listText() const { return LineToListText(line); }
 };
 
 // An ordered, checkable list of entry lines; duplicates allowed, never sorted. Readers and writers of lines use
-// the items' lines, displays their ListTexts.
+// the items' lines, displays their ListTexts, which split the paths of the lines in the system's path style.
 class CheckList {
 public:
     // A configuration file holds at most this many items per list (indices 0 to 9998).
     static constexpr std::size_t MaxItems = 9999;
 
+    explicit CheckList(PathStyle style) : m_style(style) {}
+
+    PathStyle pathStyle() const { return m_style; }
     std::size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }
     const CheckItem& at(std::size_t index) const { return m_items.at(index); }
     const std::vector<CheckItem>& items() const { return m_items; }
+    std::string listText(std::size_t index) const { return LineToListText(at(index).line, m_style); }
 
     // False when the list is full.
     bool append(std::string line, bool checked);
@@ -38,6 +40,7 @@ public:
     void clear() { m_items.clear(); }
 
 private:
+    PathStyle m_style;
     std::vector<CheckItem> m_items;
 };
 

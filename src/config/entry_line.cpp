@@ -8,16 +8,16 @@ namespace swivelton {
 
 namespace {
 
-bool isSeparator(char c, PathStyle style) {
-    return style == PathStyle::Posix ? c == '/' : (c == '\\' || c == ':');
+bool endsInSeparator(std::string_view text, PathStyle style) {
+    return !text.empty() && PathNameStart(text, style) == text.size();
 }
 
-void appendOption(std::string& options, const std::string& tag, const std::string& argument) {
+void appendOption(std::string& options, const EntryOption& option) {
     options += " {";
-    options += tag;
-    if (!argument.empty()) {
+    options += option.tag;
+    if (!option.argument.empty()) {
         options += ' ';
-        options += argument;
+        options += option.argument;
     }
     options += '}';
 }
@@ -25,20 +25,16 @@ void appendOption(std::string& options, const std::string& tag, const std::strin
 // Pops every option off text and returns them in popping order, each in the " {tag arg}" form.
 std::string popAllOptions(std::string& text) {
     std::string options;
-    std::string tag;
-    std::string argument;
-    while (PopOption(text, tag, argument))
-        appendOption(options, tag, argument);
+    while (const std::optional<EntryOption> option = PopOption(text))
+        appendOption(options, *option);
     return options;
 }
 
 } // namespace
 
-bool PopOption(std::string& text, std::string& tag, std::string& argument) {
-    tag.clear();
-    argument.clear();
+std::optional<EntryOption> PopOption(std::string& text) {
     if (text.empty() || text.back() != '}')
-        return false;
+        return std::nullopt;
     const std::size_t close = text.size() - 1;
     std::size_t blank = std::string::npos;
     std::size_t open = close;
@@ -50,15 +46,16 @@ bool PopOption(std::string& text, std::string& tag, std::string& argument) {
             blank = open;
     }
     if (text[open] != '{')
-        return false;
+        return std::nullopt;
+    EntryOption option;
     if (blank == std::string::npos) {
-        tag = text.substr(open + 1, close - open - 1);
+        option.tag = text.substr(open + 1, close - open - 1);
     } else {
-        tag = text.substr(open + 1, blank - open - 1);
-        argument = text.substr(blank + 1, close - blank - 1);
+        option.tag = text.substr(open + 1, blank - open - 1);
+        option.argument = text.substr(blank + 1, close - blank - 1);
     }
     text.resize(open == 0 ? 0 : open - 1);
-    return true;
+    return option;
 }
 
 std::string Trim(std::string_view text) {
@@ -83,9 +80,7 @@ std::string LineToListText(std::string_view line, PathStyle style) {
     const std::string options = popAllOptions(head);
     head = Trim(head);
 
-    std::size_t nameStart = head.size();
-    while (nameStart > 0 && !isSeparator(head[nameStart - 1], style))
-        --nameStart;
+    const std::size_t nameStart = PathNameStart(head, style);
     const std::string_view folder = std::string_view(head).substr(0, nameStart);
     const std::string_view name = std::string_view(head).substr(nameStart);
 
@@ -107,7 +102,7 @@ std::string ListTextToLine(std::string_view text, PathStyle style) {
     const std::string options = popAllOptions(rest);
     rest = Trim(rest);
 
-    if (rest.empty() || utf8::charCount(rest) < NameColumnWidth || !isSeparator(rest.back(), style))
+    if (rest.empty() || utf8::charCount(rest) < NameColumnWidth || !endsInSeparator(rest, style))
         return rest + options;
 
     // The separating blank is the first blank at or after the 20th character; the folder follows it.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/path_style.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,21 +12,24 @@
 // in reverse order).
 namespace swivelton {
 
-// Where a path's name starts: after the last '/' (POSIX), or after the last '\' or ':' (Windows).
-enum class PathStyle { Posix, Windows };
-
 inline constexpr int NameColumnWidth = 19;
 inline constexpr int OptionsGap = 202;
 
-// Removes the last brace option from text; false (and text unchanged) when text ends in no option.
-bool PopOption(std::string& text, std::string& tag, std::string& argument);
+// A brace option: "{tag}" or "{tag argument}".
+struct EntryOption {
+    std::string tag;
+    std::string argument;
+};
+
+// Removes the last brace option from text and returns it; nothing (and text unchanged) when text ends in no option.
+std::optional<EntryOption> PopOption(std::string& text);
 
 // Blanks and control characters removed at both ends.
 std::string Trim(std::string_view text);
 
 std::string StripOptions(std::string_view text);
-std::string LineToListText(std::string_view line, PathStyle style = PathStyle::Posix);
-std::string ListTextToLine(std::string_view text, PathStyle style = PathStyle::Posix);
+std::string LineToListText(std::string_view line, PathStyle style);
+std::string ListTextToLine(std::string_view text, PathStyle style);
 std::string NeutralizeBraces(std::string_view text);
 std::string ShortenForStatus(std::string_view text, int width);
 

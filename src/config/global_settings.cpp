@@ -24,16 +24,15 @@ constexpr std::array<SizeValue, 6> SizeValues{{
 }};
 
 // Calls apply with the value when it exists.
-template <typename Apply>
-RegistryResult<> readIntegerIfPresent(RegistryKey& key, const std::string& name, Apply apply) {
-    RegistryResult<bool> present = key.valueExists(name);
+template <typename Apply> Result<> readIntegerIfPresent(RegistryKey& key, const std::string& name, Apply apply) {
+    Result<bool> present = key.valueExists(name);
     if (!present.ok())
-        return RegistryError{present.error()};
+        return Error{present.error()};
     if (!present.value())
         return {};
-    RegistryResult<std::uint32_t> value = key.readInteger(name);
+    Result<std::uint32_t> value = key.readInteger(name);
     if (!value.ok())
-        return RegistryError{value.error()};
+        return Error{value.error()};
     apply(value.value());
     return {};
 }
@@ -44,7 +43,7 @@ GlobalSettings::GlobalSettings(Registry& registry, MessageSink& messages, Welcom
     : m_registry(registry), m_messages(messages), m_welcome(welcome), m_sizes(sizes) {}
 
 bool GlobalSettings::ReadGlobalSettings() {
-    RegistryResult<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
+    Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok()) {
         m_messages.showMessage("Error accessing registry.");
         return true;
@@ -65,22 +64,22 @@ bool GlobalSettings::ReadGlobalSettings() {
     return true;
 }
 
-RegistryResult<> GlobalSettings::readValues(RegistryKey& key) {
+Result<> GlobalSettings::readValues(RegistryKey& key) {
     // Version marks the settings; its content is not used.
-    RegistryResult<std::string> version = key.readString("Version");
+    Result<std::string> version = key.readString("Version");
     if (!version.ok())
-        return RegistryError{version.error()};
-    RegistryResult<std::string> lastFile = key.readString("LastFile");
+        return Error{version.error()};
+    Result<std::string> lastFile = key.readString("LastFile");
     if (!lastFile.ok())
-        return RegistryError{lastFile.error()};
+        return Error{lastFile.error()};
     LastFile = lastFile.value();
     for (auto [name, flag] : {std::pair{"ProgramHint", &ProgramHint}, std::pair{"ProcessHint", &ProcessHint}}) {
-        RegistryResult<> read = readIntegerIfPresent(key, name, [flag](std::uint32_t v) { *flag = v != 0; });
+        Result<> read = readIntegerIfPresent(key, name, [flag](std::uint32_t v) { *flag = v != 0; });
         if (!read.ok())
             return read;
     }
     for (const SizeValue& value : SizeValues) {
-        RegistryResult<> read = readIntegerIfPresent(key, value.name, [&](std::uint32_t pixels) {
+        Result<> read = readIntegerIfPresent(key, value.name, [&](std::uint32_t pixels) {
             m_sizes.setOuterSize(value.size, static_cast<std::int32_t>(pixels));
         });
         if (!read.ok())
@@ -90,26 +89,26 @@ RegistryResult<> GlobalSettings::readValues(RegistryKey& key) {
 }
 
 void GlobalSettings::WriteInitialGlobalSettings() {
-    RegistryResult<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
+    Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok() || (key.value() && !key.value()->writeString("Version", "").ok()))
         m_messages.showMessage("Error fixing Swivelton global registry settings.");
 }
 
 void GlobalSettings::SaveGlobalSettings(const std::string& currentConfigFile) {
-    RegistryResult<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
+    Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok() || (key.value() && !writeValues(*key.value(), currentConfigFile).ok()))
         m_messages.showMessage("Error accessing registry to save last file used.");
 }
 
-RegistryResult<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {
-    if (RegistryResult<> written = key.writeString("LastFile", currentConfigFile); !written.ok())
+Result<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {
+    if (Result<> written = key.writeString("LastFile", currentConfigFile); !written.ok())
         return written;
     std::vector<std::pair<std::string, std::uint32_t>> integers{{"ProgramHint", ProgramHint ? 1 : 0},
                                                                 {"ProcessHint", ProcessHint ? 1 : 0}};
     for (const SizeValue& value : SizeValues)
         integers.emplace_back(value.name, static_cast<std::uint32_t>(m_sizes.outerSize(value.size)));
     for (const auto& [name, data] : integers) {
-        if (RegistryResult<> written = key.writeInteger(name, data); !written.ok())
+        if (Result<> written = key.writeInteger(name, data); !written.ok())
             return written;
     }
     return {};

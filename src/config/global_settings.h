@@ -56,8 +56,8 @@ public:
     void SaveGlobalSettings(const std::string& currentConfigFile);
 
 private:
-    RegistryResult<> readValues(RegistryKey& key);
-    RegistryResult<> writeValues(RegistryKey& key, const std::string& currentConfigFile);
+    Result<> readValues(RegistryKey& key);
+    Result<> writeValues(RegistryKey& key, const std::string& currentConfigFile);
 
     Registry& m_registry;
     MessageSink& m_messages;

@@ -6,45 +6,31 @@ namespace {
 
 constexpr char RegistryErrorText[] = "Error accessing registry.";
 
-// One argument of a desktop entry's Exec value: in double quotes, with '"', '`', '$' and '\' escaped by a
-// backslash and '%' doubled, so that no character of a path is taken for quoting, expansion or a field code.
-std::string execArgument(const std::string& text) {
-    std::string result = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            result += '\\';
-        else if (c == '%')
-            result += '%';
-        result += c;
-    }
-    return result + '"';
-}
-
 } // namespace
 
-StartWithLogin::StartWithLogin(Registry& registry, MessageSink& messages, StartEntryNote& note, std::string exePath,
-                               Locator locate)
-    : m_registry(registry), m_messages(messages), m_note(note), m_exePath(std::move(exePath)),
+StartWithLogin::StartWithLogin(Registry& registry, MessageSink& messages, StartEntryNote& note,
+                               CommandBuilder commandFor, Locator locate)
+    : m_registry(registry), m_messages(messages), m_note(note), m_commandFor(std::move(commandFor)),
       m_locate(std::move(locate)) {}
 
 std::string StartWithLogin::StartCommandFor(const std::string& file) const {
-    return execArgument(m_exePath) + " " + execArgument(file);
+    return m_commandFor(file);
 }
 
-RegistryResult<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) {
+Result<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) {
     const std::string expected = file.empty() ? std::string() : StartCommandFor(file);
-    RegistryResult<std::unique_ptr<RegistryKey>> opened = m_registry.openKey(RunKey);
+    Result<std::unique_ptr<RegistryKey>> opened = m_registry.openKey(RunKey);
     if (opened.ok() && !opened.value() && file.empty())
         opened = m_registry.createKey(RunKey);
     if (!opened.ok())
-        return RegistryError{opened.error()};
+        return Error{opened.error()};
     if (!opened.value())
         return std::optional<RunValue>();
     for (int n = 1; n <= RunValueCount; ++n) {
         const std::string name = "Swivelton" + std::to_string(n);
-        RegistryResult<std::string> data = opened.value()->readString(name);
+        Result<std::string> data = opened.value()->readString(name);
         if (!data.ok())
-            return RegistryError{data.error()};
+            return Error{data.error()};
         if (data.value() == expected)
             return std::optional<RunValue>(RunValue{std::move(opened.value()), name});
     }
@@ -52,7 +38,7 @@ RegistryResult<std::optional<RunValue>> StartWithLogin::lookUp(const std::string
 }
 
 std::optional<RunValue> StartWithLogin::FindRunValue(const std::string& file) {
-    RegistryResult<std::optional<RunValue>> found = lookUp(file);
+    Result<std::optional<RunValue>> found = lookUp(file);
     if (!found.ok()) {
         m_messages.showMessage(RegistryErrorText);
         return std::nullopt;
@@ -62,14 +48,14 @@ std::optional<RunValue> StartWithLogin::FindRunValue(const std::string& file) {
 
 bool StartWithLogin::RegisterStartWithWindows(const std::string& file) {
     // A failed look-up stops here: going on could register the file a second time.
-    RegistryResult<std::optional<RunValue>> registered = lookUp(file);
+    Result<std::optional<RunValue>> registered = lookUp(file);
     if (!registered.ok()) {
         m_messages.showMessage(RegistryErrorText);
         return true;
     }
     if (registered.value())
         return true;
-    RegistryResult<std::optional<RunValue>> free = lookUp(std::string());
+    Result<std::optional<RunValue>> free = lookUp(std::string());
     if (!free.ok()) {
         m_messages.showMessage(RegistryErrorText);
         return true;
@@ -88,7 +74,7 @@ void StartWithLogin::UnregisterStartWithWindows(const std::string& file) {
     // An empty name would find a free value, which may be an entry of someone else's.
     if (file.empty())
         return;
-    RegistryResult<std::optional<RunValue>> registered = lookUp(file);
+    Result<std::optional<RunValue>> registered = lookUp(file);
     if (!registered.ok()) {
         m_messages.showMessage(RegistryErrorText);
         return;

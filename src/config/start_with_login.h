@@ -33,14 +33,15 @@ struct RunValue {
 // sink; the configuration file itself is never affected by them.
 class StartWithLogin {
 public:
+    // The command that starts this executable with a given file, quoted as the system's start entries need it.
+    using CommandBuilder = std::function<std::string(const std::string& file)>;
     // locate: where the value of a given name is kept, for the note.
     using Locator = std::function<std::string(const std::string& valueName)>;
 
-    StartWithLogin(Registry& registry, MessageSink& messages, StartEntryNote& note, std::string exePath,
+    StartWithLogin(Registry& registry, MessageSink& messages, StartEntryNote& note, CommandBuilder commandFor,
                    Locator locate);
 
-    // The executable and the file, each quoted by the desktop entry Exec rules. Case is kept: file names are
-    // case-sensitive here.
+    // Compared exactly with the values' data: case is kept.
     std::string StartCommandFor(const std::string& file) const;
 
     // The value whose data is StartCommandFor(file); for an empty file the first free name (no value, or empty
@@ -53,12 +54,12 @@ public:
     void UnregisterStartWithWindows(const std::string& file);
 
 private:
-    RegistryResult<std::optional<RunValue>> lookUp(const std::string& file);
+    Result<std::optional<RunValue>> lookUp(const std::string& file);
 
     Registry& m_registry;
     MessageSink& m_messages;
     StartEntryNote& m_note;
-    std::string m_exePath;
+    CommandBuilder m_commandFor;
     Locator m_locate;
 };
 

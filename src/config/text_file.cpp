@@ -76,61 +76,50 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-FileContent ReadTextFile(const std::string& path) {
-    FileContent result;
+Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
-        result.status = errno == ENOENT ? FileContent::Status::Missing : FileContent::Status::Unreadable;
-        result.error = errorText(errno);
-        return result;
+        if (errno == ENOENT)
+            return std::optional<std::string>();
+        return Error{errorText(errno)};
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.status = FileContent::Status::Unreadable;
-        result.error = "not a regular file";
-        return result;
-    }
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Error{"not a regular file"};
+    std::string text;
     std::array<char, 65536> buffer{};
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            result.status = FileContent::Status::Unreadable;
-            result.error = errorText(errno);
-            result.text.clear();
-            return result;
-        }
+        if (count < 0)
+            return Error{errorText(errno)};
         if (count == 0)
-            break;
-        result.text.append(buffer.data(), static_cast<std::size_t>(count));
+            return std::optional<std::string>(std::move(text));
+        text.append(buffer.data(), static_cast<std::size_t>(count));
     }
-    result.status = FileContent::Status::Read;
-    return result;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+Result<> WriteFileAtomically(const std::string& path, std::string_view text) {
     const std::string target = resolveLink(path);
     const std::string temporary = temporaryNameFor(target);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        error = errorText(errno);
-        return false;
-    }
+    if (fd.get() < 0)
+        return Error{errorText(errno)};
     struct stat old {};
     const bool keepMode = ::stat(target.c_str(), &old) == 0;
     const bool ok = writeAll(fd.get(), text) && (!keepMode || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
                     ::fsync(fd.get()) == 0 && fd.close() && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
-        error = errorText(errno);
+        Error error{errorText(errno)};
         ::unlink(temporary.c_str());
-        return false;
+        return error;
     }
     const std::string folder = std::filesystem::path(target).parent_path().string();
     FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
-    return true;
+    return {};
 }
 
 } // namespace swivelton

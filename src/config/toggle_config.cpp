@@ -79,7 +79,8 @@ void writeListSection(IniDocument& document, const char* name, const CheckList& 
 
 } // namespace
 
-ToggleConfig::ToggleConfig(MessageSink& messages) : m_messages(messages) {
+ToggleConfig::ToggleConfig(MessageSink& messages, PathStyle style)
+    : RunList(style), TerminateList(style), m_messages(messages) {
     ResetToDefaults();
 }
 
@@ -103,8 +104,11 @@ void ToggleConfig::ResetToDefaults() {
 }
 
 bool ToggleConfig::LoadFromFile(const std::string& path) {
-    const FileContent file = ReadTextFile(path);
-    const IniDocument document = IniDocument::parse(file.text);
+    const Result<std::optional<std::string>> file = ReadTextFile(path);
+    // A file that is there but cannot be read changes nothing: the lists are what the user sees.
+    if (!file.ok())
+        return false;
+    const IniDocument document = IniDocument::parse(file.value().value_or(std::string()));
 
     const IniDocument::Section startup = document.section("Startup_Options");
     Start_with_windows = readBoolean(startup, "Start_with_windows", true);
@@ -132,39 +136,40 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
                                    "] in " + path + " were loaded.");
         }
     }
-    return file.status != FileContent::Status::Unreadable;
+    return true;
 }
 
 bool ToggleConfig::SaveToFile(const std::string& path) {
-    const FileContent old = ReadTextFile(path);
-    std::string error = old.error;
-    bool ok = old.status != FileContent::Status::Unreadable;
-    if (ok) {
-        IniDocument document = IniDocument::parse(old.text);
-        document.setValue("Swivelton", "FileVersion", "1");
-        document.setValue("Startup_Options", "Start_with_windows", booleanText(Start_with_windows));
-        document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
-        document.setValue("Startup_Options", "Quit_after_activate", booleanText(Quit_after_activate));
-        document.setValue("Startup_Options", "Activate_onLaunch", booleanText(Activate_onLaunch));
-        document.setValue("Startup_Options", "Start_Location", std::to_string(static_cast<int>(Start_Location)));
-        document.setValue("Startup_Options", "Start_State", std::to_string(static_cast<int>(Start_State)));
-        document.setValue("Configuration", "DoubleClick_Action", std::to_string(static_cast<int>(DoubleClick_Action)));
-        document.setValue("Configuration", "BrowseKill_DefaultChecks", booleanText(BrowseKill_DefaultChecks));
-        document.setValue("Configuration", "Hide_errors", booleanText(Hide_errors));
-        document.setValue("Configuration", "Message_Delay", std::to_string(Message_Delay));
-        document.setValue("Icons", "Alternate_On_Icon", Alternate_On_Icon);
-        document.setValue("Icons", "Alternate_Off_Icon", Alternate_Off_Icon);
-        document.setValue("Icons", "On_Tooltip", On_Tooltip);
-        document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
-        writeListSection(document, RunSection, RunList);
-        writeListSection(document, TerminateSection, TerminateList);
-        ok = WriteFileAtomically(path, document.text(), error);
-    }
-    if (!ok) {
-        std::cerr << "swivelton: cannot write " << path << ": " << error << '\n';
+    const Result<std::optional<std::string>> old = ReadTextFile(path);
+    const Result<> written = old.ok() ? WriteFileAtomically(path, updatedText(old.value().value_or(std::string())))
+                                      : Result<>(Error{old.error()});
+    if (!written.ok()) {
+        std::cerr << "swivelton: cannot write " << path << ": " << written.error() << '\n';
         m_messages.showMessage("Unable to write to " + path);
     }
-    return ok;
+    return written.ok();
+}
+
+std::string ToggleConfig::updatedText(const std::string& oldText) const {
+    IniDocument document = IniDocument::parse(oldText);
+    document.setValue("Swivelton", "FileVersion", "1");
+    document.setValue("Startup_Options", "Start_with_windows", booleanText(Start_with_windows));
+    document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
+    document.setValue("Startup_Options", "Quit_after_activate", booleanText(Quit_after_activate));
+    document.setValue("Startup_Options", "Activate_onLaunch", booleanText(Activate_onLaunch));
+    document.setValue("Startup_Options", "Start_Location", std::to_string(static_cast<int>(Start_Location)));
+    document.setValue("Startup_Options", "Start_State", std::to_string(static_cast<int>(Start_State)));
+    document.setValue("Configuration", "DoubleClick_Action", std::to_string(static_cast<int>(DoubleClick_Action)));
+    document.setValue("Configuration", "BrowseKill_DefaultChecks", booleanText(BrowseKill_DefaultChecks));
+    document.setValue("Configuration", "Hide_errors", booleanText(Hide_errors));
+    document.setValue("Configuration", "Message_Delay", std::to_string(Message_Delay));
+    document.setValue("Icons", "Alternate_On_Icon", Alternate_On_Icon);
+    document.setValue("Icons", "Alternate_Off_Icon", Alternate_Off_Icon);
+    document.setValue("Icons", "On_Tooltip", On_Tooltip);
+    document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
+    writeListSection(document, RunSection, RunList);
+    writeListSection(document, TerminateSection, TerminateList);
+    return document.text();
 }
 
 } // namespace swivelton

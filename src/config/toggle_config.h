@@ -17,7 +17,8 @@ enum class DoubleClickAction : int { Toggle = 0, Browse = 1, Options = 2 };
 // file, and the two lists. There is one per instance; it is never copied.
 class ToggleConfig {
 public:
-    explicit ToggleConfig(MessageSink& messages);
+    // style: how the system writes the paths that the lines name.
+    ToggleConfig(MessageSink& messages, PathStyle style);
     ToggleConfig(const ToggleConfig&) = delete;
     ToggleConfig& operator=(const ToggleConfig&) = delete;
 
@@ -50,6 +51,9 @@ public:
     bool SaveToFile(const std::string& path);
 
 private:
+    // The file's text with fields and lists written into it.
+    std::string updatedText(const std::string& oldText) const;
+
     MessageSink& m_messages;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/path_style.h"
 #include "config/registry.h"
 #include "process/launcher.h"
 #include "process/process_backend.h"
@@ -18,9 +19,14 @@ public:
     virtual Registry& registry() = 0;
     // The file that holds a value of the start-with-login key, for the note shown before one is first written.
     virtual std::string startEntryLocation(const std::string& valueName) const = 0;
+    // The data of a start-with-login value: the command that starts this executable with the file.
+    virtual std::string startCommandFor(const std::string& file) const = 0;
     virtual ProcessBackend& processBackend() = 0;
     virtual Launcher& launcher() = 0;
     virtual ScreenSaver& screenSaver() = 0;
+
+    // How the system writes paths, for the lines of the lists.
+    virtual PathStyle pathStyle() const = 0;
 
     // Real path of the running executable, and its folder with a trailing separator.
     virtual const std::string& executablePath() const = 0;

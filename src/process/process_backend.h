@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/path_style.h"
+#include "config/result.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,26 +46,32 @@ public:
     virtual bool kill() = 0;
 };
 
-// The operating system's side of the process snapshot and of termination.
+// The operating system's side of the process snapshot and of termination, with the system's rules for them.
 class ProcessBackend {
 public:
     virtual ~ProcessBackend() = default;
 
-    // Appends one entry per running user-space process that can be read: no kernel threads, no zombies, no
-    // processes whose executable cannot be read. False when processes cannot be walked at all.
-    virtual bool enumerateProcesses(std::vector<RunningProcess>& processes) = 0;
+    // One entry per running user-space process that can be read: no kernel threads, no zombies, no processes
+    // whose executable cannot be read. An error when processes cannot be walked at all.
+    virtual Result<std::vector<RunningProcess>> enumerateProcesses() = 0;
 
     // Every top-level window of the desktop, mapped or not, whose owner is known; empty without a display.
     virtual std::vector<TopLevelWindow> topLevelWindows() = 0;
 
-    enum class OpenResult { Opened, Gone, NotAccessible };
-    // Gone: the process has ended, or its pid now belongs to another process. NotAccessible: it runs, but we may
-    // not signal it. Only on Opened is process set.
-    virtual OpenResult open(const ProcessRef& target, std::unique_ptr<OpenedProcess>& process) = 0;
+    // A null handle when the process has ended or its pid now belongs to another process; an error when it runs
+    // but we may not signal it.
+    virtual Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) = 0;
 
-    virtual std::uint32_t ownPid() const = 0;
-    // Absolute path of the program's own executable.
-    virtual const std::string& ownExecutable() const = 0;
+    // How the paths of the processes are written.
+    virtual PathStyle pathStyle() const = 0;
+
+    // A process that nothing may end, whatever a line says: no process at all, the system's first process, or
+    // our own.
+    virtual bool isUntouchable(std::uint32_t pid) const = 0;
+
+    // A process that the desktop session or the machine cannot do without, or an instance of this program: lists
+    // mark it, and a line with a wildcard passes over it.
+    virtual bool isUnsafe(const RunningProcess& process) const = 0;
 };
 
 } // namespace swivelton

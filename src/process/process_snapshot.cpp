@@ -5,23 +5,12 @@
 #include "process/ascii_case.h"
 
 #include <algorithm>
-#include <array>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace swivelton {
 
 namespace {
 
-// The processes a Linux desktop session ends with: init and systemd, the X server, window managers and desktop
-// shells, display managers, the message bus, the sound server, remote and console logins. Pid 1 and our own
-// executable are unsafe by what they are, not by name.
-constexpr std::array<std::string_view, 32> UnsafeProcessNames{
-    "systemd",      "Xorg",        "Xwayland",  "gnome-shell", "gnome-session", "mutter",      "kwin_x11",
-    "kwin_wayland", "plasmashell", "ksmserver", "xfwm4",       "xfce4-session", "xfce4-panel", "openbox",
-    "metacity",     "marco",       "muffin",    "cinnamon",    "mate-session",  "lxsession",   "lxqt-session",
-    "gdm",          "lightdm",     "sddm",      "dbus-daemon", "dbus-broker",   "pulseaudio",  "pipewire",
-    "wireplumber",  "sshd",        "getty",     "login"};
-constexpr std::uint32_t InitPid = 1;
 constexpr std::size_t TitleRowPidWidth = 13;
 constexpr std::size_t DisplayTitleIndent = 17;
 // Column 14, where title rows have their "^" and display rows their unsafe mark.
@@ -33,9 +22,9 @@ void padTo(std::string& text, std::size_t width) {
         text.append(width - length, ' ');
 }
 
-// "%-14s%-19s %s": pid, name, a blank, the folder with its trailing "/".
-std::string processRowText(std::uint32_t pid, std::string_view path) {
-    const std::size_t nameStart = path.rfind('/') + 1; // npos + 1 == 0: no folder
+// "%-14s%-19s %s": pid, name, a blank, the folder with its trailing separator.
+std::string processRowText(std::uint32_t pid, std::string_view path, PathStyle style) {
+    const std::size_t nameStart = PathNameStart(path, style);
     std::string text = std::to_string(pid);
     padTo(text, ProcessSnapshot::PidColumnWidth);
     text += path.substr(nameStart);
@@ -67,39 +56,36 @@ bool listOrder(const SnapshotRow& a, const SnapshotRow& b) {
 
 } // namespace
 
-bool IsUnsafeProcess(std::string_view text) {
-    return std::any_of(UnsafeProcessNames.begin(), UnsafeProcessNames.end(),
-                       [text](std::string_view name) { return text.find(name) != std::string_view::npos; });
-}
-
 ProcessSnapshot::ProcessSnapshot(ProcessBackend& backend) : m_backend(backend) {}
 
-std::vector<std::string> ProcessSnapshot::rowTexts() const {
-    std::vector<std::string> texts;
-    texts.reserve(m_rows.size());
-    for (const SnapshotRow& row : m_rows)
-        texts.push_back(row.text);
-    return texts;
-}
-
 void ProcessSnapshot::addProcessRows() {
-    std::vector<RunningProcess> processes;
-    m_backend.enumerateProcesses(processes);
-    for (RunningProcess& process : processes) {
+    // Processes that cannot be walked at all leave the snapshot empty, like a system with nothing to list.
+    Result<std::vector<RunningProcess>> processes = m_backend.enumerateProcesses();
+    if (!processes.ok())
+        return;
+    for (RunningProcess& process : processes.value()) {
         if (process.path.empty())
             continue;
-        std::string text = processRowText(process.process.pid, process.path);
-        m_rows.push_back({std::move(text), process.process, false, std::move(process.path)});
+        std::string text = processRowText(process.process.pid, process.path, m_backend.pathStyle());
+        const bool unsafe = m_backend.isUnsafe(process);
+        m_rows.push_back({std::move(text), process.process, false, std::move(process.path), unsafe});
     }
 }
 
 void ProcessSnapshot::addTitleRows() {
+    // A window is as unsafe as its owner; an owner that is not listed is asked about by its pid alone.
+    std::unordered_map<std::uint32_t, bool> unsafeOwners;
+    for (const SnapshotRow& row : m_rows)
+        unsafeOwners.emplace(row.process.pid, row.unsafe);
     for (TopLevelWindow& window : m_backend.topLevelWindows()) {
         std::string title(utf8::leftChars(window.title, TitleWidth));
         if (title.empty())
             continue;
+        const auto owner = unsafeOwners.find(window.owner.pid);
+        const bool unsafe =
+            owner != unsafeOwners.end() ? owner->second : m_backend.isUnsafe(RunningProcess{window.owner, {}});
         std::string text = titleRowText(window.owner.pid, title);
-        m_rows.push_back({std::move(text), window.owner, true, std::move(title)});
+        m_rows.push_back({std::move(text), window.owner, true, std::move(title), unsafe});
     }
 }
 
@@ -113,16 +99,10 @@ void ProcessSnapshot::Refresh(bool withWindowTitles) {
 
 void ProcessSnapshot::RefreshForShow(bool withWindowTitles) {
     Refresh(withWindowTitles);
-    // Processes that run our own executable, and their windows.
-    std::unordered_set<std::uint32_t> ownInstances;
-    for (const SnapshotRow& row : m_rows) {
-        if (!row.isTitle && row.matchText == m_backend.ownExecutable())
-            ownInstances.insert(row.process.pid);
-    }
     for (SnapshotRow& row : m_rows) {
         if (row.isTitle)
             row.text = std::string(DisplayTitleIndent, ' ') + row.matchText;
-        if (row.process.pid == InitPid || ownInstances.contains(row.process.pid) || IsUnsafeProcess(row.text))
+        if (row.unsafe)
             row.text[MarkIndex] = '*';
     }
 }

@@ -3,7 +3,6 @@
 #include "process/process_backend.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace swivelton {
@@ -19,6 +18,8 @@ struct SnapshotRow {
     // What patterns are matched against: the executable's full path, or the title. Kept beside the text because
     // a name of 20 or more characters with blanks in it cannot always be read back from the columns.
     std::string matchText;
+    // The back-end's unsafe test, for the process or for the owner of the window.
+    bool unsafe = false;
 };
 
 // The one view of what is running, rebuilt from scratch at every refresh.
@@ -35,7 +36,6 @@ public:
     void RefreshForShow(bool withWindowTitles);
 
     const std::vector<SnapshotRow>& rows() const { return m_rows; }
-    std::vector<std::string> rowTexts() const;
 
 private:
     void addProcessRows();
@@ -44,8 +44,5 @@ private:
     ProcessBackend& m_backend;
     std::vector<SnapshotRow> m_rows;
 };
-
-// Whether the text holds the name of a process the desktop session cannot do without; case counts.
-bool IsUnsafeProcess(std::string_view text);
 
 } // namespace swivelton

@@ -16,19 +16,17 @@ constexpr int StatusWidth = 76;
 ProgramLine ReadProgramLine(std::string_view line) {
     ProgramLine read;
     std::string rest(line);
-    std::string tag;
-    std::string argument;
-    while (PopOption(rest, tag, argument)) {
-        if (tag == "min")
+    while (const std::optional<EntryOption> option = PopOption(rest)) {
+        if (option->tag == "min")
             read.launch.show = WindowShow::Minimized;
-        else if (tag == "max")
+        else if (option->tag == "max")
             read.launch.show = WindowShow::Maximized;
-        else if (tag == "arg")
-            read.launch.arguments = argument;
-        else if (tag == "dir")
-            read.launch.directory = argument;
-        else if (tag == "nop")
-            read.skipPattern = argument;
+        else if (option->tag == "arg")
+            read.launch.arguments = option->argument;
+        else if (option->tag == "dir")
+            read.launch.directory = option->argument;
+        else if (option->tag == "nop")
+            read.skipPattern = option->argument;
     }
     read.launch.program = Trim(rest);
     return read;

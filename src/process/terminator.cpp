@@ -12,7 +12,6 @@ namespace {
 
 constexpr int Passes = 4;
 constexpr int KillGraceMs = 1000;
-constexpr std::uint32_t InitPid = 1;
 constexpr int StatusWidth = 85;
 
 struct Mode {
@@ -42,23 +41,15 @@ Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, Scree
                        const ToggleConfig& config)
     : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
 
-// pid 0 is no process, pid 1 takes the machine with it, and a walk must not end itself.
-bool Terminator::isUntouchable(std::uint32_t pid) const {
-    return pid == 0 || pid == InitPid || pid == m_backend.ownPid();
-}
-
 TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitMs, bool politeOnly) {
-    if (isUntouchable(target.pid))
+    if (m_backend.isUntouchable(target.pid))
         return TerminationResult::NotAccessible;
-    std::unique_ptr<OpenedProcess> process;
-    switch (m_backend.open(target, process)) {
-    case ProcessBackend::OpenResult::Gone:
+    const Result<std::unique_ptr<OpenedProcess>> opened = m_backend.open(target);
+    if (!opened.ok())
+        return TerminationResult::NotAccessible;
+    if (!opened.value())
         return TerminationResult::Closed;
-    case ProcessBackend::OpenResult::NotAccessible:
-        return TerminationResult::NotAccessible;
-    case ProcessBackend::OpenResult::Opened:
-        break;
-    }
+    OpenedProcess* process = opened.value().get();
     process->requestClose();
     const auto keepWaiting = [this] {
         m_host.keepPainted();
@@ -85,7 +76,9 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
             // A copy: the host may show the snapshot while the engine waits.
             const std::vector<SnapshotRow> rows = m_snapshot.rows();
             for (const SnapshotRow& row : rows) {
-                if (isUntouchable(row.process.pid) || !mask.matches(row.matchText))
+                // What the session cannot do without is ended only by a line that names it exactly.
+                if (m_backend.isUntouchable(row.process.pid) || (row.unsafe && mask.hasWildcards()) ||
+                    !mask.matches(row.matchText))
                     continue;
                 if (m_host.stopRequested())
                     return final;
@@ -117,15 +110,13 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
 
 bool Terminator::TerminateProcessLine(std::string& line) {
     std::string head = line;
-    std::string tag;
-    std::string argument;
     bool harsh = false;
     bool polite = false;
     bool learn = false;
-    while (PopOption(head, tag, argument)) {
-        harsh = harsh || tag == "harsh";
-        polite = polite || tag == "polite";
-        learn = learn || tag == "learn";
+    while (const std::optional<EntryOption> option = PopOption(head)) {
+        harsh = harsh || option->tag == "harsh";
+        polite = polite || option->tag == "polite";
+        learn = learn || option->tag == "learn";
     }
     const std::string pattern = Trim(head);
     if (IsScreenSaverKeyword(pattern)) {

@@ -14,8 +14,9 @@ namespace swivelton {
 enum class TerminationResult { Failed = 0, Closed = 1, Forced = 2, NotAccessible = 4, NothingMatched = 9 };
 
 // Turns Terminate-list lines into ended processes: a close request to each matching process, a wait set by the
-// line's mode, then forced termination where the mode allows it. It never signals pid 1 or our own process, and
-// after the host reports a stop request it signals nothing more.
+// line's mode, then forced termination where the mode allows it. It never signals a process the back-end calls
+// untouchable, a line with a wildcard passes over the unsafe ones, and after the host reports a stop request it
+// signals nothing more.
 class Terminator {
 public:
     Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
@@ -37,8 +38,6 @@ public:
     void TerminateCheckedProcesses(CheckList& list);
 
 private:
-    bool isUntouchable(std::uint32_t pid) const;
-
     ProcessBackend& m_backend;
     ProcessSnapshot& m_snapshot;
     ScreenSaver& m_screenSaver;

@@ -47,4 +47,8 @@ bool WildcardMask::matches(std::string_view text) const {
     return p == pattern.size();
 }
 
+bool WildcardMask::hasWildcards() const {
+    return m_pattern.find_first_of("*?") != std::string::npos;
+}
+
 } // namespace swivelton

@@ -14,6 +14,9 @@ public:
 
     bool matches(std::string_view text) const;
 
+    // Whether the mask can match more than one text.
+    bool hasWildcards() const;
+
 private:
     std::string m_pattern;
 };

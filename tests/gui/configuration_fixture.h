@@ -4,6 +4,7 @@
 #include "config/toggle_config.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/options_window.h"
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 
 #include "gui_fakes.h"
@@ -22,11 +23,13 @@ public:
 struct ConfigurationFixture {
     TemporaryFolder folder;
     RecordingMessages messages;
-    ToggleConfig config{messages};
+    ToggleConfig config{messages, PathStyle::Posix};
     RegFileRegistry registry{folder.path("config")};
     AcceptingNote note;
-    StartWithLogin startWithLogin{registry, messages, note, "/opt/swivelton/swivelton",
-                                  [this](const std::string& name) { return registry.autostartFileOf(name); }};
+    StartWithLogin startWithLogin{
+        registry, messages, note,
+        [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
+        [this](const std::string& name) { return registry.autostartFileOf(name); }};
 };
 
 // Everything an options window needs, recorded or faked, with the window itself.

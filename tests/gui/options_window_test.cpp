@@ -70,7 +70,7 @@ private slots:
         QVERIFY(!form.stateIcon(ToggleState::Off).isNull()); // an unreadable icon file shows the built-in icon
         QCOMPARE(runList(form)->model()->rowCount(), 2);
         QCOMPARE(runList(form)->model()->index(0, 0).data().toString(),
-                 QString::fromStdString(LineToListText("/usr/bin/kate {min}")));
+                 QString::fromStdString(LineToListText("/usr/bin/kate {min}", PathStyle::Posix)));
         QCOMPARE(runList(form)->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
         // The walks copy the controls back; the track bar has brought the delay into its range.

@@ -248,7 +248,7 @@ TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
     auto keeper = std::make_unique<ChildProcess>(std::vector<std::string>{(folder / "keeper").string(), "60"});
 
     RecordingMessages messages;
-    ToggleConfig config(messages);
+    ToggleConfig config(messages, PathStyle::Posix);
     Timeline timeline;
     RecordingEngineHost host(timeline);
     LinuxProcessBackend backend{ExecutablePath()};
@@ -348,7 +348,7 @@ TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
 
     // The keyword of a Run-list line switches it on.
     RecordingMessages messages;
-    ToggleConfig config(messages);
+    ToggleConfig config(messages, PathStyle::Posix);
     Timeline timeline;
     RecordingEngineHost host(timeline);
     LinuxProcessBackend backend{ExecutablePath()};

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     ProcessSnapshot snapshot(backend);
     NoScreenSaver screenSaver;
     testing::SystemEngineHost host;
-    ToggleConfig config(host);
+    ToggleConfig config(host, backend.pathStyle());
     Terminator terminator(backend, snapshot, screenSaver, host, config);
 
     snapshot.Refresh(false);

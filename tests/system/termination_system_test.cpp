@@ -56,11 +56,11 @@ protected:
     }
 
     bool listed(const std::string& path, std::uint32_t pid) {
-        std::vector<RunningProcess> processes;
-        backend.enumerateProcesses(processes);
-        return std::any_of(processes.begin(), processes.end(), [&](const RunningProcess& process) {
-            return process.path == path && process.process.pid == pid;
-        });
+        const Result<std::vector<RunningProcess>> processes = backend.enumerateProcesses();
+        return processes.ok() &&
+               std::any_of(processes.value().begin(), processes.value().end(), [&](const RunningProcess& process) {
+                   return process.path == path && process.process.pid == pid;
+               });
     }
     // The test's own children run the test program until they have executed theirs.
     void waitListed(const std::string& path, ChildProcess& child) {
@@ -79,7 +79,7 @@ protected:
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SystemEngineHost host;
-    ToggleConfig config{host};
+    ToggleConfig config{host, backend.pathStyle()};
     Terminator terminator{backend, snapshot, screenSaver, host, config};
 };
 

@@ -17,7 +17,7 @@ class AutostartValues : public ::testing::Test {
 protected:
     std::string autostartFolder() const { return folder.path("config/autostart"); }
     std::unique_ptr<RegistryKey> createRunKey() {
-        RegistryResult<std::unique_ptr<RegistryKey>> key = registry.createKey(RunKeyPath);
+        Result<std::unique_ptr<RegistryKey>> key = registry.createKey(RunKeyPath);
         EXPECT_TRUE(key.ok()) << key.error();
         return key.ok() ? std::move(key.value()) : nullptr;
     }
@@ -25,20 +25,14 @@ protected:
         std::filesystem::create_directories(autostartFolder());
         folder.write("config/autostart/" + name, text);
     }
-    std::vector<std::string> autostartEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(autostartFolder()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> autostartEntries() const { return folder.entries("config/autostart"); }
 
     TemporaryFolder folder;
     RegFileRegistry registry{folder.path("config")};
 };
 
 TEST_F(AutostartValues, EachValueIsADesktopEntry) {
-    RegistryResult<std::unique_ptr<RegistryKey>> absent = registry.openKey(RunKeyPath);
+    Result<std::unique_ptr<RegistryKey>> absent = registry.openKey(RunKeyPath);
     ASSERT_TRUE(absent.ok());
     EXPECT_EQ(absent.value(), nullptr) << "no autostart folder, no key";
 
@@ -52,7 +46,7 @@ TEST_F(AutostartValues, EachValueIsADesktopEntry) {
                                                                   "Name=Swivelton\n"
                                                                   "Exec=\\s\"lead\" \"/a \\\\\\\\ b\"\\t\"tab\"\n");
     EXPECT_TRUE(key->valueExists("Swivelton1").value());
-    RegistryResult<std::unique_ptr<RegistryKey>> reopened = RegFileRegistry(folder.path("config")).openKey(RunKeyPath);
+    Result<std::unique_ptr<RegistryKey>> reopened = RegFileRegistry(folder.path("config")).openKey(RunKeyPath);
     ASSERT_TRUE(reopened.ok() && reopened.value());
     EXPECT_EQ(reopened.value()->readString("Swivelton1").value(), command);
 
@@ -78,7 +72,7 @@ TEST_F(AutostartValues, ReadsTheExecOfEntriesWrittenElsewhere) {
     ASSERT_TRUE(key);
     for (const auto& [text, command] : cases) {
         writeEntry("Swivelton3.desktop", text);
-        RegistryResult<std::string> read = key->readString("Swivelton3");
+        Result<std::string> read = key->readString("Swivelton3");
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(read.value(), command) << text;
     }

@@ -26,11 +26,12 @@ class PopOptionTest : public testing::TestWithParam<PopCase> {};
 TEST_P(PopOptionTest, TakesTheLastOption) {
     const PopCase& c = GetParam();
     std::string text = c.text;
-    std::string tag = "stale";
-    std::string argument = "stale";
-    EXPECT_EQ(PopOption(text, tag, argument), c.popped);
-    EXPECT_EQ(tag, c.tag);
-    EXPECT_EQ(argument, c.argument);
+    const std::optional<EntryOption> option = PopOption(text);
+    ASSERT_EQ(option.has_value(), c.popped);
+    if (option) {
+        EXPECT_EQ(option->tag, c.tag);
+        EXPECT_EQ(option->argument, c.argument);
+    }
     EXPECT_EQ(text, c.rest);
 }
 
@@ -169,11 +170,11 @@ TEST(EntryLine, ShortenForStatusCountsCharacters) {
 
 TEST(EntryLine, IsInSnapshotRowsComparesTheRowTail) {
     const std::string pidColumns = "         1234 ";
-    const std::vector<std::string> rows = {"short", pidColumns + LineToListText("/usr/bin/kate"),
+    const std::vector<std::string> rows = {"short", pidColumns + LineToListText("/usr/bin/kate", PathStyle::Posix),
                                            pidColumns + "Draft ?2? - Editor"};
-    EXPECT_TRUE(IsInSnapshotRows(LineToListText("/usr/bin/kate {min}"), rows));
+    EXPECT_TRUE(IsInSnapshotRows(LineToListText("/usr/bin/kate {min}", PathStyle::Posix), rows));
     EXPECT_TRUE(IsInSnapshotRows("Draft {2} - Editor", rows));
-    EXPECT_FALSE(IsInSnapshotRows(LineToListText("/usr/bin/KATE"), rows));
+    EXPECT_FALSE(IsInSnapshotRows(LineToListText("/usr/bin/KATE", PathStyle::Posix), rows));
     EXPECT_FALSE(IsInSnapshotRows("short", rows));
 }
 

@@ -1,4 +1,5 @@
 #include "config/start_with_login.h"
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
 #include "temporary_folder.h"
@@ -58,8 +59,9 @@ protected:
         RegFileRegistry registry(folder.path("config"));
         RecordingMessages messages;
         AcceptingNote note;
-        StartWithLogin login(registry, messages, note, exe,
-                             [&](const std::string& value) { return registry.autostartFileOf(value); });
+        StartWithLogin login(
+            registry, messages, note, [&](const std::string& file) { return AutostartCommand(exe, file); },
+            [&](const std::string& value) { return registry.autostartFileOf(value); });
         EXPECT_TRUE(login.RegisterStartWithWindows(file));
         EXPECT_TRUE(messages.texts.empty());
         return registry.autostartFileOf("Swivelton1");

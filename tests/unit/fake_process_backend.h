@@ -26,6 +26,7 @@ struct FakeProcess {
     int closesAfterMs = 0;
     bool accessible = true;
     bool killable = true;
+    bool unsafe = false;
 };
 
 // Processes that exist only in the test. Each close request, wait and kill is written to the timeline; waits
@@ -37,6 +38,7 @@ public:
     std::vector<FakeProcess> processes;
     std::uint32_t self = 4242;
     std::string selfPath = "/opt/swivelton/swivelton";
+    PathStyle style = PathStyle::Posix;
     int enumerations = 0;
     bool throwOnEnumerate = false;
 
@@ -49,13 +51,14 @@ public:
                            [pid](const FakeProcess& p) { return p.process.pid == pid; });
     }
 
-    bool enumerateProcesses(std::vector<RunningProcess>& out) override {
+    Result<std::vector<RunningProcess>> enumerateProcesses() override {
         ++enumerations;
         if (throwOnEnumerate)
             throw std::runtime_error("enumeration failed");
+        std::vector<RunningProcess> out;
         for (const FakeProcess& p : processes)
             out.push_back({p.process, p.path});
-        return true;
+        return out;
     }
 
     std::vector<TopLevelWindow> topLevelWindows() override {
@@ -67,18 +70,23 @@ public:
         return windows;
     }
 
-    OpenResult open(const ProcessRef& target, std::unique_ptr<OpenedProcess>& process) override {
+    Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) override {
         const FakeProcess* found = find(target.pid);
         if (!found || found->process.startTime != target.startTime)
-            return OpenResult::Gone;
+            return std::unique_ptr<OpenedProcess>();
         if (!found->accessible)
-            return OpenResult::NotAccessible;
-        process = std::make_unique<Opened>(*this, target.pid);
-        return OpenResult::Opened;
+            return Error{"not accessible"};
+        return std::unique_ptr<OpenedProcess>(std::make_unique<Opened>(*this, target.pid));
     }
 
-    std::uint32_t ownPid() const override { return self; }
-    const std::string& ownExecutable() const override { return selfPath; }
+    PathStyle pathStyle() const override { return style; }
+    bool isUntouchable(std::uint32_t pid) const override { return pid == 0 || pid == 1 || pid == self; }
+    // The processes a test marks, and pid 1 as on a real system.
+    bool isUnsafe(const RunningProcess& process) const override {
+        const auto found = std::find_if(processes.begin(), processes.end(),
+                                        [&](const FakeProcess& p) { return p.process.pid == process.process.pid; });
+        return process.process.pid == 1 || (found != processes.end() && found->unsafe);
+    }
 
 private:
     class Opened : public OpenedProcess {

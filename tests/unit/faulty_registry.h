@@ -15,18 +15,13 @@ public:
     bool failCreate = false;
     bool failChanges = false;
 
-    RegistryResult<std::unique_ptr<RegistryKey>> openKey(const std::string& path) override {
+    Result<std::unique_ptr<RegistryKey>> openKey(const std::string& path) override {
         return wrapped(m_inner.openKey(path));
     }
-    RegistryResult<std::unique_ptr<RegistryKey>> createKey(const std::string& path) override {
+    Result<std::unique_ptr<RegistryKey>> createKey(const std::string& path) override {
         if (failCreate)
-            return RegistryError{"read-only"};
+            return Error{"read-only"};
         return wrapped(m_inner.createKey(path));
-    }
-    RegistryResult<> deleteKey(const std::string& path) override {
-        if (failChanges)
-            return RegistryError{"read-only"};
-        return m_inner.deleteKey(path);
     }
 
 private:
@@ -34,19 +29,17 @@ private:
     public:
         Key(std::unique_ptr<RegistryKey> inner, const bool& failChanges)
             : m_inner(std::move(inner)), m_failChanges(failChanges) {}
-        RegistryResult<std::string> readString(const std::string& name) override { return m_inner->readString(name); }
-        RegistryResult<std::uint32_t> readInteger(const std::string& name) override {
-            return m_inner->readInteger(name);
+        Result<std::string> readString(const std::string& name) override { return m_inner->readString(name); }
+        Result<std::uint32_t> readInteger(const std::string& name) override { return m_inner->readInteger(name); }
+        Result<bool> valueExists(const std::string& name) override { return m_inner->valueExists(name); }
+        Result<> writeString(const std::string& name, const std::string& data) override {
+            return m_failChanges ? Error{"read-only"} : m_inner->writeString(name, data);
         }
-        RegistryResult<bool> valueExists(const std::string& name) override { return m_inner->valueExists(name); }
-        RegistryResult<> writeString(const std::string& name, const std::string& data) override {
-            return m_failChanges ? RegistryError{"read-only"} : m_inner->writeString(name, data);
+        Result<> writeInteger(const std::string& name, std::uint32_t data) override {
+            return m_failChanges ? Error{"read-only"} : m_inner->writeInteger(name, data);
         }
-        RegistryResult<> writeInteger(const std::string& name, std::uint32_t data) override {
-            return m_failChanges ? RegistryError{"read-only"} : m_inner->writeInteger(name, data);
-        }
-        RegistryResult<> deleteValue(const std::string& name) override {
-            return m_failChanges ? RegistryError{"read-only"} : m_inner->deleteValue(name);
+        Result<> deleteValue(const std::string& name) override {
+            return m_failChanges ? Error{"read-only"} : m_inner->deleteValue(name);
         }
 
     private:
@@ -54,7 +47,7 @@ private:
         const bool& m_failChanges;
     };
 
-    RegistryResult<std::unique_ptr<RegistryKey>> wrapped(RegistryResult<std::unique_ptr<RegistryKey>> key) {
+    Result<std::unique_ptr<RegistryKey>> wrapped(Result<std::unique_ptr<RegistryKey>> key) {
         if (!key.ok() || !key.value())
             return key;
         return std::unique_ptr<RegistryKey>(std::make_unique<Key>(std::move(key.value()), failChanges));

@@ -56,18 +56,19 @@ TEST_F(LaunchTargets, EachKindOfProgramIsToldApart) {
         {"mailto:someone@example.org", Kind::Address, "mailto:someone@example.org"},
     };
     for (const auto& c : cases) {
-        const LaunchTarget target = FindLaunchTarget(c.program);
-        EXPECT_EQ(target.kind, c.kind) << c.program;
-        EXPECT_EQ(target.location, c.location) << c.program;
+        const Result<LaunchTarget> target = FindLaunchTarget(c.program);
+        ASSERT_TRUE(target.ok()) << c.program << ": " << target.error();
+        EXPECT_EQ(target.value().kind, c.kind) << c.program;
+        EXPECT_EQ(target.value().location, c.location) << c.program;
     }
 }
 
 TEST_F(LaunchTargets, WhatCannotBeStartedSaysWhy) {
     for (const std::string& program : {std::string(), folder.path("pipe"), folder.path("missing"), std::string("C:x"),
                                        std::string("no-such-program-anywhere")}) {
-        const LaunchTarget target = FindLaunchTarget(program);
-        EXPECT_EQ(target.kind, Kind::Unusable) << program;
-        EXPECT_FALSE(target.problem.empty()) << program;
+        const Result<LaunchTarget> target = FindLaunchTarget(program);
+        ASSERT_FALSE(target.ok()) << program;
+        EXPECT_FALSE(target.error().empty()) << program;
     }
 }
 

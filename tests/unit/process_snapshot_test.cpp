@@ -14,6 +14,13 @@ std::string blanks(std::size_t n) {
 
 class ProcessSnapshotTest : public ::testing::Test {
 protected:
+    std::vector<std::string> rowTexts() const {
+        std::vector<std::string> texts;
+        for (const SnapshotRow& row : snapshot.rows())
+            texts.push_back(row.text);
+        return texts;
+    }
+
     Timeline timeline;
     FakeProcessBackend backend{timeline};
     ProcessSnapshot snapshot{backend};
@@ -35,9 +42,24 @@ TEST_F(ProcessSnapshotTest, ProcessRowsHaveFixedColumns) {
         "4194304" + blanks(7) + "abcdefghijklmnopqrs /opt/tools/",
         "9" + blanks(13) + "sleep" + blanks(15) + "/usr/bin/",
     };
-    EXPECT_EQ(snapshot.rowTexts(), expected);
+    EXPECT_EQ(rowTexts(), expected);
     EXPECT_EQ(snapshot.rows()[0].matchText, "/opt/tools/a long name with blanks");
     EXPECT_EQ(snapshot.rows()[0].process.startTime, 1031U);
+}
+
+TEST_F(ProcessSnapshotTest, RowsSplitPathsInTheBackEndsStyle) {
+    backend.style = PathStyle::Windows;
+    backend.add(7, "C:\\Tools\\ed.exe");
+    backend.add(8, "D:notes.exe");
+    backend.add(9, "/usr/bin/sleep");
+    snapshot.Refresh(false);
+
+    const std::vector<std::string> expected{
+        "7" + blanks(13) + "ed.exe" + blanks(13) + " C:\\Tools\\",
+        "8" + blanks(13) + "notes.exe" + blanks(10) + " D:",
+        "9" + blanks(13) + "/usr/bin/sleep" + blanks(5) + " ",
+    };
+    EXPECT_EQ(rowTexts(), expected);
 }
 
 TEST_F(ProcessSnapshotTest, TitleRowsOnlyWhenTitlesCount) {
@@ -79,11 +101,17 @@ TEST_F(ProcessSnapshotTest, RowsSortLikeTextWithTitlesAfterTheirProcess) {
 
 TEST_F(ProcessSnapshotTest, DisplayFormDropsTitlePidsAndMarksUnsafeRows) {
     backend.add(1, "/sbin/init");
-    backend.add(40, "/usr/lib/xorg/Xorg");
+    backend.add(40, "/usr/lib/xorg/Xorg").unsafe = true;
     backend.add(41, "/opt/x/xorgish");
     backend.add(42, "/usr/bin/sleep").titles = {"Manage Xorg settings", "Plain"};
-    backend.add(backend.self, backend.selfPath).titles = {"Swivelton: Terminating Processes"};
-    backend.add(43, "/usr/bin/dbus-daemon");
+    FakeProcess& self = backend.add(backend.self, backend.selfPath);
+    self.titles = {"Swivelton: Terminating Processes"};
+    self.unsafe = true;
+    backend.add(43, "/usr/bin/dbus-daemon").unsafe = true;
+    // A window whose owner is not listed (its executable cannot be read) is as unsafe as that owner.
+    FakeProcess& hidden = backend.add(44, "");
+    hidden.titles = {"Hidden owner"};
+    hidden.unsafe = true;
     snapshot.RefreshForShow(true);
 
     std::vector<std::string> marked;
@@ -95,20 +123,10 @@ TEST_F(ProcessSnapshotTest, DisplayFormDropsTitlePidsAndMarksUnsafeRows) {
         if (row.text[13] == '*')
             marked.push_back(row.matchText);
     }
-    const std::vector<std::string> expected{"/sbin/init",
-                                            "/usr/lib/xorg/Xorg",
-                                            "Manage Xorg settings",
-                                            backend.selfPath,
-                                            "Swivelton: Terminating Processes",
-                                            "/usr/bin/dbus-daemon"};
+    const std::vector<std::string> expected{"/sbin/init",           "/usr/lib/xorg/Xorg",
+                                            backend.selfPath,       "Swivelton: Terminating Processes",
+                                            "/usr/bin/dbus-daemon", "Hidden owner"};
     EXPECT_EQ(marked, expected);
-}
-
-TEST(UnsafeProcess, IsCaseSensitiveAnywhereInTheText) {
-    EXPECT_TRUE(IsUnsafeProcess("88            sshd                /usr/sbin/"));
-    EXPECT_TRUE(IsUnsafeProcess("                 pipewire-pulse"));
-    EXPECT_FALSE(IsUnsafeProcess("88            SSHD                /usr/sbin/"));
-    EXPECT_FALSE(IsUnsafeProcess("88            sleep               /usr/bin/"));
 }
 
 } // namespace

@@ -69,14 +69,14 @@ protected:
     }
 
     CheckList listOf(std::initializer_list<std::pair<const char*, bool>> lines) {
-        CheckList list;
+        CheckList list(PathStyle::Posix);
         for (const auto& [line, checked] : lines)
             list.append(line, checked);
         return list;
     }
 
     swivelton::testing::RecordingMessages messages;
-    ToggleConfig config{messages};
+    ToggleConfig config{messages, PathStyle::Posix};
     swivelton::testing::Timeline timeline;
     swivelton::testing::FakeProcessBackend backend{timeline};
     ProcessSnapshot snapshot{backend};

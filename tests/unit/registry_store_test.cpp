@@ -23,15 +23,9 @@ protected:
         std::filesystem::create_directories(storeFolder());
         folder.write("config/swivelton/registry.reg", text);
     }
-    std::vector<std::string> storeFolderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(storeFolder()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> storeFolderEntries() const { return folder.entries("config/swivelton"); }
     std::unique_ptr<RegistryKey> open(const std::string& path) {
-        RegistryResult<std::unique_ptr<RegistryKey>> key = registry.openKey(path);
+        Result<std::unique_ptr<RegistryKey>> key = registry.openKey(path);
         EXPECT_TRUE(key.ok()) << key.error();
         return key.ok() ? std::move(key.value()) : nullptr;
     }
@@ -41,7 +35,7 @@ protected:
 };
 
 TEST_F(RegistryStore, WritesTheDocumentedShape) {
-    RegistryResult<std::unique_ptr<RegistryKey>> key = registry.createKey(SettingsKeyPath);
+    Result<std::unique_ptr<RegistryKey>> key = registry.createKey(SettingsKeyPath);
     ASSERT_TRUE(key.ok()) << key.error();
     ASSERT_TRUE(key.value()->writeString("Version", "").ok());
     ASSERT_TRUE(key.value()->writeString("LastFile", "/home/ann/configs/work.tni").ok());
@@ -80,12 +74,12 @@ TEST_F(RegistryStore, ValuesRoundTripThroughTheFile) {
     auto key = reader.openKey(R"(\Software\Swivelton\Sub Key)");
     ASSERT_TRUE(key.ok() && key.value());
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        RegistryResult<std::string> text = key.value()->readString("Text" + std::to_string(i));
+        Result<std::string> text = key.value()->readString("Text" + std::to_string(i));
         ASSERT_TRUE(text.ok()) << text.error();
         EXPECT_EQ(text.value(), texts[i]) << i;
     }
     for (std::size_t i = 0; i < integers.size(); ++i) {
-        RegistryResult<std::uint32_t> number = key.value()->readInteger("Number" + std::to_string(i));
+        Result<std::uint32_t> number = key.value()->readInteger("Number" + std::to_string(i));
         ASSERT_TRUE(number.ok()) << number.error();
         EXPECT_EQ(number.value(), integers[i]) << i;
     }
@@ -149,22 +143,9 @@ TEST_F(RegistryStore, KeysExistOnlyOnceCreated) {
     EXPECT_NE(open(R"(\Software\Swivelton\A\B)"), nullptr);
     EXPECT_NE(open(R"(\software\swivelton)"), nullptr) << "a key above a created one exists";
     EXPECT_EQ(open(R"(\Software\Swivel)"), nullptr);
-}
-
-TEST_F(RegistryStore, DeletingAKeyTakesItsSubkeysOnly) {
-    for (const char* path : {R"(\Software\Swivelton)", R"(\Software\Swivelton\Sub)", R"(\Software\SwiveltonX)",
-                             R"(\Software\Microsoft\Windows\CurrentVersion\Run-)"})
-        ASSERT_TRUE(registry.createKey(path).ok());
-    ASSERT_TRUE(registry.deleteKey(R"(\SOFTWARE\Swivelton)").ok());
-    EXPECT_EQ(open(R"(\Software\Swivelton)"), nullptr);
-    EXPECT_EQ(open(R"(\Software\Swivelton\Sub)"), nullptr);
-    EXPECT_NE(open(R"(\Software\SwiveltonX)"), nullptr);
-    EXPECT_NE(open(R"(\Software\Microsoft\Windows\CurrentVersion\Run-)"), nullptr) << "Run- lives in the store";
-    EXPECT_TRUE(registry.deleteKey(R"(\Software\Absent)").ok());
-    // The autostart folder holds other programs' entries too.
-    ASSERT_TRUE(registry.createKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run)").ok());
-    EXPECT_FALSE(registry.deleteKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run)").ok());
-    EXPECT_TRUE(std::filesystem::is_directory(configHome() + "/autostart"));
+    // Only the start-with-login key itself is the autostart folder.
+    ASSERT_TRUE(registry.createKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run-)").ok());
+    EXPECT_FALSE(std::filesystem::exists(configHome() + "/autostart"));
 }
 
 TEST_F(RegistryStore, ABlankFileIsAnEmptyStore) {
@@ -193,7 +174,7 @@ TEST_F(RegistryStore, ABrokenFileIsKeptAsideNeverOverwritten) {
         SCOPED_TRACE(text);
         std::filesystem::remove_all(storeFolder());
         writeStore(text);
-        RegistryResult<std::unique_ptr<RegistryKey>> key = registry.openKey(SettingsKeyPath);
+        Result<std::unique_ptr<RegistryKey>> key = registry.openKey(SettingsKeyPath);
         ASSERT_FALSE(key.ok());
         const std::vector<std::string> entries = storeFolderEntries();
         ASSERT_EQ(entries.size(), 1u);

@@ -1,5 +1,6 @@
 #include "config/start_with_login.h"
 #include "faulty_registry.h"
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
 #include "temporary_folder.h"
@@ -28,21 +29,16 @@ public:
 class StartWithLoginTest : public ::testing::Test {
 protected:
     StartWithLogin startWith(const std::string& exePath) {
-        return StartWithLogin(faulty, messages, note, exePath,
-                              [this](const std::string& name) { return registry.autostartFileOf(name); });
+        return StartWithLogin(
+            faulty, messages, note, [exePath](const std::string& file) { return AutostartCommand(exePath, file); },
+            [this](const std::string& name) { return registry.autostartFileOf(name); });
     }
     std::string commandIn(const std::string& valueName) const {
         RegFileRegistry reader(folder.path("config"));
         auto key = reader.openKey(RunKey);
         return key.ok() && key.value() ? key.value()->readString(valueName).value() : "<no key>";
     }
-    std::vector<std::string> autostartEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path("config/autostart")))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> autostartEntries() const { return folder.entries("config/autostart"); }
 
     TemporaryFolder folder;
     RegFileRegistry registry{folder.path("config")};

@@ -37,9 +37,10 @@ public:
         return content.str();
     }
 
-    std::vector<std::string> entries() const {
+    // The names in the folder, or in a folder within it, sorted.
+    std::vector<std::string> entries(const std::string& folder = {}) const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? m_path : path(folder)))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;

@@ -42,7 +42,7 @@ protected:
     FakeProcessBackend backend{timeline};
     RecordingEngineHost host{timeline};
     RecordingMessages configMessages;
-    ToggleConfig config{configMessages};
+    ToggleConfig config{configMessages, PathStyle::Posix};
     ProcessSnapshot snapshot{backend};
     FakeScreenSaver screenSaver;
     Terminator terminator{backend, snapshot, screenSaver, host, config};
@@ -176,6 +176,22 @@ TEST_F(TerminatorTest, NeverSignalsInitOrItself) {
     EXPECT_TRUE(timeline.events.empty());
 }
 
+TEST_F(TerminatorTest, OnlyALineWithoutWildcardsEndsAnUnsafeProcess) {
+    backend.add(60, "/usr/lib/xorg/Xorg").unsafe = true;
+    FakeProcess& compositor = backend.add(61, "/usr/bin/xcompmgr");
+    compositor.unsafe = true;
+    compositor.titles = {"Compositor"};
+    backend.add(62, "/opt/x/xeyes");
+    host.titlesCount = true;
+    for (const char* pattern : {"*", "*x*", "/usr/lib/xorg/Xor?", "/usr/lib/xorg/Xor[g]", "Comp*"})
+        terminator.TerminateMatching(pattern, true, false, false);
+    EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 62"});
+
+    EXPECT_EQ(terminator.TerminateMatching("/usr/lib/xorg/XORG", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.TerminateMatching("Compositor", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(eventsWith("close"), (std::vector<std::string>{"close 62", "close 60", "close 61"}));
+}
+
 TEST_F(TerminatorTest, EndedOrReusedPidIsNotSignalled) {
     backend.add(95, "/opt/x/app", -1);
     EXPECT_EQ(terminator.TerminateByPid({95, 1}, 500, false), TerminationResult::Closed);
@@ -188,7 +204,7 @@ TEST_F(TerminatorTest, StopRequestAbandonsTheWaitAndTheWalk) {
     backend.add(97, "/opt/x/app", -1);
     backend.add(98, "/opt/x/other", -1);
     host.stopAfterPaints = 3;
-    CheckList list;
+    CheckList list(PathStyle::Posix);
     list.append("*/app", true);
     list.append("*/other", true);
     terminator.TerminateCheckedProcesses(list);
@@ -213,7 +229,7 @@ TEST_F(TerminatorTest, ExceptionEndsTheLineWithAMessage) {
 
 TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
     backend.add(11, "/opt/one");
-    CheckList list;
+    CheckList list(PathStyle::Posix);
     list.append("*/one", true);
     list.append("/opt/two {polite}", false);
     list.append("  ", true);
@@ -227,7 +243,7 @@ TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
 
 TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
     backend.add(12, "/opt/learner", 0);
-    CheckList list;
+    CheckList list(PathStyle::Posix);
     const std::string longLine = "/very/long/" + std::string(100, 'x');
     list.append(longLine, false);
     list.append("*/learner {learn}", true);

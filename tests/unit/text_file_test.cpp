@@ -24,12 +24,14 @@ TEST(TextFile, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(IsRegularFile(folder.path("missing.tni")));
     EXPECT_TRUE(IsRegularFile(folder.path("link.tni")));
 
-    EXPECT_EQ(ReadTextFile(fifo).status, FileContent::Status::Unreadable); // and it did not block
-    EXPECT_EQ(ReadTextFile(folder.path("")).status, FileContent::Status::Unreadable);
-    EXPECT_EQ(ReadTextFile(folder.path("missing.tni")).status, FileContent::Status::Missing);
-    const FileContent read = ReadTextFile(folder.path("link.tni"));
-    EXPECT_EQ(read.status, FileContent::Status::Read);
-    EXPECT_EQ(read.text, "content");
+    EXPECT_FALSE(ReadTextFile(fifo).ok()); // and it did not block
+    EXPECT_FALSE(ReadTextFile(folder.path("")).ok());
+    const Result<std::optional<std::string>> missing = ReadTextFile(folder.path("missing.tni"));
+    ASSERT_TRUE(missing.ok()) << missing.error();
+    EXPECT_EQ(missing.value(), std::nullopt);
+    const Result<std::optional<std::string>> read = ReadTextFile(folder.path("link.tni"));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value(), "content");
 }
 
 TEST(TextFile, AtomicWriteFollowsLinksAndKeepsPermissions) {
@@ -38,8 +40,8 @@ TEST(TextFile, AtomicWriteFollowsLinksAndKeepsPermissions) {
     ASSERT_EQ(::chmod(folder.path("real.tni").c_str(), 0640), 0);
     std::filesystem::create_symlink("real.tni", folder.path("link.tni"));
 
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(folder.path("link.tni"), "new", error)) << error;
+    const Result<> written = WriteFileAtomically(folder.path("link.tni"), "new");
+    ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link.tni")));
     EXPECT_EQ(folder.read("real.tni"), "new");
     struct stat info {};
@@ -59,14 +61,13 @@ TEST(TextFile, FailedWriteLeavesTheOldFileAndNoLeftovers) {
     rlimit small = saved;
     small.rlim_cur = 4;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    std::string error;
-    const bool written = WriteFileAtomically(folder.path("config.tni"), "a much longer new content", error);
+    const Result<> written = WriteFileAtomically(folder.path("config.tni"), "a much longer new content");
     ::setrlimit(RLIMIT_FSIZE, &saved);
 
-    EXPECT_FALSE(written);
-    EXPECT_FALSE(error.empty());
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().empty());
     EXPECT_EQ(folder.read("config.tni"), "old content");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"config.tni"});
 
-    EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni/inside.tni"), "x", error));
+    EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni/inside.tni"), "x").ok());
 }

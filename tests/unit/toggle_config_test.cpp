@@ -24,7 +24,7 @@ class ToggleConfigTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     RecordingMessages messages;
-    ToggleConfig config{messages};
+    ToggleConfig config{messages, PathStyle::Posix};
 
     void load(const std::string& content) {
         folder.write("config.tni", content);
@@ -57,14 +57,19 @@ TEST_F(ToggleConfigTest, ResetAndAbsentDefaultsDiffer) {
     EXPECT_EQ(config.Off_Tooltip, "Swivelton: Double-Click to Run Programs");
 }
 
-TEST_F(ToggleConfigTest, MissingOrUnreadableFilesLoadAsEmpty) {
+// A missing file loads as an empty one; one that cannot be read changes nothing, so no list is lost.
+TEST_F(ToggleConfigTest, MissingFilesLoadAsEmptyUnreadableOnesChangeNothing) {
     EXPECT_TRUE(config.LoadFromFile(folder.path("missing.tni")));
     EXPECT_EQ(config.Message_Delay, 200);
+    config.RunList.append("/bin/kept", true);
+    config.Message_Delay = 5;
     const std::string fifo = folder.path("fifo.tni");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(config.LoadFromFile(fifo));
     EXPECT_FALSE(config.LoadFromFile(folder.path("")));
-    EXPECT_EQ(config.Message_Delay, 200);
+    EXPECT_EQ(config.Message_Delay, 5);
+    ASSERT_EQ(config.RunList.size(), 1u);
+    EXPECT_EQ(config.RunList.at(0).line, "/bin/kept");
     EXPECT_TRUE(messages.texts.empty());
 }
 
@@ -119,7 +124,7 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
                                       "0=1 */kate {polite}\n");
 
     RecordingMessages otherMessages;
-    ToggleConfig other(otherMessages);
+    ToggleConfig other(otherMessages, PathStyle::Posix);
     ASSERT_TRUE(other.LoadFromFile(folder.path("new.tni")));
     EXPECT_FALSE(other.Start_with_windows);
     EXPECT_TRUE(other.Hide_Splashscreen && other.Quit_after_activate && other.Activate_onLaunch &&

@@ -13,7 +13,7 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
         return {};
     const CheckItem& item = m_list.at(static_cast<std::size_t>(index.row()));
     if (role == Qt::DisplayRole)
-        return QString::fromStdString(item.listText());
+        return QString::fromStdString(m_list.listText(static_cast<std::size_t>(index.row())));
     if (role == Qt::CheckStateRole)
         return item.checked ? Qt::Checked : Qt::Unchecked;
     return {};

@@ -63,9 +63,10 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
     std::string text = Trim(entryLine);
     Mode mode = Mode::Normal;
     std::string comment;
-    std::string tag, argument;
     // From the end towards the process string, so the occurrence nearest it is the last one written.
-    while (PopOption(text, tag, argument)) {
+    while (const std::optional<EntryOption> option = PopOption(text)) {
+        const std::string& tag = option->tag;
+        const std::string& argument = option->argument;
         if (tag == "harsh")
             mode = Mode::Harsh;
         else if (tag == "polite")

@@ -75,9 +75,10 @@ void ProgramEntryDialog::setLine(const std::string& entryLine) {
     std::string text = Trim(entryLine);
     WindowShow mode = WindowShow::Normal;
     std::string arguments, directory, notIfRunning, comment;
-    std::string tag, argument;
     // From the end towards the program, so the occurrence nearest the program is the last one written.
-    while (PopOption(text, tag, argument)) {
+    while (const std::optional<EntryOption> option = PopOption(text)) {
+        const std::string& tag = option->tag;
+        const std::string& argument = option->argument;
         if (tag == "min")
             mode = WindowShow::Minimized;
         else if (tag == "max")

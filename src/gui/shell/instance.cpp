@@ -78,9 +78,11 @@ void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
 }
 
 Instance::Instance(Platform& platform)
-    : m_platform(platform), m_config(m_messages),
-      m_startWithLogin(platform.registry(), m_messages, m_preregistry, platform.executablePath(),
-                       [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
+    : m_platform(platform), m_config(m_messages, platform.pathStyle()),
+      m_startWithLogin(
+          platform.registry(), m_messages, m_preregistry,
+          [&platform](const std::string& file) { return platform.startCommandFor(file); },
+          [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
       m_snapshot(platform.processBackend()), m_picker(m_snapshot, m_help),
       m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_settings.ProgramHint,
                                           m_settings.ProcessHint}),

@@ -74,7 +74,23 @@ std::string_view trimmedRight(std::string_view text) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+std::string execArgument(const std::string& text) {
+    std::string result = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            result += '\\';
+        else if (c == '%')
+            result += '%';
+        result += c;
+    }
+    return result + '"';
+}
+
 } // namespace
+
+std::string AutostartCommand(const std::string& executable, const std::string& file) {
+    return execArgument(executable) + " " + execArgument(file);
+}
 
 std::string AutostartEntryText(std::string_view command) {
     return "[Desktop Entry]\n"

@@ -9,6 +9,11 @@ namespace swivelton {
 // A complete desktop entry of type Application whose Exec value is command, escaped by the key-file rules.
 std::string AutostartEntryText(std::string_view command);
 
+// The Exec value that starts executable with file: each in double quotes, with '"', '`', '$' and '\' escaped by a
+// backslash and '%' doubled, so that no character of a path is taken for quoting, expansion or a field code. Case
+// is kept: file names are case-sensitive here.
+std::string AutostartCommand(const std::string& executable, const std::string& file);
+
 // The Exec value of the [Desktop Entry] group, unescaped ("\s" is a blank, "\\" a backslash); empty when absent.
 std::string AutostartEntryCommand(std::string_view entryText);
 

@@ -21,73 +21,71 @@ bool exists(const std::string& path) {
 
 // Whether the file is missing or holds exactly what this program writes for its command.
 bool isFreeToReplace(const std::string& path) {
-    const FileContent content = ReadTextFile(path);
-    return content.status == FileContent::Status::Missing ||
-           (content.status == FileContent::Status::Read &&
-            content.text == AutostartEntryText(AutostartEntryCommand(content.text)));
+    const Result<std::optional<std::string>> content = ReadTextFile(path);
+    return content.ok() &&
+           (!content.value() || *content.value() == AutostartEntryText(AutostartEntryCommand(*content.value())));
 }
 
 } // namespace
 
 AutostartKey::AutostartKey(std::string folder) : m_folder(std::move(folder)) {}
 
-RegistryResult<std::string> AutostartKey::fileOf(const std::string& name) const {
+Result<std::string> AutostartKey::fileOf(const std::string& name) const {
     // The name becomes part of a path: it must not lead out of the folder.
     if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
-        return RegistryError{"\"" + name + "\" cannot name an autostart entry"};
+        return Error{"\"" + name + "\" cannot name an autostart entry"};
     return m_folder + "/" + name + ".desktop";
 }
 
-RegistryResult<std::string> AutostartKey::readString(const std::string& name) {
-    RegistryResult<std::string> file = fileOf(name);
+Result<std::string> AutostartKey::readString(const std::string& name) {
+    Result<std::string> file = fileOf(name);
     if (!file.ok())
         return file;
-    const FileContent content = ReadTextFile(file.value());
-    if (content.status == FileContent::Status::Unreadable)
-        return RegistryError{"cannot read " + file.value() + ": " + content.error};
-    return AutostartEntryCommand(content.text);
+    const Result<std::optional<std::string>> content = ReadTextFile(file.value());
+    if (!content.ok())
+        return Error{"cannot read " + file.value() + ": " + content.error()};
+    return AutostartEntryCommand(content.value().value_or(std::string()));
 }
 
-RegistryResult<std::uint32_t> AutostartKey::readInteger(const std::string& name) {
-    RegistryResult<bool> present = valueExists(name);
+Result<std::uint32_t> AutostartKey::readInteger(const std::string& name) {
+    Result<bool> present = valueExists(name);
     if (!present.ok())
-        return RegistryError{present.error()};
-    return RegistryError{present.value() ? name + " holds a command, not a number" : "no value " + name};
+        return Error{present.error()};
+    return Error{present.value() ? name + " holds a command, not a number" : "no value " + name};
 }
 
-RegistryResult<bool> AutostartKey::valueExists(const std::string& name) {
-    RegistryResult<std::string> file = fileOf(name);
+Result<bool> AutostartKey::valueExists(const std::string& name) {
+    Result<std::string> file = fileOf(name);
     if (!file.ok())
-        return RegistryError{file.error()};
+        return Error{file.error()};
     return exists(file.value());
 }
 
-RegistryResult<> AutostartKey::writeString(const std::string& name, const std::string& data) {
-    RegistryResult<std::string> file = fileOf(name);
+Result<> AutostartKey::writeString(const std::string& name, const std::string& data) {
+    Result<std::string> file = fileOf(name);
     if (!file.ok())
-        return RegistryError{file.error()};
+        return Error{file.error()};
     const std::string& path = file.value();
     if (!isFreeToReplace(path)) {
         const std::string aside = AsideName(path, "replaced");
         if (::rename(path.c_str(), aside.c_str()) != 0)
-            return RegistryError{"cannot keep " + path + " aside: " + std::strerror(errno)};
+            return Error{"cannot keep " + path + " aside: " + std::strerror(errno)};
     }
-    std::string error;
-    if (!WriteFileAtomically(path, AutostartEntryText(data), error))
-        return RegistryError{"cannot write " + path + ": " + error};
+    if (Result<> written = WriteFileAtomically(path, AutostartEntryText(data)); !written.ok())
+        return Error{"cannot write " + path + ": " + written.error()};
     return {};
 }
 
-RegistryResult<> AutostartKey::writeInteger(const std::string& name, std::uint32_t) {
-    return RegistryError{"autostart entries hold commands, not numbers (" + name + ")"};
+Result<> AutostartKey::writeInteger(const std::string& name, std::uint32_t) {
+    return Error{"autostart entries hold commands, not numbers (" + name + ")"};
 }
 
-RegistryResult<> AutostartKey::deleteValue(const std::string& name) {
-    RegistryResult<std::string> file = fileOf(name);
+Result<> AutostartKey::deleteValue(const std::string& name) {
+    Result<std::string> file = fileOf(name);
     if (!file.ok())
-        return RegistryError{file.error()};
+        return Error{file.error()};
     if (::unlink(file.value().c_str()) != 0 && errno != ENOENT)
-        return RegistryError{"cannot delete " + file.value() + ": " + std::strerror(errno)};
+        return Error{"cannot delete " + file.value() + ": " + std::strerror(errno)};
     return {};
 }
 

@@ -12,17 +12,17 @@ class AutostartKey : public RegistryKey {
 public:
     explicit AutostartKey(std::string folder);
 
-    RegistryResult<std::string> readString(const std::string& name) override;
-    RegistryResult<std::uint32_t> readInteger(const std::string& name) override;
-    RegistryResult<bool> valueExists(const std::string& name) override;
+    Result<std::string> readString(const std::string& name) override;
+    Result<std::uint32_t> readInteger(const std::string& name) override;
+    Result<bool> valueExists(const std::string& name) override;
     // A file there that this program did not write (say, one without Exec) is kept aside as
     // N.desktop.replaced-YYYYMMDD-HHMMSS first, so nothing of the user's is lost.
-    RegistryResult<> writeString(const std::string& name, const std::string& data) override;
-    RegistryResult<> writeInteger(const std::string& name, std::uint32_t data) override;
-    RegistryResult<> deleteValue(const std::string& name) override;
+    Result<> writeString(const std::string& name, const std::string& data) override;
+    Result<> writeInteger(const std::string& name, std::uint32_t data) override;
+    Result<> deleteValue(const std::string& name) override;
 
 private:
-    RegistryResult<std::string> fileOf(const std::string& name) const;
+    Result<std::string> fileOf(const std::string& name) const;
 
     std::string m_folder;
 };

@@ -91,8 +91,8 @@ std::string Reason(const Report& report, const std::string& executable, const st
 
 } // namespace
 
-SpawnResult SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
-                          const std::string& folder) {
+Result<pid_t> SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
+                            const std::string& folder) {
     // Everything the forked processes need is prepared here: after fork they may not allocate.
     std::vector<std::string> words = argv;
     std::vector<char*> argp;
@@ -106,7 +106,7 @@ SpawnResult SpawnDetached(const std::string& executable, const std::vector<std::
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return {-1, std::string("cannot start '") + executable + "': " + std::strerror(errno)};
+        return Error{std::string("cannot start '") + executable + "': " + std::strerror(errno)};
 
     // No handler of ours may run in the forked processes before their signals are reset.
     sigset_t all;
@@ -122,12 +122,12 @@ SpawnResult SpawnDetached(const std::string& executable, const std::vector<std::
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(pipeFds[1]);
 
-    SpawnResult result;
+    std::string error;
+    pid_t started = -1;
     if (intermediate < 0) {
-        result.error = std::string("cannot start '") + executable + "': " + std::strerror(forkError);
+        error = std::string("cannot start '") + executable + "': " + std::strerror(forkError);
     } else {
         // The pipe reaches its end when the program has been executed (close-on-exec) or has given up.
-        pid_t started = -1;
         Report report{};
         for (;;) {
             const ssize_t got = ::read(pipeFds[0], &report, sizeof report);
@@ -138,17 +138,17 @@ SpawnResult SpawnDetached(const std::string& executable, const std::vector<std::
             if (report.stage == Stage::Started)
                 started = report.value;
             else
-                result.error = Reason(report, executable, folder);
+                error = Reason(report, executable, folder);
         }
         while (::waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
         }
-        if (started < 0 && result.error.empty())
-            result.error = "cannot start '" + executable + "'";
-        if (result.error.empty())
-            result.pid = started;
+        if (started < 0 && error.empty())
+            error = "cannot start '" + executable + "'";
     }
     ::close(pipeFds[0]);
-    return result;
+    if (!error.empty())
+        return Error{error};
+    return started;
 }
 
 } // namespace swivelton

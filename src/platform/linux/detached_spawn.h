@@ -1,21 +1,18 @@
 #pragma once
 
+#include "config/result.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace swivelton {
 
-struct SpawnResult {
-    // The started program's pid; -1 on failure.
-    pid_t pid = -1;
-    std::string error;
-};
-
 // Starts an executable with the given argv (argv[0] included) on its own: in a session of its own, standard input from
 // /dev/null, none of our other descriptors, default signal handling, in the given folder (empty: ours). It is not our
-// child, so it never becomes our zombie and it outlives us. Returns once it has been executed or has failed to be.
-SpawnResult SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
-                          const std::string& folder);
+// child, so it never becomes our zombie and it outlives us. Returns once it has been executed or has failed to be,
+// with the started program's pid.
+Result<pid_t> SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
+                            const std::string& folder);
 
 } // namespace swivelton

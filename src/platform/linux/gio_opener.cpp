@@ -37,14 +37,14 @@ std::string TakeMessage(GError* error) {
 
 } // namespace
 
-SpawnResult OpenWithHandler(const LaunchTarget& target, const std::string& folder) {
+Result<std::optional<pid_t>> OpenWithHandler(const LaunchTarget& target, const std::string& folder) {
     GError* error = nullptr;
     AppInfo handler;
     std::string uri;
     if (target.kind == LaunchTarget::Kind::DesktopEntry) {
         handler.reset(G_APP_INFO(g_desktop_app_info_new_from_filename(target.location.c_str())));
         if (!handler)
-            return {-1, "cannot start '" + target.location + "': not a usable desktop entry"};
+            return Error{"cannot start '" + target.location + "': not a usable desktop entry"};
     } else {
         const File file(target.kind == LaunchTarget::Kind::Address ? g_file_new_for_uri(target.location.c_str())
                                                                    : g_file_new_for_path(target.location.c_str()));
@@ -53,7 +53,7 @@ SpawnResult OpenWithHandler(const LaunchTarget& target, const std::string& folde
         g_free(fileUri);
         handler.reset(g_file_query_default_handler(file.get(), nullptr, &error));
         if (!handler)
-            return {-1, "cannot open '" + target.location + "': " + TakeMessage(error)};
+            return Error{"cannot open '" + target.location + "': " + TakeMessage(error)};
     }
 
     GList* uris = uri.empty() ? nullptr : g_list_append(nullptr, uri.data());
@@ -69,8 +69,8 @@ SpawnResult OpenWithHandler(const LaunchTarget& target, const std::string& folde
     }
     g_list_free(uris);
     if (!launched)
-        return {-1, "cannot open '" + target.location + "': " + TakeMessage(error)};
-    return {started, {}};
+        return Error{"cannot open '" + target.location + "': " + TakeMessage(error)};
+    return started > 0 ? std::optional<pid_t>(started) : std::nullopt;
 }
 
 } // namespace swivelton

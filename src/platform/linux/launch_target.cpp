@@ -56,37 +56,37 @@ bool HasScheme(const std::string& program) {
     return found;
 }
 
-LaunchTarget Unusable(const std::string& program, const std::string& problem) {
-    return {LaunchTarget::Kind::Unusable, {}, "'" + program + "' " + problem};
+Error Unusable(const std::string& program, const std::string& problem) {
+    return Error{"'" + program + "' " + problem};
 }
 
 } // namespace
 
-LaunchTarget FindLaunchTarget(const std::string& program) {
+Result<LaunchTarget> FindLaunchTarget(const std::string& program) {
     if (program.empty())
-        return {LaunchTarget::Kind::Unusable, {}, "the line names no program"};
+        return Error{"the line names no program"};
     if (program.find('/') == std::string::npos) {
         const std::string found = FindOnPath(program);
         if (!found.empty())
-            return {LaunchTarget::Kind::Executable, found, {}};
+            return LaunchTarget{LaunchTarget::Kind::Executable, found};
     }
     struct stat info {};
     if (::stat(program.c_str(), &info) != 0) {
         const int error = errno;
         if (HasScheme(program))
-            return {LaunchTarget::Kind::Address, program, {}};
+            return LaunchTarget{LaunchTarget::Kind::Address, program};
         return Unusable(program, std::string("cannot be found: ") + std::strerror(error));
     }
     const std::string location = Absolute(program);
     if (S_ISDIR(info.st_mode))
-        return {LaunchTarget::Kind::Document, location, {}};
+        return LaunchTarget{LaunchTarget::Kind::Document, location};
     if (!S_ISREG(info.st_mode))
         return Unusable(program, "is neither a file nor a folder");
     if (program.ends_with(".desktop"))
-        return {LaunchTarget::Kind::DesktopEntry, location, {}};
+        return LaunchTarget{LaunchTarget::Kind::DesktopEntry, location};
     if (::access(program.c_str(), X_OK) == 0)
-        return {LaunchTarget::Kind::Executable, location, {}};
-    return {LaunchTarget::Kind::Document, location, {}};
+        return LaunchTarget{LaunchTarget::Kind::Executable, location};
+    return LaunchTarget{LaunchTarget::Kind::Document, location};
 }
 
 } // namespace swivelton

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/result.h"
+
 #include <string>
 
 namespace swivelton {
@@ -15,17 +17,14 @@ struct LaunchTarget {
         Document,
         // An address with a scheme ("https:", "mailto:", ...): opened by the scheme's handler. location is it.
         Address,
-        // Nothing that can be started; problem says why.
-        Unusable,
     };
-    Kind kind = Kind::Unusable;
+    Kind kind = Kind::Executable;
     std::string location;
-    std::string problem;
 };
 
 // A name without "/" is first looked up on PATH as an executable; otherwise, and when not found there, the
 // program is a path taken from the current folder. Only regular files and folders are used: a FIFO, socket or
-// device is never opened, so nothing can block on it.
-LaunchTarget FindLaunchTarget(const std::string& program);
+// device is never opened, so nothing can block on it. An error says why nothing can be started.
+Result<LaunchTarget> FindLaunchTarget(const std::string& program);
 
 } // namespace swivelton

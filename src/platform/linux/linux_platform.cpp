@@ -1,6 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
 #include "platform/linux/app_paths.h"
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/xdg_config_home.h"
 
 namespace swivelton {
@@ -12,6 +13,10 @@ LinuxPlatform::LinuxPlatform()
 
 std::string LinuxPlatform::startEntryLocation(const std::string& valueName) const {
     return m_registry.autostartFileOf(valueName);
+}
+
+std::string LinuxPlatform::startCommandFor(const std::string& file) const {
+    return AutostartCommand(m_executablePath, file);
 }
 
 std::unique_ptr<Platform> CreatePlatform() {

@@ -15,9 +15,11 @@ public:
 
     Registry& registry() override { return m_registry; }
     std::string startEntryLocation(const std::string& valueName) const override;
+    std::string startCommandFor(const std::string& file) const override;
     ProcessBackend& processBackend() override { return m_backend; }
     Launcher& launcher() override { return m_launcher; }
     ScreenSaver& screenSaver() override { return m_screenSaver; }
+    PathStyle pathStyle() const override { return m_backend.pathStyle(); }
     const std::string& executablePath() const override { return m_executablePath; }
     const std::string& executableFolder() const override { return m_executableFolder; }
     const std::string& dataFolder() const override { return m_dataFolder; }

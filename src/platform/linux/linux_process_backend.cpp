@@ -1,6 +1,7 @@
 #include "platform/linux/linux_process_backend.h"
 
 #include "platform/linux/pidfd_process.h"
+#include "platform/linux/unsafe_processes.h"
 
 #include <unistd.h>
 
@@ -11,17 +12,25 @@ namespace swivelton {
 LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable)
     : m_ownPid(static_cast<std::uint32_t>(::getpid())), m_ownExecutable(std::move(ownExecutable)) {}
 
-bool LinuxProcessBackend::enumerateProcesses(std::vector<RunningProcess>& processes) {
-    return m_processes.enumerate(processes);
+Result<std::vector<RunningProcess>> LinuxProcessBackend::enumerateProcesses() {
+    return m_processes.enumerate();
 }
 
 std::vector<TopLevelWindow> LinuxProcessBackend::topLevelWindows() {
     return m_windows.list();
 }
 
-ProcessBackend::OpenResult LinuxProcessBackend::open(const ProcessRef& target,
-                                                     std::unique_ptr<OpenedProcess>& process) {
-    return PidfdProcess::open(target, m_windows, process);
+Result<std::unique_ptr<OpenedProcess>> LinuxProcessBackend::open(const ProcessRef& target) {
+    return PidfdProcess::open(target, m_windows);
+}
+
+// pid 0 is no process, pid 1 takes the machine with it, and a walk must not end itself.
+bool LinuxProcessBackend::isUntouchable(std::uint32_t pid) const {
+    return pid == 0 || pid == 1 || pid == m_ownPid;
+}
+
+bool LinuxProcessBackend::isUnsafe(const RunningProcess& process) const {
+    return IsUnsafeProcess(process, m_ownExecutable);
 }
 
 } // namespace swivelton

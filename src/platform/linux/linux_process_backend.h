@@ -9,14 +9,15 @@ namespace swivelton {
 // Processes from /proc, windows from X11, termination through pidfds.
 class LinuxProcessBackend : public ProcessBackend {
 public:
-    // ownExecutable: the running program's own executable, which a walk never ends.
+    // ownExecutable: the running program's own executable, whose instances are unsafe.
     explicit LinuxProcessBackend(std::string ownExecutable);
 
-    bool enumerateProcesses(std::vector<RunningProcess>& processes) override;
+    Result<std::vector<RunningProcess>> enumerateProcesses() override;
     std::vector<TopLevelWindow> topLevelWindows() override;
-    OpenResult open(const ProcessRef& target, std::unique_ptr<OpenedProcess>& process) override;
-    std::uint32_t ownPid() const override { return m_ownPid; }
-    const std::string& ownExecutable() const override { return m_ownExecutable; }
+    Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) override;
+    PathStyle pathStyle() const override { return PathStyle::Posix; }
+    bool isUntouchable(std::uint32_t pid) const override;
+    bool isUnsafe(const RunningProcess& process) const override;
 
 private:
     ProcEnumerator m_processes;

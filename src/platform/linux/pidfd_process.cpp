@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,6 +27,14 @@ int pidfdSignal(int pidFd, int signal) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0U));
 }
 
+// After a failed call: ESRCH means the process has gone, anything else that we may not signal it.
+Result<std::unique_ptr<OpenedProcess>> goneOrNotAccessible(std::uint32_t pid) {
+    const int error = errno;
+    if (error == ESRCH)
+        return std::unique_ptr<OpenedProcess>();
+    return Error{"cannot signal process " + std::to_string(pid) + ": " + std::strerror(error)};
+}
+
 } // namespace
 
 PidfdProcess::PidfdProcess(int pidFd, std::uint32_t pid, X11WindowList& windows)
@@ -35,22 +44,19 @@ PidfdProcess::~PidfdProcess() {
     ::close(m_pidFd);
 }
 
-ProcessBackend::OpenResult PidfdProcess::open(const ProcessRef& target, X11WindowList& windows,
-                                              std::unique_ptr<OpenedProcess>& process) {
-    using Result = ProcessBackend::OpenResult;
+Result<std::unique_ptr<OpenedProcess>> PidfdProcess::open(const ProcessRef& target, X11WindowList& windows) {
     const int pidFd = pidfdOpen(target.pid);
     if (pidFd < 0)
-        return errno == ESRCH ? Result::Gone : Result::NotAccessible;
+        return goneOrNotAccessible(target.pid);
     std::unique_ptr<PidfdProcess> opened(new PidfdProcess(pidFd, target.pid, windows));
     // The pid still names the process that was listed: same start time, read while the pidfd's process had not
     // ended (until it has, its pid cannot be given to another process).
     const std::optional<ProcStat> stat = ReadProcStatOf(target.pid);
     if (!stat || stat->startTime != target.startTime || opened->hasEnded())
-        return Result::Gone;
+        return std::unique_ptr<OpenedProcess>();
     if (pidfdSignal(pidFd, 0) != 0)
-        return errno == ESRCH ? Result::Gone : Result::NotAccessible;
-    process = std::move(opened);
-    return Result::Opened;
+        return goneOrNotAccessible(target.pid);
+    return std::unique_ptr<OpenedProcess>(std::move(opened));
 }
 
 bool PidfdProcess::hasEnded() const {

@@ -10,8 +10,8 @@ class X11WindowList;
 class PidfdProcess : public OpenedProcess {
 public:
     // Opens the process only when it is still the one that was listed (same start time) and we may signal it.
-    static ProcessBackend::OpenResult open(const ProcessRef& target, X11WindowList& windows,
-                                           std::unique_ptr<OpenedProcess>& process);
+    // A null handle when it has ended or its pid names another process now; an error when we may not signal it.
+    static Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target, X11WindowList& windows);
     ~PidfdProcess() override;
     PidfdProcess(const PidfdProcess&) = delete;
     PidfdProcess& operator=(const PidfdProcess&) = delete;

@@ -19,43 +19,49 @@ bool Fail(const std::string& reason) {
     return false;
 }
 
-// Empty when the folder can be started in.
-std::string FolderProblem(const std::string& folder) {
+// Whether a program can be started in the folder.
+Result<> CheckFolder(const std::string& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
-        return std::strerror(errno);
-    return S_ISDIR(info.st_mode) ? std::string() : std::string("not a folder");
+        return Error{std::strerror(errno)};
+    if (!S_ISDIR(info.st_mode))
+        return Error{"not a folder"};
+    return {};
+}
+
+Result<std::optional<pid_t>> Spawn(const LaunchRequest& request, const std::string& executable) {
+    std::optional<std::vector<std::string>> argv = SplitArgumentWords(request.arguments);
+    // Guessing where an open quote ends could pass anything; nothing is started instead.
+    if (!argv)
+        return Error{"cannot start '" + request.program + "': a quote in its arguments is not closed"};
+    argv->insert(argv->begin(), request.program);
+    const Result<pid_t> started = SpawnDetached(executable, *argv, request.directory);
+    if (!started.ok())
+        return Error{started.error()};
+    return std::optional<pid_t>(started.value());
 }
 
 } // namespace
 
 bool PosixLauncher::launch(const LaunchRequest& request) {
-    const LaunchTarget target = FindLaunchTarget(request.program);
-    if (target.kind == LaunchTarget::Kind::Unusable)
-        return Fail(target.problem);
+    const Result<LaunchTarget> target = FindLaunchTarget(request.program);
+    if (!target.ok())
+        return Fail(target.error());
     if (!request.directory.empty()) {
-        const std::string problem = FolderProblem(request.directory);
-        if (!problem.empty())
-            return Fail("cannot start '" + request.program + "' in '" + request.directory + "': " + problem);
+        const Result<> usable = CheckFolder(request.directory);
+        if (!usable.ok())
+            return Fail("cannot start '" + request.program + "' in '" + request.directory + "': " + usable.error());
     }
 
-    SpawnResult started;
-    if (target.kind == LaunchTarget::Kind::Executable) {
-        std::optional<std::vector<std::string>> argv = SplitArgumentWords(request.arguments);
-        // Guessing where an open quote ends could pass anything; nothing is started instead.
-        if (!argv)
-            return Fail("cannot start '" + request.program + "': a quote in its arguments is not closed");
-        argv->insert(argv->begin(), request.program);
-        started = SpawnDetached(target.location, *argv, request.directory);
-    } else {
-        started = OpenWithHandler(target, request.directory);
-    }
-    if (!started.error.empty())
-        return Fail(started.error);
+    const Result<std::optional<pid_t>> started = target.value().kind == LaunchTarget::Kind::Executable
+                                                     ? Spawn(request, target.value().location)
+                                                     : OpenWithHandler(target.value(), request.directory);
+    if (!started.ok())
+        return Fail(started.error());
 
     if (request.show != WindowShow::Normal) {
-        if (started.pid > 0)
-            m_windowState.apply(started.pid, request.show, request.program);
+        if (started.value())
+            m_windowState.apply(*started.value(), request.show, request.program);
         else
             ReportLaunchProblem("the window of '" + request.program + "' cannot be sized: its process is not known");
     }

@@ -4,7 +4,9 @@
 #include "platform/linux/proc_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -128,23 +130,27 @@ std::optional<RunningProcess> readProcess(int procFd, std::uint32_t pid, const c
 
 } // namespace
 
-ProcEnumerator::ProcEnumerator() : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+ProcEnumerator::ProcEnumerator()
+    : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_procFd < 0 ? errno : 0) {}
 
 ProcEnumerator::~ProcEnumerator() {
     if (m_procFd >= 0)
         ::close(m_procFd);
 }
 
-bool ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
-    if (m_procFd < 0 || ::lseek(m_procFd, 0, SEEK_SET) != 0)
-        return false;
+Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
+    if (m_procFd < 0)
+        return Error{"cannot open /proc: " + std::string(std::strerror(m_openError))};
+    if (::lseek(m_procFd, 0, SEEK_SET) != 0)
+        return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
+    std::vector<RunningProcess> processes;
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t length = ::getdents64(m_procFd, buffer, sizeof buffer);
         if (length < 0)
-            return false;
+            return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
         if (length == 0)
-            return true;
+            return processes;
         for (ssize_t offset = 0; offset < length;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;

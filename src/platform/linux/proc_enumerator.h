@@ -14,11 +14,12 @@ public:
     ProcEnumerator(const ProcEnumerator&) = delete;
     ProcEnumerator& operator=(const ProcEnumerator&) = delete;
 
-    // False when /proc cannot be read.
-    bool enumerate(std::vector<RunningProcess>& processes);
+    // An error when /proc cannot be read.
+    Result<std::vector<RunningProcess>> enumerate();
 
 private:
     int m_procFd = -1;
+    int m_openError = 0;
 };
 
 } // namespace swivelton

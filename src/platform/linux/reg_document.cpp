@@ -89,21 +89,17 @@ std::optional<std::uint32_t> parseDword(std::string_view data) {
 }
 
 // A value line: "name"="text" or "name"=dword:hex, blanks allowed around '='.
-std::optional<RegValue> parseValue(std::string_view content, std::string& error) {
+Result<RegValue> parseValue(std::string_view content) {
     RegValue value;
     std::optional<std::string> name = takeQuoted(content);
     content = trimmed(content);
-    if (!name || content.empty() || content.front() != '=') {
-        error = "a value line must read \"name\"=data";
-        return std::nullopt;
-    }
+    if (!name || content.empty() || content.front() != '=')
+        return Error{"a value line must read \"name\"=data"};
     value.name = std::move(*name);
     std::string_view data = trimmed(content.substr(1));
     if (std::optional<std::string> text = takeQuoted(data)) {
-        if (!trimmed(data).empty()) {
-            error = "text after the closing quote";
-            return std::nullopt;
-        }
+        if (!trimmed(data).empty())
+            return Error{"text after the closing quote"};
         value.text = std::move(*text);
         return value;
     }
@@ -112,8 +108,7 @@ std::optional<RegValue> parseValue(std::string_view content, std::string& error)
         value.integer = *integer;
         return value;
     }
-    error = "the data is neither quoted text nor dword: and up to 8 hex digits";
-    return std::nullopt;
+    return Error{"the data is neither quoted text nor dword: and up to 8 hex digits"};
 }
 
 } // namespace
@@ -137,7 +132,7 @@ void RegSection::removeValue(std::string_view name) {
     std::erase_if(values, [&](const RegValue& v) { return equalsIgnoringCase(v.name, name); });
 }
 
-std::optional<RegDocument> RegDocument::parse(std::string_view text, std::string& error) {
+Result<RegDocument> RegDocument::parse(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     RegDocument document;
@@ -164,13 +159,13 @@ std::optional<RegDocument> RegDocument::parse(std::string_view text, std::string
                 why = "a key line must read [key path]";
         } else if (!section) {
             why = "a value before the first key";
-        } else if (std::optional<RegValue> value = parseValue(content, why)) {
-            section->setValue(std::move(*value));
+        } else if (Result<RegValue> value = parseValue(content); value.ok()) {
+            section->setValue(std::move(value.value()));
+        } else {
+            why = value.error();
         }
-        if (!why.empty()) {
-            error = "line " + std::to_string(lineNumber) + ": " + why;
-            return std::nullopt;
-        }
+        if (!why.empty())
+            return Error{"line " + std::to_string(lineNumber) + ": " + why};
     }
     return document;
 }
@@ -209,10 +204,6 @@ RegSection& RegDocument::sectionFor(std::string_view path) {
         return *existing;
     sections.push_back(RegSection{std::string(path), {}});
     return sections.back();
-}
-
-void RegDocument::removeKeyTree(std::string_view path) {
-    std::erase_if(sections, [&](const RegSection& s) { return isSameOrSubkey(s.path, path); });
 }
 
 } // namespace swivelton

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +36,8 @@ class RegDocument {
 public:
     // What a person may write by hand is accepted: blank lines, ';' comments, CRLF, any order, lower-case hex.
     // A section or value given twice is merged as an import would do: the later value wins.
-    // Nothing when the text is not REGEDIT4; error then says where and why.
-    static std::optional<RegDocument> parse(std::string_view text, std::string& error);
+    // An error saying where and why when the text is not REGEDIT4.
+    static Result<RegDocument> parse(std::string_view text);
 
     std::string text() const;
 
@@ -43,7 +45,6 @@ public:
     bool hasKey(std::string_view path) const;
     RegSection* findSection(std::string_view path);
     RegSection& sectionFor(std::string_view path);
-    void removeKeyTree(std::string_view path);
 
     std::vector<RegSection> sections;
 };

@@ -39,10 +39,10 @@ class RegFileRegistry::SectionKey : public RegistryKey {
 public:
     SectionKey(RegFileRegistry& store, std::string section) : m_store(store), m_section(std::move(section)) {}
 
-    RegistryResult<std::string> readString(const std::string& name) override {
-        RegistryResult<std::optional<RegValue>> value = find(name);
+    Result<std::string> readString(const std::string& name) override {
+        Result<std::optional<RegValue>> value = find(name);
         if (!value.ok())
-            return RegistryError{value.error()};
+            return Error{value.error()};
         if (!value.value())
             return std::string();
         if (value.value()->type != RegValue::Type::String)
@@ -50,36 +50,36 @@ public:
         return value.value()->text;
     }
 
-    RegistryResult<std::uint32_t> readInteger(const std::string& name) override {
-        RegistryResult<std::optional<RegValue>> value = find(name);
+    Result<std::uint32_t> readInteger(const std::string& name) override {
+        Result<std::optional<RegValue>> value = find(name);
         if (!value.ok())
-            return RegistryError{value.error()};
+            return Error{value.error()};
         if (!value.value())
-            return RegistryError{"no value \"" + name + "\" in [" + m_section + "]"};
+            return Error{"no value \"" + name + "\" in [" + m_section + "]"};
         if (value.value()->type != RegValue::Type::Integer)
             return wrongType(name, "text");
         return value.value()->integer;
     }
 
-    RegistryResult<bool> valueExists(const std::string& name) override {
-        RegistryResult<std::optional<RegValue>> value = find(name);
+    Result<bool> valueExists(const std::string& name) override {
+        Result<std::optional<RegValue>> value = find(name);
         if (!value.ok())
-            return RegistryError{value.error()};
+            return Error{value.error()};
         return value.value().has_value();
     }
 
-    RegistryResult<> writeString(const std::string& name, const std::string& data) override {
+    Result<> writeString(const std::string& name, const std::string& data) override {
         return write(RegValue{name, RegValue::Type::String, data, 0});
     }
 
-    RegistryResult<> writeInteger(const std::string& name, std::uint32_t data) override {
+    Result<> writeInteger(const std::string& name, std::uint32_t data) override {
         return write(RegValue{name, RegValue::Type::Integer, {}, data});
     }
 
-    RegistryResult<> deleteValue(const std::string& name) override {
-        RegistryResult<RegDocument> document = m_store.load();
+    Result<> deleteValue(const std::string& name) override {
+        Result<RegDocument> document = m_store.load();
         if (!document.ok())
-            return RegistryError{document.error()};
+            return Error{document.error()};
         RegSection* section = document.value().findSection(m_section);
         if (!section || !section->findValue(name))
             return {};
@@ -88,25 +88,25 @@ public:
     }
 
 private:
-    RegistryResult<std::optional<RegValue>> find(const std::string& name) {
-        RegistryResult<RegDocument> document = m_store.load();
+    Result<std::optional<RegValue>> find(const std::string& name) {
+        Result<RegDocument> document = m_store.load();
         if (!document.ok())
-            return RegistryError{document.error()};
+            return Error{document.error()};
         RegSection* section = document.value().findSection(m_section);
         const RegValue* value = section ? section->findValue(name) : nullptr;
         return value ? std::optional<RegValue>(*value) : std::nullopt;
     }
 
-    RegistryResult<> write(RegValue value) {
-        RegistryResult<RegDocument> document = m_store.load();
+    Result<> write(RegValue value) {
+        Result<RegDocument> document = m_store.load();
         if (!document.ok())
-            return RegistryError{document.error()};
+            return Error{document.error()};
         document.value().sectionFor(m_section).setValue(std::move(value));
         return m_store.save(document.value());
     }
 
-    RegistryError wrongType(const std::string& name, const std::string& held) const {
-        return RegistryError{"\"" + name + "\" in [" + m_section + "] holds " + held};
+    Error wrongType(const std::string& name, const std::string& held) const {
+        return Error{"\"" + name + "\" in [" + m_section + "] holds " + held};
     }
 
     RegFileRegistry& m_store;
@@ -127,79 +127,66 @@ std::string RegFileRegistry::autostartFileOf(const std::string& valueName) const
     return autostartFolder() + "/" + valueName + ".desktop";
 }
 
-RegistryResult<RegDocument> RegFileRegistry::load() {
+Result<RegDocument> RegFileRegistry::load() {
     const std::string path = storeFile();
-    const FileContent content = ReadTextFile(path);
-    if (content.status == FileContent::Status::Missing)
+    const Result<std::optional<std::string>> content = ReadTextFile(path);
+    if (!content.ok())
+        return Error{"cannot read " + path + ": " + content.error()};
+    if (!content.value())
         return RegDocument();
-    if (content.status == FileContent::Status::Unreadable)
-        return RegistryError{"cannot read " + path + ": " + content.error};
-    std::string error;
-    if (std::optional<RegDocument> document = RegDocument::parse(content.text, error))
-        return std::move(*document);
+    Result<RegDocument> document = RegDocument::parse(*content.value());
+    if (document.ok())
+        return document;
     // Kept aside, so that the next change starts a new store instead of writing over what could not be read.
     const std::string aside = AsideName(path, "broken");
     const bool keptAside = std::rename(path.c_str(), aside.c_str()) == 0;
-    return RegistryError{path + " is not a registry file (" + error + "); " +
-                         (keptAside ? "kept as " + aside : "cannot rename it: " + std::string(std::strerror(errno)))};
+    return Error{path + " is not a registry file (" + document.error() + "); " +
+                 (keptAside ? "kept as " + aside : "cannot rename it: " + std::string(std::strerror(errno)))};
 }
 
-RegistryResult<> RegFileRegistry::save(const RegDocument& document) {
+Result<> RegFileRegistry::save(const RegDocument& document) {
     const std::string path = storeFile();
-    std::string error;
-    if (!MakeFolders(std::filesystem::path(path).parent_path().string(), error) ||
-        !WriteFileAtomically(path, document.text(), error))
-        return RegistryError{"cannot write " + path + ": " + error};
+    Result<> written = MakeFolders(std::filesystem::path(path).parent_path().string());
+    if (written.ok())
+        written = WriteFileAtomically(path, document.text());
+    if (!written.ok())
+        return Error{"cannot write " + path + ": " + written.error()};
     return {};
 }
 
-RegistryResult<std::unique_ptr<RegistryKey>> RegFileRegistry::openKey(const std::string& path) {
+Result<std::unique_ptr<RegistryKey>> RegFileRegistry::openKey(const std::string& path) {
     if (isRunKey(path)) {
         std::error_code ec;
         const auto status = std::filesystem::status(autostartFolder(), ec);
         if (std::filesystem::is_directory(status))
             return std::unique_ptr<RegistryKey>(std::make_unique<AutostartKey>(autostartFolder()));
         if (std::filesystem::exists(status))
-            return RegistryError{autostartFolder() + " is not a folder"};
+            return Error{autostartFolder() + " is not a folder"};
         return std::unique_ptr<RegistryKey>();
     }
-    RegistryResult<RegDocument> document = load();
+    Result<RegDocument> document = load();
     if (!document.ok())
-        return RegistryError{document.error()};
+        return Error{document.error()};
     if (!document.value().hasKey(sectionOf(path)))
         return std::unique_ptr<RegistryKey>();
     return std::unique_ptr<RegistryKey>(std::make_unique<SectionKey>(*this, sectionOf(path)));
 }
 
-RegistryResult<std::unique_ptr<RegistryKey>> RegFileRegistry::createKey(const std::string& path) {
+Result<std::unique_ptr<RegistryKey>> RegFileRegistry::createKey(const std::string& path) {
     if (isRunKey(path)) {
-        std::string error;
-        if (!MakeFolders(autostartFolder(), error))
-            return RegistryError{error};
+        if (Result<> made = MakeFolders(autostartFolder()); !made.ok())
+            return Error{made.error()};
         return std::unique_ptr<RegistryKey>(std::make_unique<AutostartKey>(autostartFolder()));
     }
-    RegistryResult<RegDocument> document = load();
+    Result<RegDocument> document = load();
     if (!document.ok())
-        return RegistryError{document.error()};
+        return Error{document.error()};
     if (!document.value().hasKey(sectionOf(path))) {
         document.value().sectionFor(sectionOf(path));
-        if (RegistryResult<> saved = save(document.value()); !saved.ok())
-            return RegistryError{saved.error()};
+        if (Result<> saved = save(document.value()); !saved.ok())
+            return Error{saved.error()};
     }
     return std::unique_ptr<RegistryKey>(std::make_unique<SectionKey>(*this, sectionOf(path)));
-}
-
-RegistryResult<> RegFileRegistry::deleteKey(const std::string& path) {
-    // Its values are other programs' autostart entries as much as ours.
-    if (isRunKey(path))
-        return RegistryError{"the autostart folder is not deleted as a whole"};
-    RegistryResult<RegDocument> document = load();
-    if (!document.ok())
-        return RegistryError{document.error()};
-    if (!document.value().hasKey(sectionOf(path)))
-        return {};
-    document.value().removeKeyTree(sectionOf(path));
-    return save(document.value());
 }
 
 } // namespace swivelton

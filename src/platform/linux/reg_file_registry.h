@@ -19,9 +19,8 @@ class RegFileRegistry : public Registry {
 public:
     explicit RegFileRegistry(std::string configHome);
 
-    RegistryResult<std::unique_ptr<RegistryKey>> openKey(const std::string& path) override;
-    RegistryResult<std::unique_ptr<RegistryKey>> createKey(const std::string& path) override;
-    RegistryResult<> deleteKey(const std::string& path) override;
+    Result<std::unique_ptr<RegistryKey>> openKey(const std::string& path) override;
+    Result<std::unique_ptr<RegistryKey>> createKey(const std::string& path) override;
 
     std::string storeFile() const;
     // The file that holds a value of the start-with-login key.
@@ -31,8 +30,8 @@ private:
     class SectionKey;
 
     // The store as it is now, and writing it back.
-    RegistryResult<RegDocument> load();
-    RegistryResult<> save(const RegDocument& document);
+    Result<RegDocument> load();
+    Result<> save(const RegDocument& document);
     std::string autostartFolder() const;
 
     std::string m_configHome;

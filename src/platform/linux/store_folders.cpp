@@ -8,24 +8,20 @@
 
 namespace swivelton {
 
-bool MakeFolders(const std::string& folder, std::string& error) {
+Result<> MakeFolders(const std::string& folder) {
     std::filesystem::path current;
     for (const auto& part : std::filesystem::path(folder)) {
         current /= part;
         std::error_code ec;
         if (std::filesystem::is_directory(current, ec))
             continue;
-        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot create " + current.string() + ": " + std::strerror(errno);
-            return false;
-        }
+        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
+            return Error{"cannot create " + current.string() + ": " + std::strerror(errno)};
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        error = folder + " is not a folder";
-        return false;
-    }
-    return true;
+    if (!std::filesystem::is_directory(folder, ec))
+        return Error{folder + " is not a folder"};
+    return {};
 }
 
 std::string AsideName(const std::string& path, const std::string& tag) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "config/result.h"
+
 #include <string>
 
 namespace swivelton {
 
 // Creates the folder and its missing parents, each readable by the owner only (as the base directory rules ask).
-bool MakeFolders(const std::string& folder, std::string& error);
+Result<> MakeFolders(const std::string& folder);
 
 // A name beside path that nothing uses yet, for keeping a file aside: path.tag-YYYYMMDD-HHMMSS (local time), with
 // "-2", "-3", ... added when that is taken.

@@ -64,8 +64,8 @@ bool X11ScreenSaver::DisableScreenSaver() {
         return false;
     if (current->timeout != 0) {
         auto key = m_registry.createKey(SettingsKey);
-        const RegistryResult<> written = key.ok() ? key.value()->writeInteger(TimeoutValue, current->timeout)
-                                                  : RegistryResult<>(RegistryError{key.error()});
+        const Result<> written =
+            key.ok() ? key.value()->writeInteger(TimeoutValue, current->timeout) : Result<>(Error{key.error()});
         // Switched off without a record, the user's timeout could not come back.
         if (!written.ok()) {
             ReportLaunchProblem("the screen saver stays on: its timeout cannot be kept: " + written.error());
@@ -87,7 +87,7 @@ bool X11ScreenSaver::EnableScreenSaver() {
         return true;
     std::int16_t timeout = ServerDefault;
     if (auto key = m_registry.openKey(SettingsKey); key.ok() && key.value()) {
-        const RegistryResult<std::uint32_t> kept = key.value()->readInteger(TimeoutValue);
+        const Result<std::uint32_t> kept = key.value()->readInteger(TimeoutValue);
         if (kept.ok() && kept.value() > 0 && kept.value() <= INT16_MAX)
             timeout = static_cast<std::int16_t>(kept.value());
     }

@@ -1,0 +1,36 @@
+#include "platform/linux/unsafe_processes.h"
+
+#include <gtest/gtest.h>
+
+using namespace swivelton;
+
+namespace {
+
+TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneAndOurOwnExecutable) {
+    const std::string self = "/opt/swivelton/swivelton";
+    const struct {
+        std::uint32_t pid;
+        std::string path;
+        bool unsafe;
+    } cases[] = {
+        {88, "/usr/sbin/sshd", true},
+        {89, "/usr/lib/xorg/Xorg", true},
+        {90, "/usr/bin/pipewire-pulse", true},
+        {1, "/sbin/init", true},
+        {1, "", true},
+        {4242, self, true},
+        {4243, self, true}, // every instance
+        // The name must be the file's whole name, with its case.
+        {91, "/usr/sbin/SSHD", false},
+        {92, "/usr/bin/sshd-helper", false},
+        {93, "/usr/bin/login-tool", false},
+        // A folder is no program: a user named after a window manager keeps ordinary programs.
+        {94, "/home/marco/bin/tool", false},
+        {95, "/opt/swivelton/swivelton-other", false},
+        {96, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUnsafeProcess(RunningProcess{{c.pid, 0}, c.path}, self), c.unsafe) << c.pid << " " << c.path;
+}
+
+} // namespace
