@@ -174,7 +174,7 @@ void SizeAndCentre(QWidget& window, const QSize& designSize) {
             size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
     }
     size = size.boundedTo(room);
-    window.resize(size);
+    window.setFixedSize(size);
     window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 

@@ -52,8 +52,8 @@ NoticeText* NoticeTextArea(QWidget* parent, const QString& objectName, const QRe
 QFont ScaledFont(const QFont& font, qreal factor);
 
 // The sizing rule of the program's small windows: the design size when the content fits in it, larger where it
-// does not (heights that depend on the width included), never larger than the available area of the screen;
-// then centred on that screen.
+// does not (heights that depend on the width included), never larger than the available area of the screen. The
+// window keeps that size, as a dialog does, and is centred on the screen.
 void SizeAndCentre(QWidget& window, const QSize& designSize);
 
 } // namespace swivelton

@@ -74,7 +74,7 @@ StatusWindow::StatusWindow(QWidget* parent)
     m_statusLine->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto* panelLayout = new QVBoxLayout(m_panel);
-    panelLayout->setContentsMargins(5, 6, 5, 4);
+    panelLayout->setContentsMargins(5, 6, 5, 5);
     panelLayout->setSpacing(2);
     panelLayout->addWidget(m_progressBar);
     panelLayout->addWidget(m_statusLine);
