@@ -160,6 +160,8 @@ private slots:
         whenShown(notice, QStringLiteral("okButton"), [&] {
             faults = layoutFaults(notice);
             shown = notice.findChild<NoticeText*>(QStringLiteral("text"))->toPlainText();
+            // Enter answers the window, not the text.
+            QCOMPARE(notice.focusWidget(), notice.findChild<QPushButton*>(QStringLiteral("okButton")));
         });
         notice.showNotice();
         QCOMPARE(faults.join(QStringLiteral("; ")), QString());

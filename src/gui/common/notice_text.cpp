@@ -33,6 +33,8 @@ NoticeText::NoticeText(QWidget* parent) : QPlainTextEdit(parent) {
     // A long path has no blank to break at.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Selectable with the mouse, but the keyboard starts on the window's buttons.
+    setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -39,6 +39,7 @@ void EmptyListsNotice::showNotice() {
     if (MessageBox::takeAnswerInAdvance(text()))
         return;
     SizeAndCentre(*this, DesignSize);
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
     exec();
 }
 
