@@ -87,6 +87,25 @@ private slots:
         QCOMPARE(NoticeText::joinParagraphs(lines), joined);
     }
 
+    // The height a text area asks for is exactly what shows its text without scrolling, at any width.
+    void aTextAreaAsksForTheHeightItsTextNeeds() {
+        NoticeText text;
+        text.setParagraphs(EmptyListsNotice::text() + QStringLiteral("\n\n/a/path/without/any/blank/") +
+                           QString(80, 'p'));
+        text.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&text));
+        const int line = text.fontMetrics().lineSpacing();
+        for (int width : {120, 200, 333, 500}) {
+            const int needed = text.heightForWidth(width);
+            text.resize(width, needed);
+            QTRY_COMPARE(text.size(), QSize(width, needed));
+            QVERIFY2(text.verticalScrollBar()->maximum() == 0, qPrintable(QString::number(width)));
+            text.resize(width, needed - line);
+            QTRY_COMPARE(text.size(), QSize(width, needed - line));
+            QVERIFY2(text.verticalScrollBar()->maximum() > 0, qPrintable(QString::number(width)));
+        }
+    }
+
     void noTextStatesAWindowsFact_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("welcome") << WelcomeBoxes::welcomeText();
