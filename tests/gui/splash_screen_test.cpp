@@ -14,10 +14,14 @@ private slots:
     void showsForTwoSecondsThenShrinks() {
         SplashScreen splasher;
         QCOMPARE(splasher.size(), QSize(293, 37));
-        QVERIFY(!splasher.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+        const auto* picture = splasher.findChild<QLabel*>(QStringLiteral("picture"));
+        QVERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(277, 24));
         SplashTime = 2000;
         splasher.RestartTimer();
         QVERIFY(splasher.isVisible());
+        QCOMPARE(picture->size(), QSize(277, 24));
+        QCOMPARE(picture->mapTo(&splasher, QPoint(0, 0)), QPoint(8, 6));
         QTRY_COMPARE_WITH_TIMEOUT(SplashTime, -1, 2000);
         QTRY_VERIFY_WITH_TIMEOUT(!splasher.isVisible(), 5000);
         QCOMPARE(splasher.size(), QSize(1, 1));
@@ -28,7 +32,7 @@ private slots:
         SplashScreen splasher;
         SplashTime = 2000;
         splasher.RestartTimer();
-        QTest::mouseClick(splasher.findChild<QWidget*>(QStringLiteral("Panel1")), Qt::LeftButton);
+        QTest::mouseClick(splasher.findChild<QWidget*>(QStringLiteral("panel")), Qt::LeftButton);
         QVERIFY(!splasher.isVisible());
         QCOMPARE(SplashTime, 0);
     }

@@ -6,8 +6,11 @@
 #include "gui/shell/status_window.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -20,8 +23,9 @@ class StatusWindowTest : public QObject {
 private slots:
     void theStatusWindowShowsProgressAndText() {
         StatusWindow status;
-        QCOMPARE(status.size(), QSize(515, 54));
         QCOMPARE(status.windowTitle(), QStringLiteral("Swivelton: Terminating Processes"));
+        QVERIFY(status.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(status.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         int changes = 0;
         StatusWindowHost host(status, [&changes] { ++changes; });
         host.showStatus();
@@ -37,6 +41,37 @@ private slots:
         QVERIFY(host.windowTitlesCount());
         host.hideStatus();
         QVERIFY(!status.isVisible());
+    }
+
+    // The longest text a walk writes is shown whole where the screen is wide enough; a longer one, or one on a
+    // narrow screen, loses characters in its middle, never its end.
+    void theStatusLineShowsTheWholeTextOrElidesItsMiddle() {
+        StatusWindow status;
+        status.showCentred();
+        const QRect available = status.screen()->availableGeometry();
+        QVERIFY(status.width() >= 515 && status.height() >= 54);
+        QVERIFY(available.contains(status.frameGeometry()));
+        const auto* line = status.findChild<QLabel*>(QStringLiteral("statusLine"));
+        const auto* bar = status.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        QVERIFY(line && bar);
+        QVERIFY(bar->geometry().bottom() < line->geometry().top());
+
+        const QString longest = QStringLiteral("Skipping /opt/") + QString(66, 'a') + QStringLiteral("/tool");
+        QCOMPARE(longest.size(), 85);
+        const QString tooLong = QStringLiteral("Searching for /") + QString(300, 'b') + QStringLiteral("/end-of-it");
+        for (const QString& text : {longest, tooLong}) {
+            status.setStatusText(text);
+            QCOMPARE(status.statusText(), text);
+            const QString shown = line->text();
+            QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
+            if (shown == text)
+                continue;
+            QVERIFY2(text == tooLong || status.width() == available.width(), qPrintable(shown));
+            QVERIFY(shown.contains(QChar(0x2026)));
+            QVERIFY(shown.startsWith(text.left(4)));
+            QVERIFY(shown.endsWith(text.right(4)));
+        }
+        status.hide();
     }
 
     void pausesRunTimersButHoldBackInput() {
@@ -62,13 +97,12 @@ private slots:
     void theAttentionWindowShowsTheTextAsItStands() {
         AttentionDialog attention;
         QCOMPARE(attention.windowTitle(), QStringLiteral("Attention"));
-        QCOMPARE(attention.size(), QSize(291, 198));
         const QString text =
             QStringLiteral("File x was not found.  Starting with blank configuration file.\nSecond line");
         QString shown;
         QTimer::singleShot(0, &attention, [&] {
-            shown = attention.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
-            attention.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            shown = attention.findChild<QPlainTextEdit*>(QStringLiteral("text"))->toPlainText();
+            attention.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         });
         attention.ShowAttention(text);
         QCOMPARE(shown, text);

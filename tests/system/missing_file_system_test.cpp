@@ -15,9 +15,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // Where the windows have their buttons.
-const std::pair<int, int> OkOfAttention{140, 157};
-const std::pair<int, int> DeleteChoice{40, 196};
-const std::pair<int, int> OkOfNotFound{188, 288};
+const std::pair<int, int> OkOfAttention{145, 174};
+const std::pair<int, int> DeleteChoice{40, 220};
+const std::pair<int, int> OkOfNotFound{217, 289};
 
 // A configuration named on the command line that does not exist: the program says so, or, when the file is
 // registered to start at login, asks what to do.

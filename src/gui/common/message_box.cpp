@@ -1,5 +1,7 @@
 #include "gui/common/message_box.h"
 
+#include <QCoreApplication>
+
 namespace swivelton {
 
 QList<QMessageBox::StandardButton> MessageBox::s_answers;
@@ -10,7 +12,8 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
                                              QMessageBox::StandardButton defaultButton, const QString& caption) {
     if (const auto answer = takeAnswerInAdvance(text))
         return *answer;
-    QMessageBox box(icon, caption, text, buttons, parent);
+    QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::translate("MessageBox", "Swivelton") : caption, text,
+                    buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());

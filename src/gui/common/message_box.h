@@ -10,14 +10,14 @@
 
 namespace swivelton {
 
-// Every modal message box of the program goes through here, captioned "Swivelton". Tests answer the next box in
-// advance and read what it said, so no test ever blocks on a dialog.
+// Every modal message box of the program goes through here, captioned "Swivelton" unless a caption is given. Tests
+// answer the next box in advance and read what it said, so no test ever blocks on a dialog.
 class MessageBox {
 public:
     static QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-                                            const QString& caption = QStringLiteral("Swivelton"));
+                                            const QString& caption = {});
 
     // Answers are used in the order they were given.
     static void setNextAnswer(QMessageBox::StandardButton answer);

@@ -2,40 +2,45 @@
 
 #include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
+#include "ui_empty_lists_notice.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace swivelton {
 
+namespace {
+const QSize DesignSize(332, 162);
+// The text was designed 13 pixels high in an 11-pixel window font.
+constexpr qreal TextScale = 13.0 / 11.0;
+} // namespace
+
 EmptyListsNotice::EmptyListsNotice(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
-    setObjectName(QStringLiteral("EmptyListsNotice"));
-    setWindowTitle(QStringLiteral("Attention"));
-    setFixedSize(332, 162);
-    QPlainTextEdit* memo = NoticeTextArea(this, QStringLiteral("Memo1"), QRect(8, 8, 316, 110), QPalette::ToolTipBase);
-    memo->setPlainText(text());
-    QFont font = memo->font();
-    font.setPixelSize(13);
-    memo->setFont(font);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(128, 128, 75, 25);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      m_ui(std::make_unique<Ui::EmptyListsNotice>()) {
+    m_ui->setupUi(this);
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    m_ui->text->setBackground(QPalette::ToolTipBase);
+    m_ui->text->setFont(ScaledFont(m_ui->text->font(), TextScale));
+    m_ui->text->setParagraphs(text());
 }
 
+EmptyListsNotice::~EmptyListsNotice() = default;
+
 QString EmptyListsNotice::text() {
-    return QStringLiteral("Double-click on the system tray icon to alternate \n"
-                          "between running the programs and terminating the \n"
-                          "processes you specify in the two boxes.\n"
-                          "\n"
-                          "Single-click on the system tray icon for shortcuts to \n"
-                          "various options.");
+    return tr("Double-click on the system tray icon to alternate \n"
+              "between running the programs and terminating the \n"
+              "processes you specify in the two boxes.\n"
+              "\n"
+              "Single-click on the system tray icon for shortcuts to \n"
+              "various options.");
 }
 
 void EmptyListsNotice::showNotice() {
-    if (!MessageBox::takeAnswerInAdvance(text()))
-        exec();
+    if (MessageBox::takeAnswerInAdvance(text()))
+        return;
+    SizeAndCentre(*this, DesignSize);
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
+    exec();
 }
 
 } // namespace swivelton

@@ -2,6 +2,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class EmptyListsNotice;
+}
+
 namespace swivelton {
 
 // The notice that neither list has a line to toggle, with a word on how the tray icon is used.
@@ -9,11 +15,16 @@ class EmptyListsNotice : public QDialog {
     Q_OBJECT
 public:
     explicit EmptyListsNotice(QWidget* parent = nullptr);
+    ~EmptyListsNotice() override;
 
     // Shows the notice modally until OK.
     void showNotice();
 
+    // The notice as written, one line per line of the text area's design.
     static QString text();
+
+private:
+    std::unique_ptr<Ui::EmptyListsNotice> m_ui;
 };
 
 } // namespace swivelton

@@ -3,10 +3,12 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
 #include <string>
 
-class QPlainTextEdit;
-class QRadioButton;
+namespace Ui {
+class MissingFileDialog;
+}
 
 namespace swivelton {
 
@@ -22,6 +24,7 @@ public:
     };
 
     explicit MissingFileDialog(QWidget* parent = nullptr);
+    ~MissingFileDialog() override;
 
     // Shows the window with Ignore preselected until OK; for Browse then the file dialog.
     Answer ask(const std::string& name);
@@ -29,11 +32,11 @@ public:
     // Tests answer the next window in advance.
     static void setNextChoice(Choice choice);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
-    QPlainTextEdit* Memo3;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QRadioButton* RadioButton3;
+    std::unique_ptr<Ui::MissingFileDialog> m_ui;
 
     static QList<Choice> s_choices;
 };

@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
+#include <memory>
+
+namespace Ui {
+class StartAtLoginNote;
+}
 
 namespace swivelton {
 
@@ -14,13 +18,15 @@ class StartAtLoginNote : public QDialog, public StartEntryNote {
     Q_OBJECT
 public:
     explicit StartAtLoginNote(QWidget* parent = nullptr);
+    ~StartAtLoginNote() override;
 
     bool confirmNewStartEntry(const std::string& location) override;
 
+    // The note as written, one line per line of the text area's design.
     static QString text(const QString& location);
 
 private:
-    QPlainTextEdit* preregistry;
+    std::unique_ptr<Ui::StartAtLoginNote> m_ui;
 };
 
 } // namespace swivelton

@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class AttentionDialog;
+}
 
 namespace swivelton {
 
@@ -12,6 +15,7 @@ class AttentionDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AttentionDialog(QWidget* parent = nullptr);
+    ~AttentionDialog() override;
 
     // Puts the text into the window and shows it until OK.
     void ShowAttention(const QString& text);
@@ -19,8 +23,7 @@ public:
     QString text() const;
 
 private:
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn1;
+    std::unique_ptr<Ui::AttentionDialog> m_ui;
 };
 
 } // namespace swivelton

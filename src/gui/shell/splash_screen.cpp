@@ -5,8 +5,13 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
 #include <QTimer>
+#include <algorithm>
 
 namespace swivelton {
 
@@ -14,27 +19,53 @@ namespace {
 constexpr int TickMilliseconds = 500;
 constexpr int DefaultSplashMilliseconds = 2000;
 const QSize SplashSize(293, 37);
+const QSize PictureSize(277, 24);
+
+// Drawn for the screen's pixel density, so it stays sharp at its size on a scaled desktop.
+QPixmap pictureFor(qreal devicePixelRatio) {
+    QPixmap picture(PictureSize * devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QSvgRenderer(QStringLiteral(":/pictures/splash.svg")).render(&painter);
+    painter.end();
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
 } // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), Panel1(new QFrame(this)),
-      Bevel1(new QFrame(Panel1)), Image1(new QLabel(Panel1)), Timer1(new QTimer(this)), m_duration(SplashTime) {
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_panel(new QFrame(this)),
+      m_bevel(new QFrame(m_panel)), m_picture(new QLabel(m_bevel)), m_timer(new QTimer(this)), m_duration(SplashTime) {
     setObjectName(QStringLiteral("SplashScreen"));
+    m_panel->setObjectName(QStringLiteral("panel"));
+    m_panel->setFrameShape(QFrame::Panel);
+    m_panel->setFrameShadow(QFrame::Raised);
+    m_bevel->setObjectName(QStringLiteral("bevel"));
+    m_bevel->setFrameShape(QFrame::Box);
+    m_bevel->setFrameShadow(QFrame::Sunken);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setPixmap(pictureFor(devicePixelRatioF()));
+    m_picture->setFixedSize(PictureSize);
+    m_timer->setObjectName(QStringLiteral("timer"));
+    m_timer->setInterval(TickMilliseconds);
+    connect(m_timer, &QTimer::timeout, this, &SplashScreen::onSplashTimer);
+
+    // The frames sit around the picture as designed: the bevel 5 and 4 pixels inside the panel, the picture 3 and
+    // 2 inside the bevel. Layouts count margins from inside a frame's line.
+    auto* bevelLayout = new QVBoxLayout(m_bevel);
+    const int bevelLine = m_bevel->frameWidth();
+    bevelLayout->setContentsMargins(std::max(0, 3 - bevelLine), std::max(0, 2 - bevelLine), std::max(0, 3 - bevelLine),
+                                    std::max(0, 3 - bevelLine));
+    bevelLayout->addWidget(m_picture);
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    const int panelLine = m_panel->frameWidth();
+    panelLayout->setContentsMargins(std::max(0, 5 - panelLine), std::max(0, 4 - panelLine), std::max(0, 5 - panelLine),
+                                    std::max(0, 4 - panelLine));
+    panelLayout->addWidget(m_bevel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
     setFixedSize(SplashSize);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(QRect(QPoint(0, 0), SplashSize));
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(5, 4, 283, 29);
-    Bevel1->setFrameShape(QFrame::Box);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 6, 277, 24);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.svg")));
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(TickMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, &SplashScreen::Timer1Timer);
 }
 
 void SplashScreen::RestartTimer() {
@@ -44,11 +75,11 @@ void SplashScreen::RestartTimer() {
     show();
     m_duration = SplashTime > 0 ? SplashTime : DefaultSplashMilliseconds;
     m_ticks = 0;
-    Timer1->start();
+    m_timer->start();
 }
 
 void SplashScreen::EndSplash() {
-    Timer1->stop();
+    m_timer->stop();
     hide();
     setFixedSize(1, 1);
     SplashTime = 0;
@@ -59,7 +90,7 @@ void SplashScreen::showEvent(QShowEvent* event) {
     if (SplashTime == 0 && m_duration > 1000)
         m_duration = 1000;
     m_ticks = 0;
-    Timer1->start();
+    m_timer->start();
 }
 
 void SplashScreen::paintEvent(QPaintEvent* event) {
@@ -69,7 +100,7 @@ void SplashScreen::paintEvent(QPaintEvent* event) {
         QMetaObject::invokeMethod(this, &SplashScreen::EndSplash, Qt::QueuedConnection);
     } else if (SplashTime != -1) {
         SplashTime = -1;
-        Timer1->start();
+        m_timer->start();
     }
 }
 
@@ -83,7 +114,7 @@ void SplashScreen::closeEvent(QCloseEvent* event) {
     QCoreApplication::exit(0);
 }
 
-void SplashScreen::Timer1Timer() {
+void SplashScreen::onSplashTimer() {
     ++m_ticks;
     if (m_ticks >= m_duration / TickMilliseconds)
         EndSplash();

@@ -31,12 +31,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Timer1Timer();
+    void onSplashTimer();
 
-    QFrame* Panel1;
-    QFrame* Bevel1;
-    QLabel* Image1;
-    QTimer* Timer1;
+    QFrame* m_panel;
+    QFrame* m_bevel;
+    QLabel* m_picture;
+    QTimer* m_timer;
     int m_duration;
     int m_ticks = 0;
 };

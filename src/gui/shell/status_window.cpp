@@ -1,59 +1,109 @@
 #include "gui/shell/status_window.h"
 
+#include "gui/common/notice_text.h"
+
 #include <QFontDatabase>
 #include <QFrame>
-#include <QGuiApplication>
+#include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
-#include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace swivelton {
 
+namespace {
+
+const QSize DesignSize(515, 54);
+// The longest status text the walks write ("Skipping " and 76 characters of a line).
+constexpr int WidestStatusCharacters = 85;
+
+} // namespace
+
+// One line of fixed-pitch text that is shortened in the middle, never cut off, when the window is too narrow for
+// it, so the program's name at the end of a path stays readable.
+class StatusLine : public QLabel {
+public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        // Any width will do: the text is shortened to fit.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void setWholeText(const QString& text) {
+        m_wholeText = text;
+        showElided();
+    }
+    const QString& wholeText() const { return m_wholeText; }
+
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QString(WidestStatusCharacters, QLatin1Char('M'))),
+                fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        showElided();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            showElided();
+    }
+
+private:
+    void showElided() { setText(fontMetrics().elidedText(m_wholeText, Qt::ElideMiddle, contentsRect().width())); }
+
+    QString m_wholeText;
+};
+
 StatusWindow::StatusWindow(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), Panel1(new QFrame(this)),
-      ProgressBar1(new QProgressBar(Panel1)), StatusBar1(new QStatusBar(Panel1)) {
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_panel(new QFrame(this)),
+      m_progressBar(new QProgressBar(m_panel)), m_statusLine(new StatusLine(m_panel)) {
     setObjectName(QStringLiteral("StatusWindow"));
-    setWindowTitle(QStringLiteral("Swivelton: Terminating Processes"));
-    setFixedSize(515, 54);
+    // Never shown without a title bar, but window lists and tools still name it.
+    setWindowTitle(tr("Swivelton: Terminating Processes"));
 
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(1, 3, 512, 50);
-    Panel1->setFrameShape(QFrame::Box);
-    Panel1->setFrameShadow(QFrame::Plain);
+    m_panel->setObjectName(QStringLiteral("panel"));
+    m_panel->setFrameShape(QFrame::Box);
+    m_panel->setFrameShadow(QFrame::Plain);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(false);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    // Placed so that the bar stands at (7, 10) of the window.
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(6, 7, 500, 17);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
-
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setGeometry(4, 25, 500, 17);
-    StatusBar1->setSizeGripEnabled(false);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(8);
-    StatusBar1->setFont(fixed);
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->setContentsMargins(5, 6, 5, 5);
+    panelLayout->setSpacing(2);
+    panelLayout->addWidget(m_progressBar);
+    panelLayout->addWidget(m_statusLine);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 3, 2, 1);
+    layout->addWidget(m_panel);
 }
 
 void StatusWindow::setProgress(int percent) {
-    ProgressBar1->setValue(percent);
+    m_progressBar->setValue(percent);
 }
 
 void StatusWindow::setStatusText(const QString& text) {
-    StatusBar1->showMessage(text);
+    m_statusLine->setWholeText(text);
 }
 
 QString StatusWindow::statusText() const {
-    return StatusBar1->currentMessage();
+    return m_statusLine->wholeText();
 }
 
 int StatusWindow::progress() const {
-    return ProgressBar1->value();
+    return m_progressBar->value();
 }
 
 void StatusWindow::showCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Wide enough for the longest status text where the screen allows; the line is shortened beyond that.
+    layout()->activate();
+    const int widest = layout()->sizeHint().width();
+    SizeAndCentre(*this, DesignSize.expandedTo(QSize(widest, 0)));
     show();
     raise();
 }

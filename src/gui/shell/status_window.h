@@ -4,9 +4,10 @@
 
 class QFrame;
 class QProgressBar;
-class QStatusBar;
 
 namespace swivelton {
+
+class StatusLine;
 
 // The progress window of every walk over a list: a progress bar and one status line. It has no title bar and is
 // only ever shown and hidden.
@@ -17,6 +18,7 @@ public:
 
     void setProgress(int percent);
     void setStatusText(const QString& text);
+    // The whole text, also while the line shows it shortened.
     QString statusText() const;
     int progress() const;
 
@@ -24,9 +26,9 @@ public:
     void showCentred();
 
 private:
-    QFrame* Panel1;
-    QProgressBar* ProgressBar1;
-    QStatusBar* StatusBar1;
+    QFrame* m_panel;
+    QProgressBar* m_progressBar;
+    StatusLine* m_statusLine;
 };
 
 } // namespace swivelton

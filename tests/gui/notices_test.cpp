@@ -1,0 +1,238 @@
+#include "gui/common/file_dialog.h"
+#include "gui/common/message_box.h"
+#include "gui/common/notice_text.h"
+#include "gui/editor/empty_lists_notice.h"
+#include "gui/editor/missing_file_dialog.h"
+#include "gui/editor/start_at_login_note.h"
+#include "gui/shell/attention_dialog.h"
+#include "gui/shell/welcome_boxes.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace swivelton;
+
+namespace {
+
+// What a user would see wrong with a shown notice: title-bar buttons, text that needs scrolling or is cut, a window
+// beyond the screen.
+QStringList layoutFaults(const QWidget& window) {
+    QStringList faults;
+    const Qt::WindowFlags flags = window.windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint) || !flags.testFlag(Qt::WindowTitleHint))
+        faults << QStringLiteral("no plain title bar");
+    if (flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint))
+        faults << QStringLiteral("system buttons");
+    if (!flags.testFlag(Qt::WindowStaysOnTopHint))
+        faults << QStringLiteral("not on top");
+    for (const NoticeText* text : window.findChildren<NoticeText*>()) {
+        if (text->verticalScrollBar()->maximum() > 0 || text->heightForWidth(text->width()) > text->height())
+            faults << text->objectName() + QStringLiteral(" scrolls");
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->width() < button->minimumSizeHint().width())
+            faults << button->objectName() + QStringLiteral(" cut");
+    }
+    if (!window.screen()->availableGeometry().contains(window.frameGeometry()))
+        faults << QStringLiteral("beyond the screen");
+    return faults;
+}
+
+// Runs check on the window once its modal loop runs, then presses the named button.
+void whenShown(QWidget& window, const QString& button, std::function<void()> check) {
+    QTimer::singleShot(0, &window, [&window, button, check] {
+        check();
+        window.findChild<QAbstractButton*>(button)->click();
+    });
+}
+
+} // namespace
+
+class NoticesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { MessageBox::takeAnsweredTexts(); }
+
+    void paragraphsJoinIntoWrappableLines_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("trailing blank") << "Double-click to alternate \nbetween"
+                                        << "Double-click to alternate between";
+        QTest::newRow("no trailing blank") << "processes that do not\nterminate"
+                                           << "processes that do not terminate";
+        QTest::newRow("double blanks kept") << "Off state.  When \nnext"
+                                            << "Off state.  When next";
+        QTest::newRow("paragraphs stay apart") << "one \n\ntwo\n\nthree"
+                                               << "one\n\ntwo\n\nthree";
+        QTest::newRow("leading empty line") << "\nfirst \nsecond"
+                                            << "\nfirst second";
+        QTest::newRow("blank-only line ends a paragraph") << "a \n \nb"
+                                                          << "a\n\nb";
+        QTest::newRow("indented items keep their lines")
+            << "This is to:\n    1) Close\n    2) Choose the one\n       to end"
+            << "This is to:\n    1) Close\n    2) Choose the one\n       to end";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void paragraphsJoinIntoWrappableLines() {
+        QFETCH(QString, lines);
+        QFETCH(QString, joined);
+        QCOMPARE(NoticeText::joinParagraphs(lines), joined);
+    }
+
+    // The height a text area asks for is exactly what shows its text without scrolling, at any width.
+    void aTextAreaAsksForTheHeightItsTextNeeds() {
+        NoticeText text;
+        text.setParagraphs(EmptyListsNotice::text() + QStringLiteral("\n\n/a/path/without/any/blank/") +
+                           QString(80, 'p'));
+        text.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&text));
+        const int line = text.fontMetrics().lineSpacing();
+        for (int width : {120, 200, 333, 500}) {
+            const int needed = text.heightForWidth(width);
+            text.resize(width, needed);
+            QTRY_COMPARE(text.size(), QSize(width, needed));
+            QVERIFY2(text.verticalScrollBar()->maximum() == 0, qPrintable(QString::number(width)));
+            text.resize(width, needed - line);
+            QTRY_COMPARE(text.size(), QSize(width, needed - line));
+            QVERIFY2(text.verticalScrollBar()->maximum() > 0, qPrintable(QString::number(width)));
+        }
+    }
+
+    void noTextStatesAWindowsFact_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("welcome") << WelcomeBoxes::welcomeText();
+        QTest::newRow("blurb") << WelcomeBoxes::blurbText();
+        QTest::newRow("empty lists") << EmptyListsNotice::text();
+        QTest::newRow("start at login") << StartAtLoginNote::text(
+            QStringLiteral("/home/u/.config/autostart/S1.desktop"));
+        MissingFileDialog missing;
+        QTest::newRow("missing file") << missing.findChild<NoticeText*>(QStringLiteral("request"))->toPlainText();
+    }
+    void noTextStatesAWindowsFact() {
+        QFETCH(QString, text);
+        for (const char* windowsWording : {"with Windows", "windows starts", "reboot windows", "restart windows",
+                                           "registry", "can might", "Start with"})
+            QVERIFY2(!text.contains(QLatin1String(windowsWording), Qt::CaseInsensitive), windowsWording);
+        QVERIFY(!text.contains(QLatin1String("WIndows")));
+    }
+
+    void theWelcomeBoxesWrapWholeParagraphs() {
+        bool endRequested = false;
+        WelcomeBoxes welcome(endRequested);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        welcome.showWelcome();
+        const QStringList texts = MessageBox::takeAnsweredTexts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts[0].startsWith(QStringLiteral("Welcome to Swivelton\nPlease take the time to read this - it won't "
+                                                   "be shown again !\n\nSwivelton resides in your system tray")));
+        QVERIFY(texts[0].contains(QStringLiteral("(with a double-click of your mouse) between two states")));
+        QVERIFY(texts[0].endsWith(QStringLiteral("to load automatically when you log in.\n\nIt is normal to have to "
+                                                 "log out and back in once or twice while trying to figure out which "
+                                                 "background processes running on your computer can be safely "
+                                                 "terminated and successfully restarted.")));
+        QVERIFY(texts[1].startsWith(QStringLiteral("NEW TO SWIVELTON?\n     A good place to start")));
+        QVERIFY(texts[1].contains(QStringLiteral("To jumpstart Swivelton you might want to try")));
+        QVERIFY(texts[1].contains(QStringLiteral("processes that do not terminate or restart properly")));
+        QVERIFY(texts[1].contains(QStringLiteral("You may have to log out and back in to recover")));
+
+        endRequested = true;
+        welcome.showWelcome();
+        QVERIFY(MessageBox::takeAnsweredTexts().isEmpty());
+    }
+
+    void theAttentionWindowGrowsForALongMessage() {
+        AttentionDialog attention;
+        const QString text = QStringLiteral(
+            "Swivelton was invoked with no filename specified, so the last file used was loaded automatically.  "
+            "However, this configuration file is set to activate and/or terminate when launched.  For safety, this "
+            "can only be performed when Swivelton is invoked with an explicit filename.  If you intended to have "
+            "Swivelton "
+            "perform these actions, you need to change the launcher or command that starts Swivelton to specify the "
+            "name of the target configuration file as a commandline argument.\nA second line");
+        QStringList faults;
+        QSize size;
+        whenShown(attention, QStringLiteral("okButton"), [&] {
+            faults = layoutFaults(attention);
+            size = attention.size();
+            QCOMPARE(attention.focusWidget(), attention.findChild<QPushButton*>(QStringLiteral("okButton")));
+        });
+        attention.ShowAttention(text);
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        QCOMPARE(size.width(), 291);
+        QVERIFY(size.height() > 198);
+        QCOMPARE(attention.text(), text);
+    }
+
+    void theEmptyListsNoticeShowsItsWholeTextInItsDesignSize() {
+        EmptyListsNotice notice;
+        QStringList faults;
+        QString shown;
+        whenShown(notice, QStringLiteral("okButton"), [&] {
+            faults = layoutFaults(notice);
+            shown = notice.findChild<NoticeText*>(QStringLiteral("text"))->toPlainText();
+            // Enter answers the window, not the text.
+            QCOMPARE(notice.focusWidget(), notice.findChild<QPushButton*>(QStringLiteral("okButton")));
+        });
+        notice.showNotice();
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        QCOMPARE(shown, NoticeText::joinParagraphs(EmptyListsNotice::text()));
+        QVERIFY(notice.font().pointSizeF() <
+                notice.findChild<NoticeText*>(QStringLiteral("text"))->font().pointSizeF());
+    }
+
+    void theStartAtLoginNoteWrapsAndCancelsWithEsc() {
+        StartAtLoginNote note;
+        const QString location = QStringLiteral("/home/someone/.config/autostart/") + QString(120, 'n') +
+                                 QStringLiteral("/Swivelton1.desktop");
+        QStringList faults;
+        whenShown(note, QStringLiteral("okButton"), [&] { faults = layoutFaults(note); });
+        QVERIFY(note.confirmNewStartEntry(location.toStdString()));
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        QVERIFY(note.findChild<NoticeText*>(QStringLiteral("text"))->toPlainText().contains(location));
+
+        QTimer::singleShot(0, &note, [&note] { QTest::keyClick(&note, Qt::Key_Escape); });
+        QVERIFY(!note.confirmNewStartEntry(location.toStdString()));
+        whenShown(note, QStringLiteral("cancelButton"), [] {});
+        QVERIFY(!note.confirmNewStartEntry(location.toStdString()));
+    }
+
+    void theMissingFileDialogFitsAnyNameAndLeavesOnlyByOk() {
+        MissingFileDialog dialog;
+        const std::string name = "/srv/" + std::string(300, 'x') + "/gone.tni";
+        QStringList faults;
+        bool stayedAfterEsc = false;
+        whenShown(dialog, QStringLiteral("okButton"), [&] {
+            faults = layoutFaults(dialog);
+            QCOMPARE(dialog.findChild<NoticeText*>(QStringLiteral("fileName"))->toPlainText(),
+                     QString::fromStdString(name));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            stayedAfterEsc = dialog.isVisible();
+            dialog.findChild<QRadioButton*>(QStringLiteral("deleteChoice"))->setChecked(true);
+        });
+        QCOMPARE(dialog.ask(name).choice, MissingFileDialog::Choice::Delete);
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        QVERIFY(stayedAfterEsc);
+
+        // Ignore is chosen again at every showing; Browse hands over the picked file.
+        whenShown(dialog, QStringLiteral("okButton"), [&] {
+            QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("ignoreChoice"))->isChecked());
+            dialog.findChild<QRadioButton*>(QStringLiteral("browseChoice"))->setChecked(true);
+        });
+        FileDialog::setNextFileName(QStringLiteral("/srv/found.tni"));
+        const MissingFileDialog::Answer browsed = dialog.ask("/srv/gone.tni");
+        QCOMPARE(browsed.choice, MissingFileDialog::Choice::Browse);
+        QCOMPARE(browsed.file, std::string("/srv/found.tni"));
+    }
+};
+
+QTEST_MAIN(NoticesTest)
+#include "notices_test.moc"
