@@ -40,7 +40,7 @@ struct Picker {
         backend.add(1200, "/usr/bin/kate").titles = {"notes.txt - Kate", "Folder listing of the /home/"};
         // A name of more than 19 characters with blanks: its row cannot be split back into name and folder.
         backend.add(310, "/opt/my tools/A Very Long Program Name");
-        backend.add(77, "/usr/lib/xorg/Xorg");
+        backend.add(77, "/usr/lib/xorg/Xorg").unsafe = true;
         backend.add(backend.self, backend.selfPath);
     }
 

@@ -81,11 +81,11 @@ public:
 
     PathStyle pathStyle() const override { return style; }
     bool isUntouchable(std::uint32_t pid) const override { return pid == 0 || pid == 1 || pid == self; }
-    // The processes a test marks, and pid 1 as on a real system.
+    // The processes a test marks, and as on a real system pid 1 and every instance of our own executable.
     bool isUnsafe(const RunningProcess& process) const override {
         const auto found = std::find_if(processes.begin(), processes.end(),
                                         [&](const FakeProcess& p) { return p.process.pid == process.process.pid; });
-        return process.process.pid == 1 || (found != processes.end() && found->unsafe);
+        return process.process.pid == 1 || process.path == selfPath || (found != processes.end() && found->unsafe);
     }
 
 private:
