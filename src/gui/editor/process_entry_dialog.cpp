@@ -138,15 +138,19 @@ void ProcessEntryDialog::setMode(Mode mode) {
 }
 
 bool ProcessEntryDialog::ask(Purpose purpose) {
-    if (purpose == Purpose::Add && m_showHint)
-        m_showHint = !m_hint->askOver(*this);
+    // The hint comes before an Add only.
+    bool noHint = false;
+    bool& showHint = purpose == Purpose::Add ? m_showHint : noHint;
     m_ui->addRunLine->setChecked(false);
     if (purpose == Purpose::Add)
         setMode(Mode::Learning);
     m_ui->processEdit->setFocus();
-    if (!s_answers.isEmpty())
+    if (!s_answers.isEmpty()) {
+        if (showHint)
+            showHint = !m_hint->askOver(*this);
         return s_answers.takeFirst()(*this);
-    return exec() == QDialog::Accepted;
+    }
+    return m_hint->execUnder(*this, showHint) == QDialog::Accepted;
 }
 
 void ProcessEntryDialog::setNextAnswer(Answer answer) {

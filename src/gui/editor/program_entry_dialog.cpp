@@ -142,12 +142,16 @@ void ProgramEntryDialog::setStartMode(WindowShow mode) {
 }
 
 bool ProgramEntryDialog::ask(Purpose purpose) {
-    if (purpose == Purpose::Add && m_showHint)
-        m_showHint = !m_hint->askOver(*this);
+    // The hint comes before an Add only.
+    bool noHint = false;
+    bool& showHint = purpose == Purpose::Add ? m_showHint : noHint;
     m_ui->programEdit->setFocus();
-    if (!s_answers.isEmpty())
+    if (!s_answers.isEmpty()) {
+        if (showHint)
+            showHint = !m_hint->askOver(*this);
         return s_answers.takeFirst()(*this);
-    return exec() == QDialog::Accepted;
+    }
+    return m_hint->execUnder(*this, showHint) == QDialog::Accepted;
 }
 
 void ProgramEntryDialog::setNextAnswer(Answer answer) {
