@@ -50,14 +50,26 @@ protected:
         return title.exitCode == 0 ? title.output : std::string();
     }
 
-    // Keys go to whatever has the focus, so each step first waits for its window to have it.
+    // Keys go to whatever has the focus, so each step first waits for its window to have it. A window manager
+    // may leave the focus nowhere when a popup or a dialog closes; the window is then activated, as a click would.
     bool focused(const std::string& title) const {
-        return waitUntil([&] { return activeWindowTitle() == title; }, 30s);
+        int polls = 0;
+        return waitUntil(
+            [&] {
+                if (activeWindowTitle() == title)
+                    return true;
+                if (++polls % 50 == 0)
+                    desktop.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowactivate"});
+                return false;
+            },
+            30s);
     }
 
     bool pressIn(const std::string& title, const std::vector<std::string>& keys) const {
-        if (!focused(title))
+        if (!focused(title)) {
+            ADD_FAILURE() << "'" << title << "' does not have the focus; active: '" << activeWindowTitle() << "'";
             return false;
+        }
         std::vector<std::string> arguments{"key", "--delay", "50"};
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         return desktop.xdotool(arguments);
@@ -71,38 +83,12 @@ protected:
         return desktop.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
     }
 
-    // Which of these windows has the focus once one of them has it, or nothing after the bound.
-    std::string focusedOneOf(const std::vector<std::string>& titles, std::chrono::milliseconds bound) const {
-        std::string title;
-        waitUntil(
-            [&] {
-                title = activeWindowTitle();
-                return std::find(titles.begin(), titles.end(), title) != titles.end();
-            },
-            bound);
-        return std::find(titles.begin(), titles.end(), title) != titles.end() ? title : std::string();
-    }
-
-    // Moves the focus through the options window, one stop at a time in the given direction, until the popup menu's
-    // "&Add" opens the wanted entry dialog. The stops of the window's tab order beyond its lists are not ordered by
-    // position, so the test looks for the list instead of counting. A first Add shows its hint over the dialog.
-    bool openAddDialog(const std::string& key, const std::string& dialog) const {
-        const std::vector<std::string> dialogs{"Program Entry", "Process Entry"};
-        for (int stop = 0; stop < 30; ++stop) {
-            if (!pressIn("Swivelton", {key, "Menu", "a"}))
-                return false;
-            std::string opened = focusedOneOf({"Important Hint", "Program Entry", "Process Entry"}, 3s);
-            if (opened == "Important Hint") {
-                desktop.xdotool({"key", "Return"});
-                waitUntil([&] { return !shown("Important Hint"); }, 20s);
-                opened = focusedOneOf(dialogs, 20s);
-            }
-            if (opened == dialog)
-                return true;
-            // Another list's dialog, or a popup menu of another control: closed unchanged.
-            desktop.xdotool({"key", "Escape"});
-        }
-        return false;
+    // Presses the keys that reach a list in the options window and its popup menu's "&Add"; a first Add shows
+    // its hint over the entry dialog, which Enter closes.
+    bool openAddDialog(const std::vector<std::string>& toTheList, const std::string& dialog) const {
+        std::vector<std::string> keys = toTheList;
+        keys.insert(keys.end(), {"Menu", "a"});
+        return pressIn("Swivelton", keys) && pressIn("Important Hint", {"Return"}) && focused(dialog);
     }
 
     DesktopSession desktop;
@@ -118,15 +104,15 @@ TEST_F(EditorSystemTest, KeysAloneAddARunAndATerminateLineAndSaveThem) {
 
     ChildProcess swivelton({SWIVELTON_BINARY}, desktop.environment(), desktop.home());
 
-    ASSERT_TRUE(openAddDialog("shift+Tab", "Program Entry")) << swivelton.output();
+    ASSERT_TRUE(openAddDialog({}, "Program Entry")) << swivelton.output();
     ASSERT_TRUE(typeIn("Program Entry", target)) << swivelton.output();
     // Past the browse button to the arguments.
     ASSERT_TRUE(pressIn("Program Entry", {"Tab", "Tab"}));
     ASSERT_TRUE(typeIn("Program Entry", "600"));
     ASSERT_TRUE(pressIn("Program Entry", {"Return"}));
 
-    // The focus is back on the Run list; the Terminate list follows it.
-    ASSERT_TRUE(openAddDialog("Tab", "Process Entry")) << swivelton.output();
+    // The focus is back on the Run list; the Terminate list follows it (past the BrowseKill button).
+    ASSERT_TRUE(openAddDialog({"Tab"}, "Process Entry")) << swivelton.output();
     ASSERT_TRUE(pressIn("Process Entry", {"Tab", "space"})) << swivelton.output();
     // The picker's rows start with the pid, and no other row starts with these digits and a blank: typing them
     // selects the target's row.

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace swivelton {
 
@@ -83,12 +82,6 @@ bool FirstEntryHint::askOver(QWidget& entryDialog) {
     const bool dontShowAgain = ask();
     entryDialog.hide();
     return dontShowAgain;
-}
-
-int FirstEntryHint::execUnder(QDialog& entryDialog, bool& showHint) {
-    if (showHint)
-        QTimer::singleShot(0, &entryDialog, [this, &showHint] { showHint = !ask(); });
-    return entryDialog.exec();
 }
 
 void FirstEntryHint::fitText() {

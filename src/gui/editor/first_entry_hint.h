@@ -26,10 +26,6 @@ public:
     bool ask();
     // The same, with the entry dialog standing behind the hint while it shows.
     bool askOver(QWidget& entryDialog);
-    // Runs the entry dialog modally; while showHint is set, the hint opens over it first and clears showHint when
-    // dismissed for good. The hint opens once the dialog is up, so closing it hands the keyboard back to the
-    // dialog.
-    int execUnder(QDialog& entryDialog, bool& showHint);
 
     // Tests answer the next showing in advance with the state the box has when the hint closes.
     static void setNextAnswer(bool dontShowAgain);

@@ -91,6 +91,8 @@ OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& servic
     // BrowseKill arrives with its own window.
     m_ui->browseKillButton->setEnabled(false);
     connectEdits();
+    // The lists are what the window is mostly used for: the keyboard starts there.
+    m_ui->runList->setFocus();
 
     setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - FrameSize));
     setOuterSize(DesignSize);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace swivelton {
 
@@ -138,19 +139,18 @@ void ProcessEntryDialog::setMode(Mode mode) {
 }
 
 bool ProcessEntryDialog::ask(Purpose purpose) {
-    // The hint comes before an Add only.
-    bool noHint = false;
-    bool& showHint = purpose == Purpose::Add ? m_showHint : noHint;
+    if (purpose == Purpose::Add && m_showHint)
+        m_showHint = !m_hint->askOver(*this);
     m_ui->addRunLine->setChecked(false);
     if (purpose == Purpose::Add)
         setMode(Mode::Learning);
     m_ui->processEdit->setFocus();
-    if (!s_answers.isEmpty()) {
-        if (showHint)
-            showHint = !m_hint->askOver(*this);
+    if (!s_answers.isEmpty())
         return s_answers.takeFirst()(*this);
-    }
-    return m_hint->execUnder(*this, showHint) == QDialog::Accepted;
+    // Shown again right after the hint, the dialog asks for the keyboard, which a window manager may otherwise
+    // leave with the window below.
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
+    return exec() == QDialog::Accepted;
 }
 
 void ProcessEntryDialog::setNextAnswer(Answer answer) {

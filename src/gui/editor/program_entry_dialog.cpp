@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace swivelton {
 
@@ -142,16 +143,15 @@ void ProgramEntryDialog::setStartMode(WindowShow mode) {
 }
 
 bool ProgramEntryDialog::ask(Purpose purpose) {
-    // The hint comes before an Add only.
-    bool noHint = false;
-    bool& showHint = purpose == Purpose::Add ? m_showHint : noHint;
+    if (purpose == Purpose::Add && m_showHint)
+        m_showHint = !m_hint->askOver(*this);
     m_ui->programEdit->setFocus();
-    if (!s_answers.isEmpty()) {
-        if (showHint)
-            showHint = !m_hint->askOver(*this);
+    if (!s_answers.isEmpty())
         return s_answers.takeFirst()(*this);
-    }
-    return m_hint->execUnder(*this, showHint) == QDialog::Accepted;
+    // Shown again right after the hint, the dialog asks for the keyboard, which a window manager may otherwise
+    // leave with the window below.
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
+    return exec() == QDialog::Accepted;
 }
 
 void ProgramEntryDialog::setNextAnswer(Answer answer) {
