@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class AutoAddAdvert;
+}
+
+namespace swivelton {
+
+// Shown once to a new user after the welcome: where to start, and what AutoAdd can do.
+class AutoAddAdvert : public QDialog {
+    Q_OBJECT
+public:
+    explicit AutoAddAdvert(QWidget* parent = nullptr);
+    ~AutoAddAdvert() override;
+
+    // Shows the window modally until OK.
+    void showAdvert();
+
+    static QString greeting();
+    static QString feature();
+
+private:
+    std::unique_ptr<Ui::AutoAddAdvert> m_ui;
+};
+
+} // namespace swivelton

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class AutoAddConfirmation;
+}
+
+namespace swivelton {
+
+// Says what AutoAdd will do, with its warnings, before it runs.
+class AutoAddConfirmation : public QDialog {
+    Q_OBJECT
+public:
+    explicit AutoAddConfirmation(QWidget* parent = nullptr);
+    ~AutoAddConfirmation() override;
+
+    // Shows the window modally; true when the user chose to run AutoAdd.
+    bool confirm();
+
+    static QString introduction();
+    static QString warnings();
+
+private:
+    std::unique_ptr<Ui::AutoAddConfirmation> m_ui;
+};
+
+} // namespace swivelton

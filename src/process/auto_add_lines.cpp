@@ -1,0 +1,60 @@
+#include "process/auto_add_lines.h"
+
+#include "config/entry_line.h"
+#include "config/ini_document.h"
+#include "config/utf8.h"
+
+#include <algorithm>
+
+namespace swivelton {
+
+namespace {
+
+constexpr std::size_t TailIndex = ProcessSnapshot::PidColumnWidth;
+
+// A path a line can name exactly. Braces become "?", which matches only one character; a "*" would match any run
+// of them. Trimming would drop a trailing blank and a line break would split the line in the file.
+bool nameableByALine(const std::string& path) {
+    if (path.empty() || static_cast<unsigned char>(path.back()) <= ' ')
+        return false;
+    return path.find_first_of("\n\r*") == std::string::npos;
+}
+
+} // namespace
+
+std::optional<AutoAddLines> AutoAddLinesFor(const SnapshotRow& row, PathStyle style) {
+    if (row.isTitle || row.unsafe || !nameableByALine(row.matchText))
+        return std::nullopt;
+    const std::string path = NeutralizeBraces(row.matchText);
+    AutoAddLines lines;
+    lines.listText = Trim(NeutralizeBraces(std::string_view(row.text).substr(utf8::byteOffset(row.text, TailIndex))));
+    // The options as a list shows them after the name and folder, in the order the lines keep them.
+    const std::string comment = std::string(" {rem ") + AutoAddComment + "}";
+    lines.terminateLine = path + comment + " {polite}";
+    lines.runLine = path + comment + " {nop " + path + "}";
+    // The file keeps no longer values; a cut line would name another path.
+    if (utf8::charCount(lines.runLine) > IniDocument::MaxValueLength)
+        return std::nullopt;
+    // A row whose text was written in another path style would never count as listed.
+    if (StripOptions(LineToListText(lines.terminateLine, style)) != lines.listText)
+        return std::nullopt;
+    return lines;
+}
+
+AutoAddCounts AddUnlistedPrograms(const std::vector<SnapshotRow>& rows, PathStyle style, const CheckList& terminateList,
+                                  const AppendLine& appendTerminate, const CheckList& runList,
+                                  const AppendLine& appendRun) {
+    AutoAddCounts counts;
+    for (const SnapshotRow& row : rows) {
+        const std::optional<AutoAddLines> lines = AutoAddLinesFor(row, style);
+        if (!lines)
+            continue;
+        if (!IsListed(lines->listText, terminateList) && appendTerminate(lines->terminateLine))
+            ++counts.processesAdded;
+        if (!IsListed(lines->listText, runList) && appendRun(lines->runLine))
+            ++counts.programsAdded;
+    }
+    return counts;
+}
+
+} // namespace swivelton

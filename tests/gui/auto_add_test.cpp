@@ -1,0 +1,242 @@
+#include "gui/common/message_box.h"
+#include "gui/common/notice_text.h"
+#include "gui/editor/auto_add.h"
+#include "gui/editor/auto_add_advert.h"
+#include "gui/editor/auto_add_confirmation.h"
+#include "gui/editor/auto_add_result.h"
+#include "gui/editor/check_list_model.h"
+#include "gui/editor/process_picker.h"
+#include "gui_fakes.h"
+#include "process/process_snapshot.h"
+
+#include "../unit/fake_process_backend.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace swivelton;
+
+namespace {
+
+const std::string Rem = " {rem autoadded}";
+
+// The options window's two lists and changed mark, over processes that exist only in the test.
+struct Setup {
+    testing::Timeline timeline;
+    testing::FakeProcessBackend backend{timeline};
+    ProcessSnapshot snapshot{backend};
+    testing::FakeHelp help;
+    ProcessPicker picker{snapshot, help};
+    CheckList terminateList{PathStyle::Posix};
+    CheckList runList{PathStyle::Posix};
+    CheckListModel terminateModel{terminateList};
+    CheckListModel runModel{runList};
+    QListView terminateView;
+    QListView runView;
+    int dirtyMarks = 0;
+    AutoAdd autoAdd{picker, snapshot};
+
+    Setup() {
+        terminateView.setModel(&terminateModel);
+        runView.setModel(&runModel);
+    }
+    void run() {
+        autoAdd.run({terminateView, runView, [this] { ++dirtyMarks; }});
+    }
+    std::vector<std::string> lines(const CheckList& list) const {
+        std::vector<std::string> result;
+        for (const CheckItem& item : list.items())
+            result.push_back(item.line + (item.checked ? "" : " (unchecked)"));
+        return result;
+    }
+};
+
+QStringList layoutFaults(const QWidget& window) {
+    QStringList faults;
+    const Qt::WindowFlags flags = window.windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint) || !flags.testFlag(Qt::WindowTitleHint))
+        faults << QStringLiteral("no plain title bar");
+    if (flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint))
+        faults << QStringLiteral("system buttons");
+    if (!flags.testFlag(Qt::WindowStaysOnTopHint))
+        faults << QStringLiteral("not on top");
+    // On a screen too small for the whole text the window takes its full height and the text scrolls.
+    const int frame = window.style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                      2 * window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const bool asTallAsTheScreen =
+        window.frameGeometry().height() + frame >= window.screen()->availableGeometry().height();
+    for (const NoticeText* text : window.findChildren<NoticeText*>()) {
+        if (asTallAsTheScreen)
+            break;
+        if (text->verticalScrollBar()->maximum() > 0 || text->heightForWidth(text->width()) > text->height())
+            faults << text->objectName() + QStringLiteral(" scrolls");
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->height() < label->heightForWidth(label->width()))
+            faults << label->objectName() + QStringLiteral(" cut");
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->width() < button->minimumSizeHint().width())
+            faults << button->objectName() + QStringLiteral(" cut");
+    }
+    if (!window.screen()->availableGeometry().contains(window.frameGeometry()))
+        faults << QStringLiteral("beyond the screen");
+    return faults;
+}
+
+// Runs check on the window once its modal loop runs, then presses the named button.
+void whenShown(QWidget& window, const QString& button, std::function<void()> check) {
+    QTimer::singleShot(0, &window, [&window, button, check] {
+        check();
+        window.findChild<QAbstractButton*>(button)->click();
+    });
+}
+
+QString shownText(const QWidget& window, const char* name) {
+    return window.findChild<NoticeText*>(QString::fromLatin1(name))->toPlainText();
+}
+
+} // namespace
+
+class AutoAddTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { MessageBox::takeAnsweredTexts(); }
+
+    void cancelChangesNothing() {
+        Setup setup;
+        setup.backend.add(10, "/usr/bin/kate");
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        setup.run();
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{AutoAddConfirmation::introduction()});
+        QCOMPARE(setup.backend.enumerations, 0);
+        QVERIFY(setup.terminateList.empty() && setup.runList.empty());
+        QCOMPARE(setup.dirtyMarks, 0);
+    }
+
+    void addsCheckedLinesSelectsTheLastAndReports() {
+        Setup setup;
+        setup.backend.add(20, "/usr/bin/kate").titles = {"notes.txt - Kate"};
+        setup.backend.add(21, "/usr/bin/kate");
+        setup.backend.add(22, "/usr/bin/gedit");
+        setup.backend.add(23, "/usr/lib/xorg/Xorg").unsafe = true;
+        setup.terminateList.append("/usr/bin/gedit {harsh}", false);
+        setup.terminateModel.reload();
+        setup.picker.findChild<QCheckBox*>(QStringLiteral("windowTitlesBox"))->setChecked(true);
+
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        setup.run();
+
+        QCOMPARE(MessageBox::takeAnsweredTexts(),
+                 (QStringList{AutoAddConfirmation::introduction(),
+                              QStringLiteral("1 processes added to Termination list, 2 added to Run list.")}));
+        const std::vector<std::string> terminate{"/usr/bin/gedit {harsh} (unchecked)",
+                                                 "/usr/bin/kate" + Rem + " {polite}"};
+        const std::vector<std::string> run{"/usr/bin/kate" + Rem + " {nop /usr/bin/kate}",
+                                           "/usr/bin/gedit" + Rem + " {nop /usr/bin/gedit}"};
+        QCOMPARE(setup.lines(setup.terminateList), terminate);
+        QCOMPARE(setup.lines(setup.runList), run);
+        QCOMPARE(setup.terminateView.currentIndex().row(), 1);
+        QCOMPARE(setup.runView.currentIndex().row(), 1);
+        QCOMPARE(setup.dirtyMarks, 3);
+    }
+
+    void theHeadlineCountsEachListSeparately() {
+        Setup setup;
+        setup.backend.add(30, "/usr/bin/gedit");
+        setup.terminateList.append("/usr/bin/gedit", true);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        setup.run();
+        QCOMPARE(MessageBox::takeAnsweredTexts().value(1),
+                 QStringLiteral("0 processes added to Termination list, 1 added to Run list."));
+    }
+
+    void nothingNewSaysSo() {
+        Setup setup;
+        setup.backend.add(40, "/usr/lib/xorg/Xorg").unsafe = true;
+        setup.backend.add(41, "/usr/bin/kate").titles = {"notes.txt - Kate"};
+        setup.terminateList.append("/usr/bin/kate {polite}", true);
+        setup.runList.append("/usr/bin/kate", false);
+        setup.picker.findChild<QCheckBox*>(QStringLiteral("windowTitlesBox"))->setChecked(true);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        setup.run();
+        QCOMPARE(MessageBox::takeAnsweredTexts(),
+                 (QStringList{AutoAddConfirmation::introduction(),
+                              QStringLiteral("No new programs found running to add to Terminate or Run lists.")}));
+        QCOMPARE(setup.terminateList.size(), 1u);
+        QCOMPARE(setup.runList.size(), 1u);
+        QCOMPARE(setup.dirtyMarks, 0);
+    }
+
+    void theConfirmationShowsItsWarningsAndRunsOnlyWhenAsked() {
+        AutoAddConfirmation confirmation;
+        QCOMPARE(confirmation.windowTitle(), QStringLiteral("AutoAdd"));
+        QStringList faults;
+        whenShown(confirmation, QStringLiteral("runButton"), [&] {
+            faults = layoutFaults(confirmation);
+            QCOMPARE(confirmation.focusWidget(), confirmation.findChild<QPushButton*>(QStringLiteral("runButton")));
+            QCOMPARE(confirmation.findChild<QPushButton*>(QStringLiteral("runButton"))->text(),
+                     QStringLiteral("Run AutoAdd"));
+        });
+        QVERIFY(confirmation.confirm());
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        const QString warnings = shownText(confirmation, "warnings");
+        QVERIFY(warnings.startsWith(QStringLiteral("\nWarning #1\nSome programs cannot be safely terminated")));
+        QVERIFY(warnings.contains(QStringLiteral("\n\nWarning #3\nAfter AutoAdd finishes")));
+        QVERIFY(warnings.contains(QStringLiteral("such as virus scanners, etc., which you may want to disable")));
+        QVERIFY(warnings.endsWith(QStringLiteral("change the termination mode for these entries to \"normal\" or "
+                                                 "\"harsh.\"")));
+
+        whenShown(confirmation, QStringLiteral("cancelButton"), [] {});
+        QVERIFY(!confirmation.confirm());
+        QTimer::singleShot(0, &confirmation, [&] { QTest::keyClick(&confirmation, Qt::Key_Escape); });
+        QVERIFY(!confirmation.confirm());
+    }
+
+    void theResultAndTheAdvertShowTheirWholeTexts() {
+        AutoAddResult result;
+        QCOMPARE(result.windowTitle(), QStringLiteral("AutoAdd Complete"));
+        QStringList faults;
+        whenShown(result, QStringLiteral("okButton"), [&] { faults = layoutFaults(result); });
+        result.showResult(12, 7);
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        QCOMPARE(result.findChild<QLabel*>(QStringLiteral("headline"))->text(),
+                 QStringLiteral("12 processes added to Termination list, 7 added to Run list."));
+        QVERIFY(shownText(result, "explanation")
+                    .contains(QStringLiteral("the comment \"autoadded\" has been appended to each new entry")));
+
+        AutoAddAdvert advert;
+        QCOMPARE(advert.windowTitle(), QStringLiteral("New Feature Blurb"));
+        whenShown(advert, QStringLiteral("okButton"), [&] { faults = layoutFaults(advert); });
+        advert.showAdvert();
+        QCOMPARE(faults.join(QStringLiteral("; ")), QString());
+        QCOMPARE(shownText(advert, "greeting"),
+                 QStringLiteral("NEW TO SWIVELTON?\n     A good place to start is the \"Getting Started\" selection "
+                                "in the Help Menu."));
+        QVERIFY(shownText(advert, "feature").startsWith(QStringLiteral("\nTo jumpstart Swivelton you might want")));
+    }
+
+    void noTextStatesAWindowsFact() {
+        for (const QString& text :
+             {AutoAddConfirmation::warnings(), AutoAddResult::explanation(), AutoAddAdvert::feature()}) {
+            for (const char* windowsWording :
+                 {"with Windows", "windows could", "restart windows", "can might", "indentify"})
+                QVERIFY2(!text.contains(QLatin1String(windowsWording), Qt::CaseInsensitive), windowsWording);
+        }
+    }
+};
+
+QTEST_MAIN(AutoAddTest)
+#include "auto_add_test.moc"
