@@ -221,22 +221,25 @@ void BM_FloorDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorDelete)->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps each benchmark's fastest wall and CPU times per iteration for the summary.
-// The CPU time is the steadier of the two on a busy machine.
+// Prints the runs as usual and keeps each benchmark's wall and CPU times per iteration for the summary: the median
+// of the repetitions where there are any, else the fastest run. The CPU time is the steadier on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
                 continue;
-            const auto iterations = static_cast<double>(run.iterations);
-            const Times times{run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations};
+            const double toSeconds = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() * toSeconds, run.GetAdjustedCPUTime() * toSeconds, median};
             auto [kept, fresh] = m_times.try_emplace(run.run_name.function_name, times);
-            if (!fresh) {
-                kept->second.wall = std::min(kept->second.wall, times.wall);
-                kept->second.cpu = std::min(kept->second.cpu, times.cpu);
-            }
+            if (fresh || kept->second.median)
+                continue;
+            if (median)
+                kept->second = times;
+            else
+                kept->second = {std::min(kept->second.wall, times.wall), std::min(kept->second.cpu, times.cpu), false};
         }
     }
 
@@ -266,6 +269,7 @@ private:
     struct Times {
         double wall;
         double cpu;
+        bool median;
     };
     std::map<std::string, Times> m_times;
 };
