@@ -1,9 +1,9 @@
 #include "gui/common/file_dialog.h"
-#include "gui/common/help_topics.h"
 #include "gui/editor/first_entry_hint.h"
 #include "gui/editor/process_entry_dialog.h"
-#include "gui/editor/process_picking.h"
 #include "gui/editor/program_entry_dialog.h"
+
+#include "gui_fakes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,27 +20,6 @@
 using namespace swivelton;
 
 namespace {
-
-class FakePicker : public ProcessPicking {
-public:
-    std::optional<std::string> answer;
-    QList<bool> refreshes;
-
-    std::optional<std::string> pickEntryText(bool refreshFirst) override {
-        refreshes << refreshFirst;
-        return answer;
-    }
-};
-
-class FakeHelp : public HelpTopics {
-public:
-    bool isAvailable = true;
-    QList<int> topics;
-
-    bool available() const override { return isAvailable; }
-    void openTopic(int contextNumber) override { topics << contextNumber; }
-    void openContents() override { topics << 0; }
-};
 
 // Answers the modal windows that open while it lives, in order, and records their names. A window no handler is
 // left for is rejected, so a test fails instead of blocking.
@@ -91,8 +70,8 @@ bool pressOk(ProgramEntryDialog&) {
 
 class EntryDialogsTest : public QObject {
     Q_OBJECT
-    FakePicker m_picker;
-    FakeHelp m_help;
+    testing::FakePicker m_picker;
+    testing::FakeHelp m_help;
     bool m_programHint = false;
     bool m_processHint = false;
 
@@ -324,8 +303,8 @@ private slots:
 
     void helpOpensTheDialogsTopicOrIsDisabled() {
         for (bool available : {true, false}) {
-            FakeHelp help;
-            help.isAvailable = available;
+            testing::FakeHelp help;
+            help.pagesExist = available;
             ProgramEntryDialog program(m_picker, help, m_programHint);
             ProcessEntryDialog process(m_picker, help, m_processHint);
             for (QDialog* dialog : {static_cast<QDialog*>(&program), static_cast<QDialog*>(&process)}) {
@@ -333,7 +312,7 @@ private slots:
                 QCOMPARE(button->isEnabled(), available);
                 button->click();
             }
-            QCOMPARE(help.topics, (available ? QList<int>{2, 3} : QList<int>{}));
+            QCOMPARE(help.opened, (available ? QList<int>{2, 3} : QList<int>{}));
         }
     }
 

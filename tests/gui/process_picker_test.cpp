@@ -1,6 +1,7 @@
-#include "gui/common/help_topics.h"
 #include "gui/editor/process_picker.h"
 #include "process/process_snapshot.h"
+
+#include "gui_fakes.h"
 
 #include "../unit/fake_process_backend.h"
 
@@ -18,22 +19,12 @@ using namespace swivelton;
 
 namespace {
 
-class FakeHelp : public HelpTopics {
-public:
-    bool available() const override { return pagesExist; }
-    void openTopic(int contextNumber) override { opened << contextNumber; }
-    void openContents() override { opened << 0; }
-
-    bool pagesExist = true;
-    QList<int> opened;
-};
-
 // A picker over a snapshot of processes that exist only in the test.
 struct Picker {
     testing::Timeline timeline;
     testing::FakeProcessBackend backend{timeline};
     ProcessSnapshot snapshot{backend};
-    FakeHelp help;
+    testing::FakeHelp help;
     ProcessPicker form{snapshot, help};
 
     Picker() {
