@@ -3,12 +3,16 @@
 #include "config/start_with_login.h"
 #include "config/toggle_config.h"
 #include "gui/common/walk_gate.h"
+#include "gui/editor/auto_add.h"
 #include "gui/editor/options_window.h"
+#include "gui/editor/process_picker.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
+#include "process/process_snapshot.h"
 
 #include "gui_fakes.h"
 
+#include "../unit/fake_process_backend.h"
 #include "../unit/recording_messages.h"
 #include "../unit/temporary_folder.h"
 
@@ -38,10 +42,15 @@ struct OptionsFixture : ConfigurationFixture {
     WalkGate walks;
     FakeHelp help;
     FakePicker picker;
+    Timeline timeline;
+    FakeProcessBackend backend{timeline};
+    ProcessSnapshot snapshot{backend};
+    ProcessPicker autoAddPicker{snapshot, help};
+    AutoAdd autoAdd{autoAddPicker, snapshot};
     bool programHint = false;
     bool processHint = false;
-    OptionsWindow options{config,
-                          OptionsServices{startWithLogin, commands, walks, help, picker, programHint, processHint}};
+    OptionsWindow options{
+        config, OptionsServices{startWithLogin, commands, walks, help, picker, autoAdd, programHint, processHint}};
 };
 
 } // namespace swivelton::testing

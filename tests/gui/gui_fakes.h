@@ -47,6 +47,7 @@ public:
         calls << QString::fromStdString("terminate " + line);
         return rewritten.empty() ? line : rewritten;
     }
+    void showAbout() override { calls << "about"; }
 
     QStringList calls;
     std::string rewritten;

@@ -1,11 +1,13 @@
 #include "gui/common/file_dialog.h"
 #include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
+#include "gui/editor/auto_add_advert.h"
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/editor/missing_file_dialog.h"
 #include "gui/editor/start_at_login_note.h"
 #include "gui/shell/attention_dialog.h"
-#include "gui/shell/welcome_boxes.h"
+#include "gui/shell/first_run_welcome.h"
+#include "gui/shell/welcome_window.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -108,8 +110,8 @@ private slots:
 
     void noTextStatesAWindowsFact_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("welcome") << WelcomeBoxes::welcomeText();
-        QTest::newRow("blurb") << WelcomeBoxes::blurbText();
+        QTest::newRow("welcome") << WelcomeWindow::text();
+        QTest::newRow("advert") << AutoAddAdvert::greeting() + AutoAddAdvert::feature();
         QTest::newRow("empty lists") << EmptyListsNotice::text();
         QTest::newRow("start at login") << StartAtLoginNote::text(
             QStringLiteral("/home/u/.config/autostart/S1.desktop"));
@@ -124,25 +126,14 @@ private slots:
         QVERIFY(!text.contains(QLatin1String("WIndows")));
     }
 
-    void theWelcomeBoxesWrapWholeParagraphs() {
+    // A first start shows the welcome and then the word on AutoAdd; an ending program shows neither.
+    void aFirstRunWelcomesThenPointsToAutoAdd() {
         bool endRequested = false;
-        WelcomeBoxes welcome(endRequested);
+        FirstRunWelcome welcome(endRequested);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         welcome.showWelcome();
-        const QStringList texts = MessageBox::takeAnsweredTexts();
-        QCOMPARE(texts.size(), 2);
-        QVERIFY(texts[0].startsWith(QStringLiteral("Welcome to Swivelton\nPlease take the time to read this - it won't "
-                                                   "be shown again !\n\nSwivelton resides in your system tray")));
-        QVERIFY(texts[0].contains(QStringLiteral("(with a double-click of your mouse) between two states")));
-        QVERIFY(texts[0].endsWith(QStringLiteral("to load automatically when you log in.\n\nIt is normal to have to "
-                                                 "log out and back in once or twice while trying to figure out which "
-                                                 "background processes running on your computer can be safely "
-                                                 "terminated and successfully restarted.")));
-        QVERIFY(texts[1].startsWith(QStringLiteral("NEW TO SWIVELTON?\n     A good place to start")));
-        QVERIFY(texts[1].contains(QStringLiteral("To jumpstart Swivelton you might want to try")));
-        QVERIFY(texts[1].contains(QStringLiteral("processes that do not terminate or restart properly")));
-        QVERIFY(texts[1].contains(QStringLiteral("You may have to log out and back in to recover")));
+        QCOMPARE(MessageBox::takeAnsweredTexts(), (QStringList{WelcomeWindow::text(), AutoAddAdvert::greeting()}));
 
         endRequested = true;
         welcome.showWelcome();

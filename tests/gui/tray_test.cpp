@@ -25,6 +25,8 @@ public:
     bool loadedFromLastFile() const override { return fromLastFile; }
     void saveGlobalSettings() override { calls << "save settings"; }
     void endProgram() override { calls << "end"; }
+    void showHelp() override { calls << "help"; }
+    void showAbout() override { calls << "about"; }
 
     QStringList calls;
     bool fromLastFile = false;

@@ -20,6 +20,7 @@ public:
     virtual void runLineNow(const std::string& line) = 0;
     // The line comes back rewritten where learning mode settled its mode.
     virtual std::string terminateLineNow(const std::string& line) = 0;
+    virtual void showAbout() = 0;
 };
 
 } // namespace swivelton

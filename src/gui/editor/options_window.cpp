@@ -7,6 +7,7 @@
 #include "gui/common/screen_fit.h"
 #include "gui/common/state_icons.h"
 #include "gui/common/walk_gate.h"
+#include "gui/editor/auto_add.h"
 #include "gui/editor/check_list_model.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/overwrite_prompt.h"
@@ -111,8 +112,7 @@ void OptionsWindow::buildMainMenu() {
     file->addAction(tr("&Save Configuration File"), this, &OptionsWindow::SaveConfig);
     file->addAction(tr("Save Configuration File &As..."), this, &OptionsWindow::SaveConfigAs);
     file->addSeparator();
-    // AutoAdd arrives with its own windows.
-    file->addAction(tr("&Run AutoAdd"))->setEnabled(false);
+    file->addAction(tr("&Run AutoAdd"), this, &OptionsWindow::RunAutoAdd);
     file->addSeparator();
     file->addAction(tr("&Close and Shutdown Swivelton"), this, [this] { m_services.commands.shutDown(); });
 
@@ -130,8 +130,7 @@ void OptionsWindow::buildMainMenu() {
 
     HelpTopics& help = m_services.help;
     QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
-    // The About window arrives later.
-    helpMenu->addAction(tr("&About"))->setEnabled(false);
+    helpMenu->addAction(tr("&About"), this, [&commands] { commands.showAbout(); });
     helpMenu->addAction(tr("Getting Started"), this, [&help] { help.openTopic(4); })->setEnabled(help.available());
     helpMenu->addAction(tr("&Table of Contents"), this, [&help] { help.openContents(); })->setEnabled(help.available());
 }
@@ -269,6 +268,10 @@ bool OptionsWindow::QuerySaveChanges() {
         break;
     }
     return false;
+}
+
+void OptionsWindow::RunAutoAdd() {
+    m_services.autoAdd.run({*m_ui->terminateList, *m_ui->runList, [this] { SetDirty(); }});
 }
 
 void OptionsWindow::NewConfig() {

@@ -19,6 +19,7 @@ class OptionsWindow;
 
 namespace swivelton {
 
+class AutoAdd;
 class CheckListModel;
 class HelpTopics;
 class OptionsCommands;
@@ -38,6 +39,7 @@ struct OptionsServices {
     WalkGate& walks;
     HelpTopics& help;
     ProcessPicking& picker;
+    AutoAdd& autoAdd;
     // The first-entry hints of the two entry dialogs, as the settings keep them.
     bool& programHint;
     bool& processHint;
@@ -54,6 +56,8 @@ public:
     ToggleConfig& config() { return m_config; }
 
     void NewConfig();
+    // Adds every running program that no list names yet to both lists.
+    void RunAutoAdd();
     void LoadConfig();
     bool LoadConfigFile(const std::string& path);
     bool SaveConfigFile(const std::string& path);

@@ -83,9 +83,10 @@ Instance::Instance(Platform& platform)
           platform.registry(), m_messages, m_preregistry,
           [&platform](const std::string& file) { return platform.startCommandFor(file); },
           [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
-      m_snapshot(platform.processBackend()), m_picker(m_snapshot, m_help),
-      m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_settings.ProgramHint,
-                                          m_settings.ProcessHint}),
+      m_help(QString::fromStdString(platform.dataFolder())), m_about(QString::fromStdString(platform.dataFolder())),
+      m_snapshot(platform.processBackend()), m_picker(m_snapshot, m_help), m_autoAdd(m_picker, m_snapshot),
+      m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_autoAdd,
+                                          m_settings.ProgramHint, m_settings.ProcessHint}),
       m_host(m_status, [this] { m_options.SetDirty(); }),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
@@ -260,6 +261,14 @@ void Instance::runLineNow(const std::string& line) {
 
 std::string Instance::terminateLineNow(const std::string& line) {
     return TerminateLineNow(m_terminator, m_host, m_config, line);
+}
+
+void Instance::showHelp() {
+    m_help.openContents();
+}
+
+void Instance::showAbout() {
+    m_about.upShow();
 }
 
 void Instance::endProgram() {

@@ -3,21 +3,23 @@
 #include "config/global_settings.h"
 #include "config/start_with_login.h"
 #include "config/toggle_config.h"
-#include "gui/common/help_topics.h"
+#include "gui/common/help_window.h"
 #include "gui/common/message_box.h"
 #include "gui/common/walk_gate.h"
+#include "gui/editor/about_window.h"
+#include "gui/editor/auto_add.h"
 #include "gui/editor/missing_file_dialog.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/options_window.h"
 #include "gui/editor/process_picker.h"
 #include "gui/editor/start_at_login_note.h"
 #include "gui/shell/attention_dialog.h"
+#include "gui/shell/first_run_welcome.h"
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/splash_screen.h"
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
 #include "gui/shell/tray_window.h"
-#include "gui/shell/welcome_boxes.h"
 #include "platform/platform.h"
 #include "process/process_snapshot.h"
 #include "process/program_runner.h"
@@ -45,14 +47,6 @@ private:
     };
 };
 
-// Until the help pages come with the program, the items and buttons that open them are disabled.
-class HelpPagesMissing : public HelpTopics {
-public:
-    bool available() const override { return false; }
-    void openTopic(int) override {}
-    void openContents() override {}
-};
-
 // One running instance: every window, the configuration, the settings and the engines, created once and kept
 // until the program ends. run() is the start-up and the event loop.
 class Instance : public TrayCommands, public OptionsCommands {
@@ -68,6 +62,8 @@ public:
     bool loadedFromLastFile() const override { return m_loadedFromLastFile; }
     void saveGlobalSettings() override;
     void endProgram() override;
+    void showHelp() override;
+    void showAbout() override;
 
     void runNow() override;
     void terminateNow() override;
@@ -93,10 +89,12 @@ private:
     ToggleConfig m_config;
     StartAtLoginNote m_preregistry;
     StartWithLogin m_startWithLogin;
-    HelpPagesMissing m_help;
+    HelpWindow m_help;
+    AboutWindow m_about;
     WalkGate m_walks;
     ProcessSnapshot m_snapshot;
     ProcessPicker m_picker;
+    AutoAdd m_autoAdd;
     OptionsWindow m_options;
     StatusWindow m_status;
     StatusWindowHost m_host;
@@ -105,7 +103,7 @@ private:
     AttentionDialog m_attention;
     TrayWindow m_tray;
     MissingFileDialog m_notfound;
-    WelcomeBoxes m_welcome;
+    FirstRunWelcome m_welcome;
     InstanceWindowSizes m_sizes;
     GlobalSettings m_settings;
 };

@@ -1,10 +1,10 @@
 #include "gui/shell/tray_window.h"
 
 #include "config/toggle_config.h"
+#include "gui/common/walk_gate.h"
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/editor/options_window.h"
 #include "gui/shell/attention_dialog.h"
-#include "gui/common/walk_gate.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -55,14 +55,14 @@ TrayWindow::~TrayWindow() = default;
 void TrayWindow::buildMenu() {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     m_menu->addAction(tr("&Options"), this, [this] { showOptions(); });
-    // BrowseKill, Help and About stay unavailable until their windows exist.
+    // BrowseKill stays unavailable until its window exists.
     m_menu->addAction(tr("&BrowseKill"))->setEnabled(false);
     m_menu->addSeparator();
     m_menu->addAction(tr("&Run Programs"), this, [this] { m_walks.run([this] { RunNow(); }); });
     m_menu->addAction(tr("&Terminate Processes"), this, [this] { m_walks.run([this] { TerminateNow(); }); });
     m_menu->addSeparator();
-    m_menu->addAction(tr("&Help"))->setEnabled(false);
-    m_menu->addAction(tr("&About"))->setEnabled(false);
+    m_menu->addAction(tr("&Help"), this, [this] { m_commands.showHelp(); });
+    m_menu->addAction(tr("&About"), this, [this] { m_commands.showAbout(); });
     m_menu->addSeparator();
     m_menu->addAction(tr("&Shutdown Swivelton"), this, [this] { shutDown(); });
 }
