@@ -21,6 +21,7 @@
 #include <QStyle>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace swivelton {
 
@@ -221,10 +222,20 @@ void BrowseKillWindow::Refresh() {
 
     std::vector<QString> texts;
     std::vector<bool> checkable;
+    // The tests of IsInSnapshotRows and IsListed, with each side indexed once instead of once per line.
+    std::unordered_set<std::string> rowTails;
+    for (const std::string& text : rowTexts) {
+        if (utf8::charCount(text) > ProcessSnapshot::PidColumnWidth - 1)
+            rowTails.insert(
+                Trim(std::string_view(text).substr(utf8::byteOffset(text, ProcessSnapshot::PidColumnWidth))));
+    }
     const CheckList& terminateList = m_config.TerminateList;
+    std::unordered_set<std::string> listed;
+    for (std::size_t i = 0; i < terminateList.size(); ++i)
+        listed.insert(StripOptions(terminateList.listText(i)));
     for (std::size_t i = 0; i < terminateList.size(); ++i) {
         const std::string listText = terminateList.listText(i);
-        if (!IsInSnapshotRows(listText, rowTexts))
+        if (!rowTails.contains(NeutralizeBraces(StripOptions(listText))))
             continue;
         m_lines.append(terminateList.at(i).line, terminateList.at(i).checked);
         texts.push_back(displayText(listText));
@@ -239,7 +250,7 @@ void BrowseKillWindow::Refresh() {
             continue;
         const std::size_t tailStart = utf8::byteOffset(row.text, ProcessSnapshot::PidColumnWidth);
         const std::string text = Trim(NeutralizeBraces(std::string_view(row.text).substr(tailStart)));
-        if (IsListed(text, terminateList))
+        if (listed.contains(text))
             continue;
         if (separatorDue) {
             m_lines.append("", false);
