@@ -104,7 +104,7 @@ public:
         const auto row = static_cast<std::size_t>(index.row());
         if (role == Qt::DisplayRole)
             return m_texts[row];
-        if (role == Qt::CheckStateRole && m_checkable[row])
+        if (role == Qt::CheckStateRole)
             return m_lines.at(row).checked ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::ToolTipRole && !m_checkable[row])
             return tr("This program's path would also name other programs, so it cannot be terminated from here.");
@@ -119,10 +119,10 @@ public:
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
-        Qt::ItemFlags flags = QAbstractListModel::flags(index);
-        if (checkable(index.row()))
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
+        // A line that cannot be checked keeps its (greyed) check box, so that its columns line up with the rest.
+        if (!checkable(index.row()))
+            return Qt::ItemNeverHasChildren;
+        return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
     }
 
 private:
