@@ -26,26 +26,6 @@ using namespace swivelton;
 
 namespace {
 
-// Records what the window hands over; a kill ends nothing.
-class RecordingCommands : public BrowseKillCommands {
-public:
-    void terminateChecked(CheckList& lines) override {
-        QStringList handed;
-        for (const CheckItem& item : lines.items())
-            handed << QString(item.checked ? "x" : " ") + QString::fromStdString(item.line);
-        batches << handed;
-    }
-    std::string terminateLineNow(const std::string& line) override {
-        single << QString::fromStdString(line);
-        return line;
-    }
-    void shutDown() override { ++shutDowns; }
-
-    QList<QStringList> batches;
-    QStringList single;
-    int shutDowns = 0;
-};
-
 class NoScreenSaver : public ScreenSaver {
 public:
     bool DisableScreenSaver() override { return false; }
@@ -61,7 +41,7 @@ struct Window {
     testing::RecordingMessages messages;
     ToggleConfig config{messages, PathStyle::Posix};
     WalkGate walks;
-    RecordingCommands recorded;
+    testing::RecordingBrowseKillCommands recorded;
     std::unique_ptr<BrowseKillWindow> form;
 
     explicit Window(BrowseKillCommands* commands = nullptr) {

@@ -4,6 +4,7 @@
 #include "config/toggle_config.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/auto_add.h"
+#include "gui/editor/browse_kill_window.h"
 #include "gui/editor/options_window.h"
 #include "gui/editor/process_picker.h"
 #include "platform/linux/autostart_entry.h"
@@ -47,10 +48,12 @@ struct OptionsFixture : ConfigurationFixture {
     ProcessSnapshot snapshot{backend};
     ProcessPicker autoAddPicker{snapshot, help};
     AutoAdd autoAdd{autoAddPicker, snapshot};
+    RecordingBrowseKillCommands browseKillCommands;
+    BrowseKillWindow browseKill{config, autoAddPicker, snapshot, walks, help, browseKillCommands};
     bool programHint = false;
     bool processHint = false;
-    OptionsWindow options{
-        config, OptionsServices{startWithLogin, commands, walks, help, picker, autoAdd, programHint, processHint}};
+    OptionsWindow options{config, OptionsServices{startWithLogin, commands, walks, help, picker, autoAdd, browseKill,
+                                                  programHint, processHint}};
 };
 
 } // namespace swivelton::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/common/help_topics.h"
+#include "gui/editor/browse_kill_window.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/process_picking.h"
 
@@ -51,6 +52,26 @@ public:
 
     QStringList calls;
     std::string rewritten;
+};
+
+// Records what BrowseKill hands over; a kill ends nothing.
+class RecordingBrowseKillCommands : public BrowseKillCommands {
+public:
+    void terminateChecked(CheckList& lines) override {
+        QStringList handed;
+        for (const CheckItem& item : lines.items())
+            handed << QString(item.checked ? "x" : " ") + QString::fromStdString(item.line);
+        batches << handed;
+    }
+    std::string terminateLineNow(const std::string& line) override {
+        single << QString::fromStdString(line);
+        return line;
+    }
+    void shutDown() override { ++shutDowns; }
+
+    QList<QStringList> batches;
+    QStringList single;
+    int shutDowns = 0;
 };
 
 } // namespace swivelton::testing

@@ -25,6 +25,7 @@ public:
     bool loadedFromLastFile() const override { return fromLastFile; }
     void saveGlobalSettings() override { calls << "save settings"; }
     void endProgram() override { calls << "end"; }
+    void openBrowseKill() override { calls << "browse"; }
     void showHelp() override { calls << "help"; }
     void showAbout() override { calls << "about"; }
 

@@ -112,7 +112,7 @@ TEST_F(EditorSystemTest, KeysAloneAddARunAndATerminateLineAndSaveThem) {
     ASSERT_TRUE(pressIn("Program Entry", {"Return"}));
 
     // The focus is back on the Run list; the Terminate list follows it (past the BrowseKill button).
-    ASSERT_TRUE(openAddDialog({"Tab"}, "Process Entry")) << swivelton.output();
+    ASSERT_TRUE(openAddDialog({"Tab", "Tab"}, "Process Entry")) << swivelton.output();
     ASSERT_TRUE(pressIn("Process Entry", {"Tab", "space"})) << swivelton.output();
     // The picker's rows start with the pid, and no other row starts with these digits and a blank: typing them
     // selects the target's row.

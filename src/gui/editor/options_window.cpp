@@ -8,6 +8,7 @@
 #include "gui/common/state_icons.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/auto_add.h"
+#include "gui/editor/browse_kill_window.h"
 #include "gui/editor/check_list_model.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/overwrite_prompt.h"
@@ -89,8 +90,7 @@ OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& servic
         choiceGroup(this, {m_ui->doubleClickToggle, m_ui->doubleClickBrowse, m_ui->doubleClickOptions});
     m_startLocationChoices = choiceGroup(this, {m_ui->startInTray, m_ui->startInBrowseKill});
     m_startStateChoices = choiceGroup(this, {m_ui->startOn, m_ui->startOff});
-    // BrowseKill arrives with its own window.
-    m_ui->browseKillButton->setEnabled(false);
+    connect(m_ui->browseKillButton, &QPushButton::clicked, this, [this] { m_services.browseKill.OpenAndRefresh(); });
     connectEdits();
     // The lists are what the window is mostly used for: the keyboard starts there.
     m_ui->runList->setFocus();
@@ -325,6 +325,7 @@ void OptionsWindow::ConfigToControls() {
     m_ui->offTooltip->setText(QString::fromStdString(m_config.Off_Tooltip));
     m_ui->onTooltip->home(false);
     m_ui->offTooltip->home(false);
+    m_services.browseKill.setDefaultChecks(m_config.BrowseKill_DefaultChecks);
     emit trayAppearanceChanged();
     UpdateCaption();
     PreShow();
@@ -342,6 +343,7 @@ void OptionsWindow::ControlsToConfig() {
     m_config.Off_Tooltip = m_ui->offTooltip->text().toStdString();
     m_config.Hide_errors = m_ui->hideTerminationErrors->isChecked();
     m_config.Message_Delay = m_ui->messageDuration->value();
+    m_config.BrowseKill_DefaultChecks = m_services.browseKill.defaultChecks();
 }
 
 void OptionsWindow::PreShow() {

@@ -20,6 +20,7 @@ class OptionsWindow;
 namespace swivelton {
 
 class AutoAdd;
+class BrowseKillWindow;
 class CheckListModel;
 class HelpTopics;
 class OptionsCommands;
@@ -40,6 +41,7 @@ struct OptionsServices {
     HelpTopics& help;
     ProcessPicking& picker;
     AutoAdd& autoAdd;
+    BrowseKillWindow& browseKill;
     // The first-entry hints of the two entry dialogs, as the settings keep them.
     bool& programHint;
     bool& processHint;

@@ -38,43 +38,53 @@ QString safetyText() {
 
 } // namespace
 
+namespace {
+
+bool isWidth(SavedSize size) {
+    return size == SavedSize::OptionWindowWidth || size == SavedSize::ProcWindowWidth ||
+           size == SavedSize::BrowsekillWindowWidth;
+}
+
+} // namespace
+
 int InstanceWindowSizes::outerSize(SavedSize size) const {
+    QSize outer;
     switch (size) {
     case SavedSize::OptionWindowWidth:
-        return m_options.outerSize().width();
     case SavedSize::OptionWindowHeight:
-        return m_options.outerSize().height();
+        outer = m_options.outerSize();
+        break;
     case SavedSize::ProcWindowWidth:
-        return m_picker.outerSize().width();
     case SavedSize::ProcWindowHeight:
-        return m_picker.outerSize().height();
-    default:
-        return m_remembered.at(size);
+        outer = m_picker.outerSize();
+        break;
+    case SavedSize::BrowsekillWindowWidth:
+    case SavedSize::BrowsekillWindowHeight:
+        outer = m_browseKill.outerSize();
+        break;
     }
+    return isWidth(size) ? outer.width() : outer.height();
 }
 
 void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
-    QSize options = m_options.outerSize();
-    QSize picker = m_picker.outerSize();
+    const auto resized = [&](QSize outer) {
+        (isWidth(size) ? outer.rwidth() : outer.rheight()) = pixels;
+        return outer;
+    };
     switch (size) {
     case SavedSize::OptionWindowWidth:
-        options.setWidth(pixels);
-        break;
     case SavedSize::OptionWindowHeight:
-        options.setHeight(pixels);
+        m_options.setOuterSize(resized(m_options.outerSize()));
         break;
     case SavedSize::ProcWindowWidth:
-        picker.setWidth(pixels);
-        break;
     case SavedSize::ProcWindowHeight:
-        picker.setHeight(pixels);
+        m_picker.setOuterSize(resized(m_picker.outerSize()));
         break;
-    default:
-        m_remembered[size] = pixels;
-        return;
+    case SavedSize::BrowsekillWindowWidth:
+    case SavedSize::BrowsekillWindowHeight:
+        m_browseKill.setOuterSize(resized(m_browseKill.outerSize()));
+        break;
     }
-    m_options.setOuterSize(options);
-    m_picker.setOuterSize(picker);
 }
 
 Instance::Instance(Platform& platform)
@@ -85,13 +95,14 @@ Instance::Instance(Platform& platform)
           [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
       m_help(QString::fromStdString(platform.dataFolder())), m_about(QString::fromStdString(platform.dataFolder())),
       m_snapshot(platform.processBackend()), m_picker(m_snapshot, m_help), m_autoAdd(m_picker, m_snapshot),
-      m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_autoAdd,
+      m_browseKill(m_config, m_picker, m_snapshot, m_walks, m_help, *this),
+      m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_autoAdd, m_browseKill,
                                           m_settings.ProgramHint, m_settings.ProcessHint}),
       m_host(m_status, [this] { m_options.SetDirty(); }),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
-      m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested), m_sizes(m_options, m_picker),
-      m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+      m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested),
+      m_sizes(m_options, m_picker, m_browseKill), m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
     // A termination signal closes whatever modal window is open and then the main window, which ends the loop.
     // Start-up sees m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
     QObject::connect(&m_picker, &ProcessPicker::windowTitlesCountChanged, &m_picker,
@@ -206,17 +217,26 @@ void Instance::ApplyStartupOptions() {
         break;
     }
 
-    if (!m_options.activateOnLaunch() || m_endRequested)
+    if (m_endRequested)
         return;
+    if (!m_options.activateOnLaunch()) {
+        if (m_options.startLocation() == StartLocation::BrowseKill)
+            m_browseKill.OpenAndRefresh();
+        return;
+    }
     if (m_loadedFromLastFile) {
         // Only a file named on the command line may launch or terminate anything on its own.
         m_attention.ShowAttention(safetyText());
         m_options.show();
         return;
     }
-    // Starting in BrowseKill arrives with the BrowseKill window; until then the tray's activation applies.
-    if (m_options.startLocation() != StartLocation::BrowseKill)
+    if (m_options.startLocation() == StartLocation::BrowseKill) {
+        // Ends the checked processes without showing the window.
+        m_browseKill.Refresh();
+        m_browseKill.TerminateThem();
+    } else {
         m_walks.run([this] { m_tray.GoActivate(); });
+    }
 }
 
 void Instance::terminateCheckedProcesses() {
@@ -261,6 +281,15 @@ void Instance::runLineNow(const std::string& line) {
 
 std::string Instance::terminateLineNow(const std::string& line) {
     return TerminateLineNow(m_terminator, m_host, m_config, line);
+}
+
+void Instance::openBrowseKill() {
+    m_browseKill.OpenAndRefresh();
+}
+
+void Instance::terminateChecked(CheckList& lines) {
+    m_options.ControlsToConfig();
+    m_terminator.TerminateCheckedProcesses(lines);
 }
 
 void Instance::showHelp() {

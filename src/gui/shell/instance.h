@@ -8,6 +8,7 @@
 #include "gui/common/walk_gate.h"
 #include "gui/editor/about_window.h"
 #include "gui/editor/auto_add.h"
+#include "gui/editor/browse_kill_window.h"
 #include "gui/editor/missing_file_dialog.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/options_window.h"
@@ -30,26 +31,23 @@
 
 namespace swivelton {
 
-// The sizes the settings keep: the options window's and the process picker's own, BrowseKill's remembered until
-// its window exists.
+// The sizes the settings keep: those of the options window, the process picker and BrowseKill.
 class InstanceWindowSizes : public WindowSizes {
 public:
-    InstanceWindowSizes(OptionsWindow& options, ProcessPicker& picker) : m_options(options), m_picker(picker) {}
+    InstanceWindowSizes(OptionsWindow& options, ProcessPicker& picker, BrowseKillWindow& browseKill)
+        : m_options(options), m_picker(picker), m_browseKill(browseKill) {}
     int outerSize(SavedSize size) const override;
     void setOuterSize(SavedSize size, int pixels) override;
 
 private:
     OptionsWindow& m_options;
     ProcessPicker& m_picker;
-    std::map<SavedSize, int> m_remembered{
-        {SavedSize::BrowsekillWindowWidth, 635},
-        {SavedSize::BrowsekillWindowHeight, 524},
-    };
+    BrowseKillWindow& m_browseKill;
 };
 
 // One running instance: every window, the configuration, the settings and the engines, created once and kept
 // until the program ends. run() is the start-up and the event loop.
-class Instance : public TrayCommands, public OptionsCommands {
+class Instance : public TrayCommands, public OptionsCommands, public BrowseKillCommands {
 public:
     explicit Instance(Platform& platform);
     ~Instance() override;
@@ -64,6 +62,8 @@ public:
     void endProgram() override;
     void showHelp() override;
     void showAbout() override;
+    void openBrowseKill() override;
+    void terminateChecked(CheckList& lines) override;
 
     void runNow() override;
     void terminateNow() override;
@@ -95,6 +95,7 @@ private:
     ProcessSnapshot m_snapshot;
     ProcessPicker m_picker;
     AutoAdd m_autoAdd;
+    BrowseKillWindow m_browseKill;
     OptionsWindow m_options;
     StatusWindow m_status;
     StatusWindowHost m_host;

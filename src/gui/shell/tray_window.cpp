@@ -55,8 +55,7 @@ TrayWindow::~TrayWindow() = default;
 void TrayWindow::buildMenu() {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     m_menu->addAction(tr("&Options"), this, [this] { showOptions(); });
-    // BrowseKill stays unavailable until its window exists.
-    m_menu->addAction(tr("&BrowseKill"))->setEnabled(false);
+    m_menu->addAction(tr("&BrowseKill"), this, [this] { m_commands.openBrowseKill(); });
     m_menu->addSeparator();
     m_menu->addAction(tr("&Run Programs"), this, [this] { m_walks.run([this] { RunNow(); }); });
     m_menu->addAction(tr("&Terminate Processes"), this, [this] { m_walks.run([this] { TerminateNow(); }); });
@@ -155,7 +154,7 @@ void TrayWindow::GoActivate() {
         Toggle();
         break;
     case DoubleClickAction::Browse:
-        // Browsing arrives with the BrowseKill window.
+        m_commands.openBrowseKill();
         break;
     default:
         m_options.show();

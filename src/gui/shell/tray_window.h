@@ -28,6 +28,7 @@ public:
     virtual void saveGlobalSettings() = 0;
     // Ends the program: closes the main window once pending work (window states of new programs) is done.
     virtual void endProgram() = 0;
+    virtual void openBrowseKill() = 0;
     virtual void showHelp() = 0;
     virtual void showAbout() = 0;
 };
