@@ -1,5 +1,7 @@
 #include "gui/editor/process_picker.h"
 
+#include "gui/common/column_headings.h"
+
 #include "config/entry_line.h"
 #include "gui/common/help_topics.h"
 #include "process/process_snapshot.h"
@@ -26,7 +28,6 @@ constexpr int HelpContext = 1;
 // Where the headings stand, in characters of the rows: pid, name (after the unsafe mark), folder.
 constexpr int NameColumn = ProcessSnapshot::PidColumnWidth;
 constexpr int PathColumn = NameColumn + NameColumnWidth + 1;
-constexpr int HeadingGap = 8;
 
 } // namespace
 
@@ -175,27 +176,9 @@ bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {
 // Each heading stands over the first character of its column as the list draws it, and follows the list when it
 // scrolls sideways; a heading that is wider than its column pushes the next one on.
 void ProcessPicker::placeColumnHeadings() {
-    const QListView* list = m_ui->processList;
-    QWidget* strip = m_ui->columnHeadings;
-    // Whole runs of characters: a fixed-pitch advance is often a fraction of a pixel.
-    const QFontMetricsF rowFont(list->font());
-    const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    const int textLeft = list->x() - strip->x() + list->viewport()->x() + textMargin;
-    const int scrolled = list->horizontalScrollBar()->value();
-
-    int right = 0;
-    int height = 0;
-    const std::pair<QLabel*, int> headings[] = {
+    const ColumnHeading headings[] = {
         {m_ui->pidHeading, 0}, {m_ui->nameHeading, NameColumn}, {m_ui->pathHeading, PathColumn}};
-    for (const auto& [label, column] : headings) {
-        const QSize hint = label->sizeHint();
-        const int columnLeft = textLeft + qRound(rowFont.horizontalAdvance(QString(column, QLatin1Char(' '))));
-        const int x = std::max(columnLeft, right == 0 ? 0 : right + HeadingGap);
-        label->setGeometry(x - scrolled, 0, hint.width(), hint.height());
-        right = x + hint.width();
-        height = std::max(height, hint.height());
-    }
-    strip->setMinimumSize(right, height);
+    PlaceColumnHeadings(m_ui->processList, m_ui->columnHeadings, ItemTextIndent(m_ui->processList, false), headings);
 }
 
 } // namespace swivelton
