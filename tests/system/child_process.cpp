@@ -123,4 +123,15 @@ RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::
     return result;
 }
 
+std::vector<pid_t> processesRunning(const std::string& path) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+        if (!ec && exe == path)
+            pids.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return pids;
+}
+
 } // namespace swivelton::testing

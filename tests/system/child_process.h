@@ -42,6 +42,9 @@ private:
     std::string m_outputFile;
 };
 
+// Pids of the processes that run this very file.
+std::vector<pid_t> processesRunning(const std::string& path);
+
 // Runs a program to its end (bounded) and returns its exit code and output.
 struct RunResult {
     std::optional<int> exitCode;

@@ -13,18 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Pids of the processes that run this very file.
-std::vector<pid_t> processesRunning(const std::string& path) {
-    std::vector<pid_t> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::error_code ec;
-        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
-        if (!ec && exe == path)
-            pids.push_back(std::stoi(entry.path().filename().string()));
-    }
-    return pids;
-}
-
 // The real program on a desktop with a tray, toggling a program of the test's own: a copy of sleep under a name
 // that nothing else has.
 class TraySystemTest : public ::testing::Test {
