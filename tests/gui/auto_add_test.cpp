@@ -7,6 +7,7 @@
 #include "gui/editor/check_list_model.h"
 #include "gui/editor/process_picker.h"
 #include "gui_fakes.h"
+#include "layout_faults.h"
 #include "process/process_snapshot.h"
 
 #include "../unit/fake_process_backend.h"
@@ -24,8 +25,13 @@
 #include <functional>
 
 using namespace swivelton;
+using swivelton::testing::whenShown;
 
 namespace {
+
+QStringList layoutFaults(const QWidget& window) {
+    return testing::titleBarFaults(window) + testing::contentFaults(window);
+}
 
 const std::string Rem = " {rem autoadded}";
 
@@ -59,47 +65,6 @@ struct Setup {
         return result;
     }
 };
-
-QStringList layoutFaults(const QWidget& window) {
-    QStringList faults;
-    const Qt::WindowFlags flags = window.windowFlags();
-    if (!flags.testFlag(Qt::CustomizeWindowHint) || !flags.testFlag(Qt::WindowTitleHint))
-        faults << QStringLiteral("no plain title bar");
-    if (flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint))
-        faults << QStringLiteral("system buttons");
-    if (!flags.testFlag(Qt::WindowStaysOnTopHint))
-        faults << QStringLiteral("not on top");
-    // On a screen too small for the whole text the window takes its full height and the text scrolls.
-    const int frame = window.style()->pixelMetric(QStyle::PM_TitleBarHeight) +
-                      2 * window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const bool asTallAsTheScreen =
-        window.frameGeometry().height() + frame >= window.screen()->availableGeometry().height();
-    for (const NoticeText* text : window.findChildren<NoticeText*>()) {
-        if (asTallAsTheScreen)
-            break;
-        if (text->verticalScrollBar()->maximum() > 0 || text->heightForWidth(text->width()) > text->height())
-            faults << text->objectName() + QStringLiteral(" scrolls");
-    }
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->height() < label->heightForWidth(label->width()))
-            faults << label->objectName() + QStringLiteral(" cut");
-    }
-    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->width() < button->minimumSizeHint().width())
-            faults << button->objectName() + QStringLiteral(" cut");
-    }
-    if (!window.screen()->availableGeometry().contains(window.frameGeometry()))
-        faults << QStringLiteral("beyond the screen");
-    return faults;
-}
-
-// Runs check on the window once its modal loop runs, then presses the named button.
-void whenShown(QWidget& window, const QString& button, std::function<void()> check) {
-    QTimer::singleShot(0, &window, [&window, button, check] {
-        check();
-        window.findChild<QAbstractButton*>(button)->click();
-    });
-}
 
 QString shownText(const QWidget& window, const char* name) {
     return window.findChild<NoticeText*>(QString::fromLatin1(name))->toPlainText();

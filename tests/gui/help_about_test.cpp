@@ -3,6 +3,7 @@
 #include "gui/common/notice_text.h"
 #include "gui/editor/about_window.h"
 #include "gui/shell/welcome_window.h"
+#include "layout_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,10 @@ using namespace swivelton;
 
 namespace {
 
+QStringList layoutFaults(const QWidget& window) {
+    return testing::contentFaults(window);
+}
+
 // The delivered help pages and release notes, as the program finds them in its data folder.
 const QString DataFolder = QStringLiteral(SWIVELTON_TEST_DATA_FOLDER);
 
@@ -35,28 +40,6 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
-}
-
-// What a user would see wrong: text cut or scrolled, a button narrower than its caption, beyond the screen.
-QStringList layoutFaults(const QWidget& window) {
-    QStringList faults;
-    for (const NoticeText* text : window.findChildren<NoticeText*>()) {
-        if (text->isVisible() &&
-            (text->verticalScrollBar()->maximum() > 0 || text->heightForWidth(text->width()) > text->height()))
-            faults << text->objectName() + QStringLiteral(" scrolls");
-    }
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->isVisible() && (label->width() < label->minimumSizeHint().width() ||
-                                   label->height() < label->heightForWidth(label->width())))
-            faults << label->objectName() + QStringLiteral(" cut");
-    }
-    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->isVisible() && button->width() < button->minimumSizeHint().width())
-            faults << button->objectName() + QStringLiteral(" cut");
-    }
-    if (!window.screen()->availableGeometry().contains(window.frameGeometry()))
-        faults << QStringLiteral("beyond the screen");
-    return faults;
 }
 
 } // namespace

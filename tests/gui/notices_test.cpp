@@ -8,6 +8,7 @@
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/first_run_welcome.h"
 #include "gui/shell/welcome_window.h"
+#include "layout_faults.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -20,39 +21,12 @@
 #include <functional>
 
 using namespace swivelton;
+using swivelton::testing::whenShown;
 
 namespace {
 
-// What a user would see wrong with a shown notice: title-bar buttons, text that needs scrolling or is cut, a window
-// beyond the screen.
 QStringList layoutFaults(const QWidget& window) {
-    QStringList faults;
-    const Qt::WindowFlags flags = window.windowFlags();
-    if (!flags.testFlag(Qt::CustomizeWindowHint) || !flags.testFlag(Qt::WindowTitleHint))
-        faults << QStringLiteral("no plain title bar");
-    if (flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint))
-        faults << QStringLiteral("system buttons");
-    if (!flags.testFlag(Qt::WindowStaysOnTopHint))
-        faults << QStringLiteral("not on top");
-    for (const NoticeText* text : window.findChildren<NoticeText*>()) {
-        if (text->verticalScrollBar()->maximum() > 0 || text->heightForWidth(text->width()) > text->height())
-            faults << text->objectName() + QStringLiteral(" scrolls");
-    }
-    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->width() < button->minimumSizeHint().width())
-            faults << button->objectName() + QStringLiteral(" cut");
-    }
-    if (!window.screen()->availableGeometry().contains(window.frameGeometry()))
-        faults << QStringLiteral("beyond the screen");
-    return faults;
-}
-
-// Runs check on the window once its modal loop runs, then presses the named button.
-void whenShown(QWidget& window, const QString& button, std::function<void()> check) {
-    QTimer::singleShot(0, &window, [&window, button, check] {
-        check();
-        window.findChild<QAbstractButton*>(button)->click();
-    });
+    return testing::titleBarFaults(window) + testing::contentFaults(window);
 }
 
 } // namespace
