@@ -1,3 +1,4 @@
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 #include "temporary_folder.h"
 
@@ -43,8 +44,12 @@ TEST_F(AutostartValues, EachValueIsADesktopEntry) {
     EXPECT_EQ(registry.autostartFileOf("Swivelton1"), autostartFolder() + "/Swivelton1.desktop");
     EXPECT_EQ(folder.read("config/autostart/Swivelton1.desktop"), "[Desktop Entry]\n"
                                                                   "Type=Application\n"
-                                                                  "Name=Swivelton\n"
-                                                                  "Exec=\\s\"lead\" \"/a \\\\\\\\ b\"\\t\"tab\"\n");
+                                                                  "Name=Swivelton: tab\n"
+                                                                  "Comment=Toggles the desktop with this "
+                                                                  "configuration at login\n"
+                                                                  "Icon=swivelton\n"
+                                                                  "Exec=\\s\"lead\" \"/a \\\\\\\\ b\"\\t\"tab\"\n"
+                                                                  "X-GNOME-Autostart-enabled=true\n");
     EXPECT_TRUE(key->valueExists("Swivelton1").value());
     Result<std::unique_ptr<RegistryKey>> reopened = RegFileRegistry(folder.path("config")).openKey(RunKeyPath);
     ASSERT_TRUE(reopened.ok() && reopened.value());
@@ -93,6 +98,32 @@ TEST_F(AutostartValues, AForeignEntryIsKeptAsideBeforeItsNameIsUsed) {
     EXPECT_TRUE(std::regex_match(entries[1], std::regex(R"(Swivelton7\.desktop\.replaced-\d{8}-\d{6})"))) << entries[1];
     EXPECT_EQ(folder.read("config/autostart/" + entries[1]), foreign);
     EXPECT_EQ(key->readString("Swivelton7").value(), "\"/bin/swivelton\" \"/b.tni\"");
+}
+
+TEST(AutostartEntry, IsNamedAfterItsConfiguration) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {AutostartCommand("/usr/bin/swivelton", "/home/u/Games night.tni"), "Swivelton: Games night"},
+        {AutostartCommand("/usr/bin/swivelton", "/home/u/100%.tni"), "Swivelton: 100%"},
+        {AutostartCommand("/usr/bin/swivelton", "/home/u/$HOME \\ \"q\".TNI"), "Swivelton: $HOME \\ \"q\""},
+        {"swivelton", "Swivelton"},
+        {"\"unclosed", "Swivelton"},
+    };
+    for (const auto& [command, name] : cases) {
+        EXPECT_EQ(AutostartEntryName(command), name) << command;
+        EXPECT_EQ(AutostartEntryCommand(AutostartEntryText(command)), command) << "the command reads back as written";
+    }
+}
+
+// Entries written before the entries carried a name, icon and comment are still this program's own.
+TEST_F(AutostartValues, AnEarlierEntryIsReplacedWithoutKeepingItAside) {
+    const std::string command = "\"/bin/swivelton\" \"/a.tni\"";
+    writeEntry("Swivelton4.desktop", "[Desktop Entry]\nType=Application\nName=Swivelton\nExec=" + command + "\n");
+    auto key = createRunKey();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->readString("Swivelton4").value(), command);
+    ASSERT_TRUE(key->writeString("Swivelton4", command).ok());
+    EXPECT_EQ(autostartEntries(), std::vector<std::string>{"Swivelton4.desktop"});
+    EXPECT_EQ(folder.read("config/autostart/Swivelton4.desktop"), AutostartEntryText(command));
 }
 
 TEST_F(AutostartValues, RefusesWhatAnEntryCannotHold) {

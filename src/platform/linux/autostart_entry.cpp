@@ -1,6 +1,9 @@
 #include "platform/linux/autostart_entry.h"
 
+#include "platform/linux/argument_words.h"
+
 #include <algorithm>
+#include <filesystem>
 
 namespace swivelton {
 
@@ -92,12 +95,41 @@ std::string AutostartCommand(const std::string& executable, const std::string& f
     return execArgument(executable) + " " + execArgument(file);
 }
 
+std::string AutostartEntryName(std::string_view command) {
+    const std::optional<std::vector<std::string>> words = SplitArgumentWords(command);
+    if (!words || words->size() < 2)
+        return "Swivelton";
+    // The file is the last word, with the field-code escape of '%' undone.
+    std::string file;
+    const std::string& word = words->back();
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        file += word[i];
+        if (word[i] == '%' && i + 1 < word.size() && word[i + 1] == '%')
+            ++i;
+    }
+    const std::string stem = std::filesystem::path(file).stem().string();
+    return stem.empty() ? "Swivelton" : "Swivelton: " + stem;
+}
+
 std::string AutostartEntryText(std::string_view command) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Swivelton\n"
+           "Name=" +
+           escaped(AutostartEntryName(command)) +
+           "\n"
+           "Comment=Toggles the desktop with this configuration at login\n"
+           "Icon=swivelton\n"
            "Exec=" +
-           escaped(command) + "\n";
+           escaped(command) +
+           "\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool IsOwnAutostartEntry(std::string_view entryText) {
+    const std::string command = AutostartEntryCommand(entryText);
+    // Entries of earlier versions held only the type, a fixed name and the command.
+    return entryText == AutostartEntryText(command) ||
+           entryText == "[Desktop Entry]\nType=Application\nName=Swivelton\nExec=" + escaped(command) + "\n";
 }
 
 std::string AutostartEntryCommand(std::string_view entryText) {

@@ -22,8 +22,7 @@ bool exists(const std::string& path) {
 // Whether the file is missing or holds exactly what this program writes for its command.
 bool isFreeToReplace(const std::string& path) {
     const Result<std::optional<std::string>> content = ReadTextFile(path);
-    return content.ok() &&
-           (!content.value() || *content.value() == AutostartEntryText(AutostartEntryCommand(*content.value())));
+    return content.ok() && (!content.value() || IsOwnAutostartEntry(*content.value()));
 }
 
 } // namespace
