@@ -4,7 +4,7 @@ the floor measured in the same run.
 
 usage: ratios.py BUILD_DIR [-r 5]
 BUILD_DIR holds snapshot_bench and termination_bench (the default preset's build folder)."""
-import argparse, json, os, statistics, subprocess, sys
+import argparse, json, os, statistics, subprocess, sys, tempfile
 
 FIGURES = [
     # (program, figure, name, floor name)
@@ -19,10 +19,13 @@ FIGURES = [
 
 
 def run(build, program):
-    out = subprocess.run([os.path.join(build, program), "--benchmark_format=json",
-                          "--benchmark_min_time=0.5s"], check=True, capture_output=True, text=True, timeout=900).stdout
+    # The results go to a file of their own: the programs a benchmark starts may write to standard output.
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run([os.path.join(build, program), "--benchmark_out=" + out.name, "--benchmark_out_format=json",
+                        "--benchmark_min_time=0.5s"], check=True, capture_output=True, timeout=900)
+        results = json.load(open(out.name))
     return {b["name"]: b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[b["time_unit"]]
-            for b in json.loads(out)["benchmarks"] if "error_occurred" not in b}
+            for b in results["benchmarks"] if "error_occurred" not in b}
 
 
 def main():
