@@ -88,10 +88,14 @@ bool isScriptOf(int pathFd, std::string_view argument, std::string_view comm) {
 // A program started through "#!" runs as its interpreter: the kernel names the process after the script and
 // passes the script's path as one of the first arguments. A script started through env runs under the
 // interpreter's name; there the script is an argument whose "#!" line names that interpreter.
-std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executable, std::string_view comm) {
+// settled is false when the process is in the middle of executing a program and has no arguments yet.
+std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executable, std::string_view comm,
+                                        bool& settled) {
+    settled = true;
     if (sameCommand(baseName(executable), comm))
         return std::nullopt;
     const std::optional<std::string> commandLine = ReadSmallFileAt(procDirFd, "cmdline");
+    settled = commandLine && !commandLine->empty();
     if (!commandLine)
         return std::nullopt;
     const std::vector<std::string_view> arguments = SplitNulSeparated(*commandLine, ScriptArgumentsSearched + 1);
@@ -176,12 +180,14 @@ std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name
     const std::optional<ProcStat> stat = executable ? ReadProcStat(dirFd) : std::nullopt;
     if (stat && stat->state != 'Z' && stat->state != 'X') {
         known.emplace();
-        std::optional<std::string> script = scriptPathOf(dirFd, *executable, stat->comm);
+        bool settled = true;
+        std::optional<std::string> script = scriptPathOf(dirFd, *executable, stat->comm, settled);
         known->path = script ? std::move(*script) : *executable;
         known->executable = std::move(*executable);
         known->comm = stat->comm;
         known->startTime = stat->startTime;
-        if (m_heldFds < m_fdBudget) {
+        // Caught mid-exec: read in full again next time, when its arguments tell whether it runs a script.
+        if (settled && m_heldFds < m_fdBudget) {
             known->commFd = ::openat(dirFd, "comm", O_RDONLY | O_CLOEXEC);
             if (known->commFd >= 0)
                 ++m_heldFds;
