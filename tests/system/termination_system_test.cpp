@@ -209,6 +209,7 @@ class ExecutingProcess : public Termination, public ::testing::WithParamInterfac
 TEST_P(ExecutingProcess, IsListedUnderWhatItExecuted) {
     const std::string go = folder + "/go";
     ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder + "/stay").c_str(), 0600), 0);
     // Both block on a pipe that is never written to; neither leaves a child behind.
     const std::string next =
         GetParam().script ? script("second.sh", "#!/bin/sh\nread line <> " + folder + "/stay\n") : target();
@@ -218,8 +219,9 @@ TEST_P(ExecutingProcess, IsListedUnderWhatItExecuted) {
     waitListed(first, child);
     ASSERT_TRUE(listed(first, static_cast<std::uint32_t>(child.pid())));
 
-    const int writer = ::open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
+    // Opens once the script has its end of the pipe open.
+    int writer = -1;
+    ASSERT_TRUE(waitUntil([&] { return (writer = ::open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 20s));
     ASSERT_EQ(::write(writer, "\n", 1), 1);
     ::close(writer);
     waitListed(next, child);
