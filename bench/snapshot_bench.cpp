@@ -4,18 +4,15 @@
 #include "platform/linux/linux_process_backend.h"
 #include "process/process_snapshot.h"
 
+#include "bench_children.h"
+
 #include <benchmark/benchmark.h>
 #include <libproc2/pids.h>
 
 #include <charconv>
-#include <csignal>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -24,35 +21,18 @@ namespace {
 
 constexpr int ExtraProcesses = 500;
 
-// Copies of sleep in a folder of their own; only these are ended at the end.
+// Copies of sleep in a folder of their own; they die with the benchmark however it ends.
 class Sleepers {
 public:
     explicit Sleepers(int count) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-bench-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
-        const std::string program = m_folder + "/bench-sleeper";
-        std::filesystem::copy_file("/bin/sleep", program);
-        std::string seconds = "3600";
-        char* argv[] = {const_cast<char*>(program.c_str()), seconds.data(), nullptr};
-        for (int i = 0; i < count; ++i) {
-            pid_t pid = 0;
-            if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, nullptr) == 0)
-                m_pids.push_back(pid);
-        }
+        const std::string program = m_folder.copy("/bin/sleep", "bench-sleeper");
+        for (int i = 0; i < count; ++i)
+            m_children.start({program, "3600"});
     }
-    ~Sleepers() {
-        for (const pid_t pid : m_pids)
-            ::kill(pid, SIGKILL);
-        for (const pid_t pid : m_pids)
-            ::waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(m_folder);
-    }
-    Sleepers(const Sleepers&) = delete;
-    Sleepers& operator=(const Sleepers&) = delete;
 
 private:
-    std::string m_folder;
-    std::vector<pid_t> m_pids;
+    bench::Folder m_folder;
+    bench::Children m_children;
 };
 
 void BM_SnapshotRefresh(benchmark::State& state) {
@@ -65,6 +45,14 @@ void BM_SnapshotRefresh(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(snapshot.rows().size());
 }
 BENCHMARK(BM_SnapshotRefresh)->Unit(benchmark::kMicrosecond);
+
+// The walk alone, without building and sorting the rows.
+void BM_ProcessWalk(benchmark::State& state) {
+    swivelton::LinuxProcessBackend backend{swivelton::ExecutablePath()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(backend.enumerateProcesses());
+}
+BENCHMARK(BM_ProcessWalk)->Unit(benchmark::kMicrosecond);
 
 void BM_Libproc2PidAndExe(benchmark::State& state) {
     pids_item items[] = {PIDS_ID_PID, PIDS_EXE};

@@ -3,6 +3,8 @@
 #include "config/message_sink.h"
 #include "config/toggle_config.h"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace swivelton {
@@ -27,6 +29,12 @@ public:
     virtual void markConfigChanged() = 0;
     // Whether window-title rows take part in the snapshot (one shared setting, off at every start).
     virtual bool windowTitlesCount() const = 0;
+    // Milliseconds on a clock that never goes back, for pauses that count the work done since they began.
+    virtual std::int64_t clockMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 // Blocks for n times the configuration's message delay, so that each status line can be read. A walk that is
@@ -34,6 +42,13 @@ public:
 inline void MessageDelay(EngineHost& host, const ToggleConfig& config, int n) {
     if (!host.stopRequested())
         host.pause(n * config.Message_Delay);
+}
+
+// The same pause, due since startedMs (of clockMs()): the work done meanwhile counts towards it.
+inline void MessageDelaySince(EngineHost& host, const ToggleConfig& config, int n, std::int64_t startedMs) {
+    const std::int64_t left = startedMs + std::int64_t{n} * config.Message_Delay - host.clockMs();
+    if (left > 0 && !host.stopRequested())
+        host.pause(static_cast<int>(left));
 }
 
 } // namespace swivelton

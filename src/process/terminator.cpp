@@ -83,9 +83,11 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                 if (m_host.stopRequested())
                     return final;
                 m_host.setStatusText(statusFor(row.matchText, learn));
+                // The status line stays up for the pause; the time spent ending the process counts towards it.
+                const std::int64_t shown = m_host.clockMs();
                 last = TerminateByPid(row.process, mode.waitMs, mode.politeOnly);
                 if (pass == 1 && !(learn && last == TerminationResult::Closed))
-                    MessageDelay(m_host, m_config, learn ? 5 : 2);
+                    MessageDelaySince(m_host, m_config, learn ? 5 : 2, shown);
                 if (m_host.stopRequested())
                     return final;
                 // Not accessible: tried again, silently, in the next pass; the last pass gives up.

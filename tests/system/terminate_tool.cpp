@@ -1,6 +1,7 @@
 // Runs the termination engine on one pattern in a process of its own, so that a test can start it with fewer
 // rights. Usage: terminate_tool PATTERN. Prints "by-pid N" for the first matching process, the messages, and
-// "result N" of the whole termination.
+// "result N" of the whole termination. "terminate_tool --walk PATTERN" only terminates the matching processes;
+// "terminate_tool --idle" waits for a signal, as another instance of the program.
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
@@ -9,6 +10,7 @@
 #include "system_engine_host.h"
 
 #include <iostream>
+#include <unistd.h>
 
 using namespace swivelton;
 
@@ -21,9 +23,14 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2)
+    if (argc == 2 && std::string(argv[1]) == "--idle") {
+        for (;;)
+            ::pause();
+    }
+    const bool walkOnly = argc == 3 && std::string(argv[1]) == "--walk";
+    if (argc != 2 && !walkOnly)
         return 64;
-    const std::string pattern = argv[1];
+    const std::string pattern = argv[argc - 1];
     LinuxProcessBackend backend{ExecutablePath()};
     ProcessSnapshot snapshot(backend);
     NoScreenSaver screenSaver;
@@ -32,7 +39,7 @@ int main(int argc, char** argv) {
     Terminator terminator(backend, snapshot, screenSaver, host, config);
 
     snapshot.Refresh(false);
-    for (const SnapshotRow& row : snapshot.rows()) {
+    for (const SnapshotRow& row : walkOnly ? std::vector<SnapshotRow>() : snapshot.rows()) {
         if (WildcardMask(pattern).matches(row.matchText)) {
             std::cout << "by-pid " << static_cast<int>(terminator.TerminateByPid(row.process, 500, false)) << '\n';
             break;

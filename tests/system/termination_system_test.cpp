@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -195,6 +197,70 @@ TEST_F(Termination, ProgramGivenAScriptIsNotTakenForIt) {
     EXPECT_TRUE(listed(path, static_cast<std::uint32_t>(child.pid())));
 }
 
+// A process that executes another program keeps its pid; the walks that follow list it under the new program,
+// whether its executable changes or it runs another script under the same interpreter.
+struct ExecCase {
+    std::string name;
+    bool script;
+};
+
+class ExecutingProcess : public Termination, public ::testing::WithParamInterface<ExecCase> {};
+
+TEST_P(ExecutingProcess, IsListedUnderWhatItExecuted) {
+    const std::string go = folder + "/go";
+    ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder + "/stay").c_str(), 0600), 0);
+    // Both block on a pipe that is never written to; neither leaves a child behind.
+    const std::string next =
+        GetParam().script ? script("second.sh", "#!/bin/sh\nread line <> " + folder + "/stay\n") : target();
+    const std::string arguments = GetParam().script ? "" : " handle-term " + folder;
+    const std::string first = script("first.sh", "#!/bin/sh\nread line <> " + go + "\nexec " + next + arguments + "\n");
+    ChildProcess child({first});
+    waitListed(first, child);
+    ASSERT_TRUE(listed(first, static_cast<std::uint32_t>(child.pid())));
+
+    // Opens once the script has its end of the pipe open.
+    int writer = -1;
+    ASSERT_TRUE(waitUntil([&] { return (writer = ::open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 20s));
+    ASSERT_EQ(::write(writer, "\n", 1), 1);
+    ::close(writer);
+    waitListed(next, child);
+    EXPECT_FALSE(listed(first, static_cast<std::uint32_t>(child.pid())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExecutingProcess,
+                         ::testing::Values(ExecCase{"NewExecutable", false}, ExecCase{"SameInterpreter", true}),
+                         [](const ::testing::TestParamInfo<ExecCase>& info) { return info.param.name; });
+
+// In a pid namespace of its own nothing but the test's processes can be reached: there a "*" line runs for real. It
+// ends the ordinary processes and passes over a program of the session-critical set and another instance of the
+// program; a line naming the critical one by its full path still ends it.
+TEST_F(Termination, WildcardLinePassesOverUnsafeProcesses) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "needs root and unshare";
+    const std::string ordinary = target();
+    const std::string critical = copyOf(TERMINATION_TARGET, "Xorg");
+    const std::string inside = script("inside.sh", R"(#!/bin/sh
+F=")" + folder + R"("
+state() { if [ -e /proc/$2/stat ] && ! grep -q ') Z ' /proc/$2/stat; then echo "$1 alive"; else echo "$1 gone"; fi; }
+"$F/target" handle-term "$F" & ordinary=$!
+"$F/Xorg" handle-term "$F" & critical=$!
+)" + TERMINATE_TOOL + R"( --idle & instance=$!
+until [ -e "$F/ready-$ordinary" ] && [ -e "$F/ready-$critical" ]; do sleep 0.02; done
+)" + TERMINATE_TOOL + R"( --walk '*'
+state ordinary $ordinary; state critical $critical; state instance $instance
+)" + TERMINATE_TOOL + R"( --walk "$F/Xorg"
+state critical-by-path $critical
+)");
+    // --kill-child: whatever happens, the namespace and all in it end with unshare.
+    const RunResult run =
+        runToEnd({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child", inside}, {}, 60s);
+    if (run.output.find("ordinary") == std::string::npos)
+        GTEST_SKIP() << "no pid namespace here: " << run.output;
+    for (const char* state : {"ordinary gone", "critical alive", "instance alive", "critical-by-path gone"})
+        EXPECT_NE(run.output.find(std::string(state) + "\n"), std::string::npos) << state << "\n" << run.output;
+}
+
 class TerminationOnDisplay : public Termination {
 protected:
     void SetUp() override {
@@ -242,6 +308,34 @@ TEST_P(WindowClosing, WindowIsClosedThroughItselfWithoutSigterm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowClosing, ::testing::Bool());
+
+// The windows are listed once per walk: a window that appears after one walk is found by the next.
+TEST_F(TerminationOnDisplay, WindowOpenedAfterAWalkIsFoundByTheNext) {
+    const std::string started = folder + "/window-manager-started";
+    ChildProcess windowManager({"/usr/bin/openbox", "--sm-disable", "--startup", "/usr/bin/touch " + started},
+                               xvfb->environment());
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(started); }, 20s)) << windowManager.output();
+    const std::string path = target();
+    ChildProcess first({path, "window", folder, "First"}, xvfb->environment());
+    waitReady(first);
+    const auto clients = [&] {
+        const std::string list =
+            runToEnd({"/usr/bin/xprop", "-root", "_NET_CLIENT_LIST"}, xvfb->environment(), 10s).output;
+        return list.find("0x") == std::string::npos ? 0 : std::count(list.begin(), list.end(), ',') + 1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return clients() == 1; }, 20s));
+    host.titlesCount = true;
+    snapshot.Refresh(true);
+
+    const std::string later = copyOf(TERMINATION_TARGET, "later");
+    ChildProcess second({later, "window", folder, "Second"}, xvfb->environment());
+    waitReady(second);
+    ASSERT_TRUE(waitUntil([&] { return clients() == 2; }, 20s));
+    EXPECT_EQ(terminator.TerminateMatching(later, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(second.waitForExit(10s), 0);
+    EXPECT_FALSE(gotSigterm(second));
+    EXPECT_TRUE(first.running());
+}
 
 TEST_F(TerminationOnDisplay, TitleRowsMatchOnlyWhenTitlesCount) {
     const std::string title = "Title of " + fs::path(folder).filename().string() + " " + std::string(10240, 'x');

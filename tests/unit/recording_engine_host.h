@@ -30,6 +30,7 @@ public:
     bool stopRequested() const override { return stopAfterPaints >= 0 && paints >= stopAfterPaints; }
     void markConfigChanged() override { m_timeline.add("dirty"); }
     bool windowTitlesCount() const override { return titlesCount; }
+    std::int64_t clockMs() const override { return m_timeline.clockMs; }
 
 private:
     Timeline& m_timeline;

@@ -49,7 +49,7 @@ protected:
 };
 
 // A process that ignores close requests, under each mode of a line. No mode reports the kills that work, and
-// polite never kills.
+// polite never kills. The pause after it is due from when its status line went up, so the wait counts towards it.
 struct ModeCase {
     std::string options;
     int waitMs;
@@ -63,6 +63,7 @@ class TerminationModeTest : public TerminatorTest, public ::testing::WithParamIn
 
 TEST_P(TerminationModeTest, WaitsForcesAndRewritesByMode) {
     const ModeCase& c = GetParam();
+    config.Message_Delay = 10000;
     FakeProcess& stubborn = backend.add(100, "/opt/app/stubborn", -1);
     stubborn.killable = c.killed;
     std::string line = "*/STUBBORN" + c.options;
@@ -76,27 +77,28 @@ TEST_P(TerminationModeTest, WaitsForcesAndRewritesByMode) {
     EXPECT_EQ(eventsWith("dirty").size(), c.dirty ? 1U : 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TerminationModeTest,
-                         ::testing::Values(ModeCase{"", 15000, true, "pause 20", "*/STUBBORN", false},
-                                           ModeCase{" {harsh}", 500, true, "pause 20", "*/STUBBORN {harsh}", false},
-                                           ModeCase{" {polite}", 100, false, "pause 20", "*/STUBBORN {polite}", false},
-                                           ModeCase{" {learn}", 20000, true, "pause 50", "*/STUBBORN {harsh}", true},
-                                           ModeCase{" {rem x} {learn} {polite}", 20000, true, "pause 50",
-                                                    "*/STUBBORN {rem x} {harsh} {polite}", true},
-                                           ModeCase{" {harsh} {polite}", 500, true, "pause 20",
-                                                    "*/STUBBORN {harsh} {polite}", false},
-                                           // Option names count only in lower case.
-                                           ModeCase{" {Harsh}", 15000, true, "pause 20", "*/STUBBORN {Harsh}", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TerminationModeTest,
+    ::testing::Values(ModeCase{"", 15000, true, "pause 5000", "*/STUBBORN", false},
+                      ModeCase{" {harsh}", 500, true, "pause 19500", "*/STUBBORN {harsh}", false},
+                      ModeCase{" {polite}", 100, false, "pause 19900", "*/STUBBORN {polite}", false},
+                      ModeCase{" {learn}", 20000, true, "pause 30000", "*/STUBBORN {harsh}", true},
+                      ModeCase{" {rem x} {learn} {polite}", 20000, true, "pause 30000",
+                               "*/STUBBORN {rem x} {harsh} {polite}", true},
+                      ModeCase{" {harsh} {polite}", 500, true, "pause 19500", "*/STUBBORN {harsh} {polite}", false},
+                      // Option names count only in lower case.
+                      ModeCase{" {Harsh}", 15000, true, "pause 5000", "*/STUBBORN {Harsh}", false}));
 
 TEST_F(TerminatorTest, TwoMatchesAreHandledInTheFirstPassAndTheLastResultCounts) {
     backend.add(7, "/opt/app/worker");
     backend.add(8, "/opt/app/worker", -1);
     EXPECT_EQ(terminator.TerminateMatching("*/worker", false, false, false), TerminationResult::Forced);
-    EXPECT_THAT(timeline.events, ElementsAre("status Terminating /opt/app/worker", "close 7", "wait 7 15000",
-                                             "pause 20", "status Terminating /opt/app/worker", "close 8",
-                                             "wait 8 15000", "kill 8", "wait 8 1000", "pause 20"));
+    // The second one's wait outlasts its pause.
+    EXPECT_THAT(timeline.events,
+                ElementsAre("status Terminating /opt/app/worker", "close 7", "wait 7 15000", "pause 20",
+                            "status Terminating /opt/app/worker", "close 8", "wait 8 15000", "kill 8", "wait 8 1000"));
     EXPECT_EQ(backend.enumerations, 4);
-    EXPECT_EQ(timeline.clockMs, 15000 + 40);
+    EXPECT_EQ(timeline.clockMs, 20 + 15000);
 }
 
 TEST_F(TerminatorTest, InaccessibleProcessIsReportedOnlyInTheLastPass) {

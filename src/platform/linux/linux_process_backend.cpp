@@ -10,9 +10,12 @@
 namespace swivelton {
 
 LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable)
-    : m_ownPid(static_cast<std::uint32_t>(::getpid())), m_ownExecutable(std::move(ownExecutable)) {}
+    : m_windows([this](std::uint32_t pid) { return m_processes.startTimeOf(pid); }),
+      m_ownPid(static_cast<std::uint32_t>(::getpid())), m_ownExecutable(std::move(ownExecutable)) {}
 
 Result<std::vector<RunningProcess>> LinuxProcessBackend::enumerateProcesses() {
+    // Windows are matched to the processes of the latest walk.
+    m_windows.startPass();
     return m_processes.enumerate();
 }
 

@@ -37,8 +37,8 @@ Result<std::unique_ptr<OpenedProcess>> goneOrNotAccessible(std::uint32_t pid) {
 
 } // namespace
 
-PidfdProcess::PidfdProcess(int pidFd, std::uint32_t pid, X11WindowList& windows)
-    : m_pidFd(pidFd), m_pid(pid), m_windows(windows) {}
+PidfdProcess::PidfdProcess(int pidFd, const ProcessRef& process, X11WindowList& windows)
+    : m_pidFd(pidFd), m_process(process), m_windows(windows) {}
 
 PidfdProcess::~PidfdProcess() {
     ::close(m_pidFd);
@@ -48,12 +48,13 @@ Result<std::unique_ptr<OpenedProcess>> PidfdProcess::open(const ProcessRef& targ
     const int pidFd = pidfdOpen(target.pid);
     if (pidFd < 0)
         return goneOrNotAccessible(target.pid);
-    std::unique_ptr<PidfdProcess> opened(new PidfdProcess(pidFd, target.pid, windows));
+    std::unique_ptr<PidfdProcess> opened(new PidfdProcess(pidFd, target, windows));
     // The pid still names the process that was listed: same start time, read while the pidfd's process had not
     // ended (until it has, its pid cannot be given to another process).
     const std::optional<ProcStat> stat = ReadProcStatOf(target.pid);
     if (!stat || stat->startTime != target.startTime || opened->hasEnded())
         return std::unique_ptr<OpenedProcess>();
+    opened->m_stopped = stat->state == 'T';
     if (pidfdSignal(pidFd, 0) != 0)
         return goneOrNotAccessible(target.pid);
     return std::unique_ptr<OpenedProcess>(std::move(opened));
@@ -65,11 +66,14 @@ bool PidfdProcess::hasEnded() const {
 }
 
 void PidfdProcess::requestClose() {
-    if (m_windows.requestClose(m_pid) == 0)
+    const std::vector<std::uint32_t> windows = m_windows.windowsOf(m_process);
+    // Still running after its windows were listed, so those listed for its pid and start time are its own.
+    if (hasEnded())
+        return;
+    if (m_windows.requestClose(windows) == 0)
         pidfdSignal(m_pidFd, SIGTERM);
     // A stopped process would act on the request only once it is resumed.
-    const std::optional<ProcStat> stat = ReadProcStatOf(m_pid);
-    if (stat && stat->state == 'T')
+    if (m_stopped)
         pidfdSignal(m_pidFd, SIGCONT);
 }
 

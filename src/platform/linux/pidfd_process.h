@@ -21,11 +21,13 @@ public:
     bool kill() override;
 
 private:
-    PidfdProcess(int pidFd, std::uint32_t pid, X11WindowList& windows);
+    PidfdProcess(int pidFd, const ProcessRef& process, X11WindowList& windows);
     bool hasEnded() const;
 
     int m_pidFd;
-    std::uint32_t m_pid;
+    ProcessRef m_process;
+    // Read once, when the process was opened.
+    bool m_stopped = false;
     X11WindowList& m_windows;
 };
 

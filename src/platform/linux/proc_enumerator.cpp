@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,10 +88,14 @@ bool isScriptOf(int pathFd, std::string_view argument, std::string_view comm) {
 // A program started through "#!" runs as its interpreter: the kernel names the process after the script and
 // passes the script's path as one of the first arguments. A script started through env runs under the
 // interpreter's name; there the script is an argument whose "#!" line names that interpreter.
-std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executable, std::string_view comm) {
+// settled is false when the process is in the middle of executing a program and has no arguments yet.
+std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executable, std::string_view comm,
+                                        bool& settled) {
+    settled = true;
     if (sameCommand(baseName(executable), comm))
         return std::nullopt;
     const std::optional<std::string> commandLine = ReadSmallFileAt(procDirFd, "cmdline");
+    settled = commandLine && !commandLine->empty();
     if (!commandLine)
         return std::nullopt;
     const std::vector<std::string_view> arguments = SplitNulSeparated(*commandLine, ScriptArgumentsSearched + 1);
@@ -112,30 +117,84 @@ std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executab
     return script;
 }
 
-std::optional<RunningProcess> readProcess(int procFd, std::uint32_t pid, const char* name) {
-    const int dirFd = ::openat(procFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+// The comm file's content, without the newline the kernel ends it with; nothing once the process has ended.
+std::optional<std::string> readComm(int commFd) {
+    char buffer[64];
+    const ssize_t length = ::pread(commFd, buffer, sizeof buffer, 0);
+    if (length <= 0)
         return std::nullopt;
-    std::optional<RunningProcess> process;
-    // Kernel threads have no executable, zombies no longer one; both fail here, as does a process we may not read.
-    std::optional<std::string> executable = ReadLinkAt(dirFd, "exe");
-    const std::optional<ProcStat> stat = executable ? ReadProcStat(dirFd) : std::nullopt;
-    if (stat && stat->state != 'Z' && stat->state != 'X') {
-        std::optional<std::string> script = scriptPathOf(dirFd, *executable, stat->comm);
-        process = RunningProcess{{pid, stat->startTime}, script ? std::move(*script) : std::move(*executable)};
-    }
-    ::close(dirFd);
-    return process;
+    std::string_view comm(buffer, static_cast<std::size_t>(length));
+    if (comm.ends_with('\n'))
+        comm.remove_suffix(1);
+    return std::string(comm);
+}
+
+// Leaves room below the limit for everything else the program opens.
+std::size_t descriptorBudget() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return 0;
+    const auto limit = static_cast<std::size_t>(files.rlim_cur);
+    return limit >= 2048 ? limit - 1024 : limit / 2;
 }
 
 } // namespace
 
 ProcEnumerator::ProcEnumerator()
-    : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_procFd < 0 ? errno : 0) {}
+    : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_procFd < 0 ? errno : 0),
+      m_fdBudget(descriptorBudget()) {}
 
 ProcEnumerator::~ProcEnumerator() {
+    for (auto& [pid, known] : m_known)
+        forget(known);
     if (m_procFd >= 0)
         ::close(m_procFd);
+}
+
+void ProcEnumerator::forget(Known& known) {
+    if (known.commFd >= 0) {
+        ::close(known.commFd);
+        --m_heldFds;
+        known.commFd = -1;
+    }
+}
+
+// The "exe" link was read just before the comm file: when that read still succeeds, the process has held its pid
+// all along, so the link was its own. A new executable, or a new name under the same interpreter, means it ran
+// another program.
+bool ProcEnumerator::stillKnown(Known& known, std::string_view executable) {
+    if (known.commFd < 0 || executable != known.executable)
+        return false;
+    const std::optional<std::string> comm = readComm(known.commFd);
+    return comm && *comm == known.comm;
+}
+
+std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name) {
+    // Everything below is read through this descriptor, so it all belongs to one process.
+    const int dirFd = ::openat(m_procFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return std::nullopt;
+    std::optional<Known> known;
+    // Kernel threads have no executable, zombies no longer one; both fail here, as does a process we may not read.
+    std::optional<std::string> executable = ReadLinkAt(dirFd, "exe");
+    const std::optional<ProcStat> stat = executable ? ReadProcStat(dirFd) : std::nullopt;
+    if (stat && stat->state != 'Z' && stat->state != 'X') {
+        known.emplace();
+        bool settled = true;
+        std::optional<std::string> script = scriptPathOf(dirFd, *executable, stat->comm, settled);
+        known->path = script ? std::move(*script) : *executable;
+        known->executable = std::move(*executable);
+        known->comm = stat->comm;
+        known->startTime = stat->startTime;
+        // Caught mid-exec: read in full again next time, when its arguments tell whether it runs a script.
+        if (settled && m_heldFds < m_fdBudget) {
+            known->commFd = ::openat(dirFd, "comm", O_RDONLY | O_CLOEXEC);
+            if (known->commFd >= 0)
+                ++m_heldFds;
+        }
+    }
+    ::close(dirFd);
+    return known;
 }
 
 Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
@@ -143,26 +202,69 @@ Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
         return Error{"cannot open /proc: " + std::string(std::strerror(m_openError))};
     if (::lseek(m_procFd, 0, SEEK_SET) != 0)
         return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
+    ++m_walk;
+    m_fullReads = 0;
     std::vector<RunningProcess> processes;
+    processes.reserve(m_known.size() + 16);
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t length = ::getdents64(m_procFd, buffer, sizeof buffer);
         if (length < 0)
             return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
         if (length == 0)
-            return processes;
+            break;
         for (ssize_t offset = 0; offset < length;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;
             if (entry->d_type != DT_DIR)
                 continue;
             const std::optional<std::uint32_t> pid = pidOf(entry->d_name);
-            if (!pid)
+            if (!pid || std::strlen(entry->d_name) > 10)
                 continue;
-            if (std::optional<RunningProcess> process = readProcess(m_procFd, *pid, entry->d_name))
-                processes.push_back(std::move(*process));
+            // A pid has at most 10 digits.
+            char link[32];
+            const std::size_t digits = std::strlen(entry->d_name);
+            std::memcpy(link, entry->d_name, digits);
+            std::memcpy(link + digits, "/exe", 5);
+            const std::optional<std::string> executable = ReadLinkAt(m_procFd, link);
+            const auto found = m_known.find(*pid);
+            if (found != m_known.end()) {
+                if (executable && stillKnown(found->second, *executable)) {
+                    found->second.walk = m_walk;
+                    processes.push_back({{*pid, found->second.startTime}, found->second.path});
+                    continue;
+                }
+                forget(found->second);
+                m_known.erase(found);
+            }
+            if (!executable)
+                continue;
+            std::optional<Known> known = readInFull(entry->d_name);
+            if (!known)
+                continue;
+            ++m_fullReads;
+            known->walk = m_walk;
+            processes.push_back({{*pid, known->startTime}, known->path});
+            m_known.emplace(*pid, std::move(*known));
         }
     }
+    // Processes no longer listed have ended.
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (it->second.walk == m_walk) {
+            ++it;
+            continue;
+        }
+        forget(it->second);
+        it = m_known.erase(it);
+    }
+    return processes;
+}
+
+std::optional<std::uint64_t> ProcEnumerator::startTimeOf(std::uint32_t pid) const {
+    const auto found = m_known.find(pid);
+    if (found == m_known.end() || found->second.walk != m_walk)
+        return std::nullopt;
+    return found->second.startTime;
 }
 
 } // namespace swivelton

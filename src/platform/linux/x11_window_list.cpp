@@ -1,6 +1,5 @@
 #include "platform/linux/x11_window_list.h"
 
-#include "platform/linux/proc_stat.h"
 #include "platform/linux/x11_reply.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
@@ -23,6 +23,8 @@ constexpr int MaxFrameDepth = 3;
 constexpr std::uint32_t TitleLength = 128;
 // In 32-bit units: room for every protocol a window takes part in.
 constexpr std::uint32_t ProtocolsLength = 64;
+// In 32-bit units: more client windows than any desktop has.
+constexpr std::uint32_t ClientListLength = 1U << 16;
 
 std::string latin1ToUtf8(std::string_view text) {
     std::string result;
@@ -40,13 +42,18 @@ std::string latin1ToUtf8(std::string_view text) {
 
 } // namespace
 
-X11WindowList::X11WindowList() = default;
+X11WindowList::X11WindowList(StartTimes startTimes) : m_startTimes(std::move(startTimes)) {}
 
 X11WindowList::~X11WindowList() {
     disconnect();
 }
 
+void X11WindowList::startPass() {
+    m_pass.reset();
+}
+
 void X11WindowList::disconnect() {
+    m_pass.reset();
     m_owners.reset();
     if (m_connection)
         xcb_disconnect(m_connection);
@@ -69,11 +76,12 @@ bool X11WindowList::connect() {
         disconnect();
         return false;
     }
-    const std::array<std::pair<const char*, std::uint32_t*>, 5> names{{{"WM_STATE", &m_atoms.wmState},
+    const std::array<std::pair<const char*, std::uint32_t*>, 6> names{{{"WM_STATE", &m_atoms.wmState},
                                                                        {"WM_PROTOCOLS", &m_atoms.wmProtocols},
                                                                        {"WM_DELETE_WINDOW", &m_atoms.wmDeleteWindow},
                                                                        {"_NET_WM_NAME", &m_atoms.netWmName},
-                                                                       {"UTF8_STRING", &m_atoms.utf8String}}};
+                                                                       {"UTF8_STRING", &m_atoms.utf8String},
+                                                                       {"_NET_CLIENT_LIST", &m_atoms.netClientList}}};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] =
@@ -162,16 +170,48 @@ std::vector<std::uint32_t> X11WindowList::topLevels() {
     return clients;
 }
 
-// The server knows which local process made a window. _NET_WM_PID is only the client's own claim, about a process
-// of the machine in WM_CLIENT_MACHINE, so it counts only for this machine and only where the server cannot tell.
-std::vector<X11WindowList::OwnedWindow> X11WindowList::owned(const std::vector<std::uint32_t>& windows) {
-    const std::vector<std::uint32_t> owners = m_owners->owners(windows);
-    std::vector<OwnedWindow> result;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (owners[i] > 0)
-            result.push_back({windows[i], owners[i]});
+// The window manager's list of the clients it manages, one round trip for every screen; nothing when a screen has
+// no such list.
+std::optional<std::vector<std::uint32_t>> X11WindowList::clientList() {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it))
+        cookies.push_back(xcb_get_property(m_connection, 0, it.data->root, m_atoms.netClientList, XCB_ATOM_WINDOW, 0,
+                                           ClientListLength));
+    std::vector<std::uint32_t> clients;
+    bool everyScreen = true;
+    for (const xcb_get_property_cookie_t cookie : cookies) {
+        const auto reply = x11::takeProperty(m_connection, cookie);
+        if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32) {
+            everyScreen = false;
+            continue;
+        }
+        const auto* windows = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        clients.insert(clients.end(), windows, windows + xcb_get_property_value_length(reply.get()) / 4);
     }
-    return result;
+    if (!everyScreen || cookies.empty())
+        return std::nullopt;
+    return clients;
+}
+
+// The server knows which local process made a window; _NET_WM_PID is only the client's own claim, and counts only as
+// X11WindowOwners allows. Either way the pid must be one the pass's process walk listed, and takes its start time
+// from there.
+const std::vector<X11WindowList::OwnedWindow>& X11WindowList::passWindows() {
+    if (m_pass)
+        return *m_pass;
+    ++m_listings;
+    std::optional<std::vector<std::uint32_t>> windows = clientList();
+    if (!windows)
+        windows = topLevels();
+    const std::vector<std::uint32_t> owners = m_owners->owners(*windows);
+    m_pass.emplace();
+    for (std::size_t i = 0; i < windows->size(); ++i) {
+        if (owners[i] == 0)
+            continue;
+        if (const std::optional<std::uint64_t> startTime = m_startTimes(owners[i]))
+            m_pass->push_back({(*windows)[i], {owners[i], *startTime}});
+    }
+    return *m_pass;
 }
 
 std::vector<std::string> X11WindowList::titlesOf(const std::vector<OwnedWindow>& windows) {
@@ -201,25 +241,33 @@ std::vector<std::string> X11WindowList::titlesOf(const std::vector<OwnedWindow>&
 std::vector<TopLevelWindow> X11WindowList::list() {
     if (!connect())
         return {};
-    const std::vector<OwnedWindow> windows = owned(topLevels());
+    const std::vector<OwnedWindow>& windows = passWindows();
     const std::vector<std::string> titles = titlesOf(windows);
     std::vector<TopLevelWindow> result;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (const std::optional<ProcStat> stat = ReadProcStatOf(windows[i].pid))
-            result.push_back({{windows[i].pid, stat->startTime}, titles[i]});
-    }
+    result.reserve(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        result.push_back({windows[i].owner, titles[i]});
     return result;
 }
 
-int X11WindowList::requestClose(std::uint32_t pid) {
+std::vector<std::uint32_t> X11WindowList::windowsOf(const ProcessRef& owner) {
     if (!connect())
+        return {};
+    std::vector<std::uint32_t> windows;
+    for (const OwnedWindow& window : passWindows()) {
+        if (window.owner.pid == owner.pid && window.owner.startTime == owner.startTime)
+            windows.push_back(window.window);
+    }
+    return windows;
+}
+
+int X11WindowList::requestClose(const std::vector<std::uint32_t>& windows) {
+    if (windows.empty() || !connect())
         return 0;
-    std::vector<OwnedWindow> windows = owned(topLevels());
-    std::erase_if(windows, [pid](const OwnedWindow& window) { return window.pid != pid; });
     std::vector<xcb_get_property_cookie_t> cookies;
-    for (const OwnedWindow& window : windows)
+    for (const std::uint32_t window : windows)
         cookies.push_back(
-            xcb_get_property(m_connection, 0, window.window, m_atoms.wmProtocols, XCB_ATOM_ATOM, 0, ProtocolsLength));
+            xcb_get_property(m_connection, 0, window, m_atoms.wmProtocols, XCB_ATOM_ATOM, 0, ProtocolsLength));
     int sent = 0;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const auto protocols = x11::takeProperty(m_connection, cookies[i]);
@@ -232,12 +280,11 @@ int X11WindowList::requestClose(std::uint32_t pid) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
-        event.window = windows[i].window;
+        event.window = windows[i];
         event.type = m_atoms.wmProtocols;
         event.data.data32[0] = m_atoms.wmDeleteWindow;
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, windows[i].window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&event));
+        xcb_send_event(m_connection, 0, windows[i], XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
         ++sent;
     }
     xcb_flush(m_connection);
