@@ -102,12 +102,13 @@ TEST_F(InstalledProgram, OpeningATniFileStartsTheInstalledProgramOnIt) {
     const RunResult type = runToEnd({"/usr/bin/gio", "info", "-a", "standard::content-type", file}, environment());
     EXPECT_NE(type.output.find("standard::content-type: application/x-swivelton-configuration"), std::string::npos)
         << type.output;
+    // The quotes around the type in gio's answer follow the locale, so only the line's start and end are compared.
     const RunResult handler =
         runToEnd({"/usr/bin/gio", "mime", "application/x-swivelton-configuration"}, environment());
-    EXPECT_NE(handler.output.find("Default application for “application/x-swivelton-configuration”: "
-                                  "org.swivelton.Swivelton.desktop"),
-              std::string::npos)
-        << handler.output;
+    const std::size_t start = handler.output.find("Default application for ");
+    ASSERT_NE(start, std::string::npos) << handler.output;
+    const std::string line = handler.output.substr(start, handler.output.find('\n', start) - start);
+    EXPECT_TRUE(line.ends_with(": org.swivelton.Swivelton.desktop")) << handler.output;
 
     const RunResult open = runToEnd({"/usr/bin/gio", "open", file}, environment());
     EXPECT_EQ(open.exitCode, 0) << open.output;
