@@ -5,8 +5,8 @@ set(CPACK_PACKAGE_NAME swivelton)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Swivelton developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tray toggle that starts a set of programs and closes another")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Swivelton sits in the system tray and toggles the desktop between two
+# CPack puts the summary in front as the first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Swivelton sits in the system tray and toggles the desktop between two
 states with one double-click. On starts the checked programs of a Run
 list; Off finds the running processes that the checked lines of a
 Terminate list name and closes them, politely first and forcibly after a
