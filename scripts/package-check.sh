@@ -48,7 +48,7 @@ grep -qx 'Example configurations: /usr/share/swivelton/ConfigurationFiles/' <<<"
 for f in ConfigurationFiles/bundled-example.tni help/index.html ReleaseNotes.txt; do
     [ -f "/usr/share/swivelton/$f" ] || fail "missing /usr/share/swivelton/$f"
 done
-demo=$(sed -n 's/^0=1 \(\S*swivelton-demo\) .*/\1/p' /usr/share/swivelton/ConfigurationFiles/bundled-example.tni)
+demo=$(sed -n 's|^0=1 \(/\S*/swivelton-demo\) .*|\1|p' /usr/share/swivelton/ConfigurationFiles/bundled-example.tni)
 [ -x "$demo" ] || fail "the example's demo program '$demo' is not installed"
 rmdir "$elsewhere"
 man -w swivelton
