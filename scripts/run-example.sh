@@ -6,6 +6,4 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-# The example starts the demo program by name.
-export PATH="$PWD/build/default:$PATH"
 exec build/default/swivelton bundled-example

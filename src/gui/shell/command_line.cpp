@@ -28,7 +28,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
-std::string UsageText() {
+std::string UsageText(const std::string& dataFolder) {
     return "Usage: swivelton [-h|--help] [--version] [--] [CONFIGURATION]\n"
            "\n"
            "Sits in the system tray and toggles the desktop between two states with a double-click:\n"
@@ -42,7 +42,11 @@ std::string UsageText() {
            "\n"
            "  --help      show this text and exit\n"
            "  --version   show the version and exit\n"
-           "  --          end of options: what follows is the name even if it starts with --\n";
+           "  --          end of options: what follows is the name even if it starts with --\n"
+           "\n"
+           "Example configurations: " +
+           dataFolder + "ConfigurationFiles/\nHelp pages: " + dataFolder + "help/\nRelease notes: " + dataFolder +
+           "ReleaseNotes.txt\n";
 }
 
 bool ResolveConfigFile(std::string& name, const std::string& folder, const std::string& extension) {

@@ -15,7 +15,8 @@ struct CommandLine {
 // "--help" (or "-h") and "--version" are the only options; "--" ends them. Every other argument is part of the name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-std::string UsageText();
+// dataFolder: where the example configurations, help pages and release notes are; it ends in '/'.
+std::string UsageText(const std::string& dataFolder);
 
 // Finds folder + name, else folder + name + "." + extension, as a regular file; on success name becomes the
 // path found. Nothing is trimmed, unquoted or changed in case.

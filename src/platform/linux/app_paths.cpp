@@ -15,11 +15,23 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string DataFolder(const std::string& exeFolder) {
+std::string InstalledDataFromExecutable() {
+    return SWIVELTON_INSTALLED_DATA_FROM_EXECUTABLE;
+}
+
+std::string DataFolder(const std::string& exeFolder, const std::string& installedFromExecutable) {
+    if (exeFolder.empty())
+        return exeFolder;
     std::error_code ec;
-    const std::filesystem::path installed = std::filesystem::path(exeFolder) / "../share/swivelton/";
-    if (std::filesystem::is_directory(installed, ec))
-        return std::filesystem::canonical(installed, ec).string() + "/";
+    // A build tree has the help beside the executable; an installed one never has it in bin/.
+    if (std::filesystem::is_directory(std::filesystem::path(exeFolder) / "help", ec))
+        return exeFolder;
+    const std::filesystem::path installed = std::filesystem::path(exeFolder) / installedFromExecutable;
+    if (std::filesystem::is_directory(installed, ec)) {
+        const std::filesystem::path real = std::filesystem::canonical(installed, ec);
+        if (!ec)
+            return real.string() + "/";
+    }
     return exeFolder;
 }
 

@@ -10,8 +10,14 @@ std::string ExecutablePath();
 // The folder part of a path, ending in '/'.
 std::string FolderOf(const std::string& path);
 
-// Where the program's data (help, release notes, ConfigurationFiles/) lives: <prefix>/share/swivelton/ when
-// installed, else beside the executable (build tree, portable copy). Ends in '/'.
-std::string DataFolder(const std::string& exeFolder);
+// The data folder of an installed program, relative to the folder its executable is installed in (from the
+// install layout the program was built for, "../share/swivelton/" by default).
+std::string InstalledDataFromExecutable();
+
+// Where the program's data (help/, ReleaseNotes.txt, ConfigurationFiles/) lives: the installed data folder
+// when the executable sits in an installed layout, else the executable's own folder (build tree, portable
+// copy). Ends in '/'. Every reader of the data goes through this one rule.
+std::string DataFolder(const std::string& exeFolder,
+                       const std::string& installedFromExecutable = InstalledDataFromExecutable());
 
 } // namespace swivelton
