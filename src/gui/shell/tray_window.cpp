@@ -38,6 +38,8 @@ TrayWindow::TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkG
       m_trayRetry(new QTimer(this)) {
     setObjectName(QStringLiteral("trayWindow"));
     buildMenu();
+    // The context menu is what a StatusNotifierItem host gets as the item's DBusMenu; some hosts show no other.
+    m_tray->setContextMenu(m_menu.get());
     m_singleClick->setSingleShot(true);
     connect(m_singleClick, &QTimer::timeout, this, &TrayWindow::openMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
@@ -137,7 +139,9 @@ void TrayWindow::onActivated(int reason) {
         break;
     case QSystemTrayIcon::Context:
         m_singleClick->stop();
-        openMenu();
+        // An XEmbed tray has opened the context menu already.
+        if (!m_menu->isVisible())
+            openMenu();
         break;
     default:
         break;

@@ -1,0 +1,162 @@
+#include "child_process.h"
+#include "session_bus.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The real program on an X display whose only tray is a StatusNotifierItem watcher and host on a bus of the test's
+// own (no XEmbed tray), driven as a panel drives it: through the item's and its menu's D-Bus methods.
+class SniTraySystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb.display().empty()) << "no X server";
+        ASSERT_TRUE(tray.ready()) << "no status-notifier watcher and host";
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-sni-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        target = home + "/swivelton-sni-target";
+        std::filesystem::copy_file("/bin/sleep", target);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(home + "/.config/swivelton");
+        std::ofstream(home + "/.config/swivelton/registry.reg")
+            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+        config = home + "/toggle.tni";
+        std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+                              << "[Configuration]\nMessage_Delay=1\n"
+                              << "[Run_Programs]\n0=1 " << target << " {arg 600}\n"
+                              << "[Terminate_Processes]\n0=1 " << target << "\n";
+    }
+
+    void TearDown() override {
+        swivelton.reset();
+        for (pid_t pid : processesRunning(target))
+            ::kill(pid, SIGKILL);
+        std::filesystem::remove_all(home);
+    }
+
+    void start() {
+        std::vector<std::string> environment = xvfb.environment();
+        environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                               "XDG_DATA_HOME=" + home + "/.local"});
+        swivelton = std::make_unique<ChildProcess>(std::vector<std::string>{SWIVELTON_BINARY, config},
+                                                   mergedEnvironment(environment, bus.environment()), home);
+    }
+
+    // The item's bus name and object path, once the watcher holds an item of the program.
+    bool findItem() {
+        for (const std::string& entry : tray.items()) {
+            const std::size_t slash = entry.find('/');
+            item = entry.substr(0, slash);
+            itemPath = slash == std::string::npos ? "/StatusNotifierItem" : entry.substr(slash);
+            return true;
+        }
+        return false;
+    }
+
+    std::string call(const std::string& path, const std::string& method, const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv{"call", "--dest", item, "--object-path", path, "--method", method};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return bus.gdbus(argv).value_or("");
+    }
+    std::string property(const std::string& name) {
+        return call(itemPath, "org.freedesktop.DBus.Properties.Get", {"org.kde.StatusNotifierItem", name});
+    }
+    std::string icon() { return property("IconName") + property("IconPixmap"); }
+    bool toolTipSays(const std::string& text) { return property("ToolTip").find(text) != std::string::npos; }
+    void activate() { call(itemPath, "org.kde.StatusNotifierItem.Activate", {"0", "0"}); }
+
+    // The menu's top-level entries in order: their labels without mnemonic marks, "-" for a separator, and ids.
+    std::vector<std::pair<std::string, int>> menuEntries(const std::string& menuPath) {
+        const std::string layout = call(menuPath, "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
+        std::vector<std::pair<std::string, int>> entries;
+        const std::regex child(R"(<\((\d+), \{([^}]*)\})");
+        const std::regex label(R"('label': <'([^']*)'>)");
+        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), child); it != std::sregex_iterator(); ++it) {
+            const std::string properties = (*it)[2];
+            std::smatch text;
+            std::string name = "-";
+            if (properties.find("'separator'") == std::string::npos && std::regex_search(properties, text, label))
+                name = std::regex_replace(text[1].str(), std::regex("[_&]"), "");
+            entries.emplace_back(name, std::stoi((*it)[1]));
+        }
+        return entries;
+    }
+
+    XvfbSession xvfb;
+    SessionBus bus;
+    StatusNotifierTray tray{bus, xvfb.environment()};
+    std::string home;
+    std::string target;
+    std::string config;
+    std::unique_ptr<ChildProcess> swivelton;
+    std::string item;
+    std::string itemPath;
+};
+
+TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu) {
+    start();
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    ASSERT_TRUE(waitUntil([&] { return toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s))
+        << property("ToolTip");
+    const std::string offIcon = icon();
+    ASSERT_FALSE(offIcon.empty());
+
+    // Two activations within the double-click interval toggle each way; icon and tooltip follow.
+    activate();
+    activate();
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
+    EXPECT_TRUE(waitUntil([&] { return toolTipSays("Swivelton: Double-Click to Terminate Processes"); }, 20s));
+    EXPECT_NE(icon(), offIcon);
+    activate();
+    activate();
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton->output();
+    EXPECT_TRUE(waitUntil([&] { return toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s));
+    EXPECT_EQ(icon(), offIcon);
+
+    // One activation opens the tray menu at the pointer, as a click on an XEmbed icon does; it toggles nothing.
+    activate();
+    EXPECT_TRUE(waitUntil([&] { return !windowsOf(xvfb.display(), swivelton->pid()).empty(); }, 20s));
+    runToEnd({"/usr/bin/xdotool", "key", "Escape"}, {"DISPLAY=" + xvfb.display()});
+    EXPECT_TRUE(toolTipSays("Swivelton: Double-Click to Run Programs"));
+    EXPECT_TRUE(processesRunning(target).empty());
+
+    // The tray menu, exported for hosts that show menus only through DBusMenu, in order.
+    const std::string menuPath =
+        std::regex_replace(property("Menu"), std::regex(R"(^\(<objectpath '([^']*)'>,\)\s*$)"), "$1");
+    ASSERT_NE(menuPath, "/NO_DBUSMENU");
+    std::vector<std::pair<std::string, int>> entries;
+    ASSERT_TRUE(waitUntil([&] { return (entries = menuEntries(menuPath)).size() == 10; }, 20s))
+        << call(menuPath, "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
+    std::vector<std::string> labels;
+    for (const auto& entry : entries)
+        labels.push_back(entry.first);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Options", "BrowseKill", "-", "Run Programs", "Terminate Processes",
+                                                "-", "Help", "About", "-", "Shutdown Swivelton"}));
+
+    // Its "Shutdown Swivelton" ends the program in order: settings saved, exit code 0.
+    call(menuPath, "com.canonical.dbusmenu.Event", {std::to_string(entries.back().second), "'clicked'", "<0>", "0"});
+    EXPECT_EQ(swivelton->waitForExit(20s), 0) << swivelton->output();
+    EXPECT_NE(readFile(home + "/.config/swivelton/registry.reg").find("\"LastFile\"=\"" + config + "\""),
+              std::string::npos);
+}
+
+TEST_F(SniTraySystemTest, TheItemReturnsWhenTheWatcherRestarts) {
+    start();
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    ASSERT_TRUE(tray.restartWatcher());
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    activate();
+    activate();
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
+}
+
+} // namespace
