@@ -143,6 +143,16 @@ std::vector<std::string> StatusNotifierTray::items() const {
     return found;
 }
 
+bool StatusNotifierTray::firstItem(std::string& service, std::string& path) const {
+    for (const std::string& entry : items()) {
+        const std::size_t slash = entry.find('/');
+        service = entry.substr(0, slash);
+        path = slash == std::string::npos ? "/StatusNotifierItem" : entry.substr(slash);
+        return true;
+    }
+    return false;
+}
+
 bool StatusNotifierTray::restartWatcher() {
     m_watcher->signal(SIGKILL);
     m_watcher->waitForExit(10s);
@@ -150,6 +160,49 @@ bool StatusNotifierTray::restartWatcher() {
         return false;
     // The host registers again with the new watcher by itself.
     return startWatcher();
+}
+
+std::string TrayItem::call(const std::string& path, const std::string& method,
+                           const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"call", "--dest", m_service, "--object-path", path, "--method", method};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return m_bus.gdbus(argv).value_or("");
+}
+
+std::string TrayItem::property(const std::string& name) const {
+    return call(m_path, "org.freedesktop.DBus.Properties.Get", {"org.kde.StatusNotifierItem", name});
+}
+
+void TrayItem::activate() const {
+    call(m_path, "org.kde.StatusNotifierItem.Activate", {"0", "0"});
+}
+
+std::string TrayItem::menuPath() const {
+    return std::regex_replace(property("Menu"), std::regex(R"(^\(<objectpath '([^']*)'>,\)\s*$)"), "$1");
+}
+
+std::string TrayItem::menuLayout() const {
+    return call(menuPath(), "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
+}
+
+std::vector<std::pair<std::string, int>> TrayItem::menuEntries() const {
+    const std::string layout = menuLayout();
+    std::vector<std::pair<std::string, int>> entries;
+    const std::regex child(R"(<\((\d+), \{([^}]*)\})");
+    const std::regex label(R"('label': <'([^']*)'>)");
+    for (auto it = std::sregex_iterator(layout.begin(), layout.end(), child); it != std::sregex_iterator(); ++it) {
+        const std::string properties = (*it)[2];
+        std::smatch text;
+        std::string name = "-";
+        if (properties.find("'separator'") == std::string::npos && std::regex_search(properties, text, label))
+            name = std::regex_replace(text[1].str(), std::regex("[_&]"), "");
+        entries.emplace_back(name, std::stoi((*it)[1]));
+    }
+    return entries;
+}
+
+void TrayItem::clickMenuEntry(int id) const {
+    call(menuPath(), "com.canonical.dbusmenu.Event", {std::to_string(id), "'clicked'", "<0>", "0"});
 }
 
 } // namespace swivelton::testing

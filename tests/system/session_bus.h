@@ -44,6 +44,8 @@ public:
     bool ready() const { return m_ready; }
     // The bus names of the items the watcher holds ("service/path" as the watcher lists them).
     std::vector<std::string> items() const;
+    // The first item the watcher holds, as its bus name and object path; false while there is none.
+    bool firstItem(std::string& service, std::string& path) const;
     // Ends the watcher, as a restarting panel does, and starts a new one; true once it and the host are back.
     bool restartWatcher();
 
@@ -55,6 +57,36 @@ private:
     std::unique_ptr<ChildProcess> m_watcher;
     std::unique_ptr<ChildProcess> m_host;
     bool m_ready = false;
+};
+
+// A StatusNotifierItem on a bus, used as a panel uses it.
+class TrayItem {
+public:
+    TrayItem(const SessionBus& bus, std::string service, std::string path)
+        : m_bus(bus), m_service(std::move(service)), m_path(std::move(path)) {}
+
+    // A property of the item as gdbus prints it; empty when it cannot be read.
+    std::string property(const std::string& name) const;
+    // IconName and IconPixmap together: what the panel draws.
+    std::string icon() const { return property("IconName") + property("IconPixmap"); }
+    bool toolTipSays(const std::string& text) const { return property("ToolTip").find(text) != std::string::npos; }
+    // A primary click on the icon.
+    void activate() const;
+
+    // The object path of the item's DBusMenu.
+    std::string menuPath() const;
+    // The menu's top-level entries in order: label without mnemonic marks ("-" for a separator) and id.
+    std::vector<std::pair<std::string, int>> menuEntries() const;
+    std::string menuLayout() const;
+    // A click on a menu entry.
+    void clickMenuEntry(int id) const;
+
+private:
+    std::string call(const std::string& path, const std::string& method, const std::vector<std::string>& args) const;
+
+    const SessionBus& m_bus;
+    std::string m_service;
+    std::string m_path;
 };
 
 } // namespace swivelton::testing

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 
 using namespace swivelton::testing;
 using namespace std::chrono_literals;
@@ -51,44 +51,13 @@ protected:
                                                    mergedEnvironment(environment, bus.environment()), home);
     }
 
-    // The item's bus name and object path, once the watcher holds an item of the program.
+    // The program's item, once the watcher holds it.
     bool findItem() {
-        for (const std::string& entry : tray.items()) {
-            const std::size_t slash = entry.find('/');
-            item = entry.substr(0, slash);
-            itemPath = slash == std::string::npos ? "/StatusNotifierItem" : entry.substr(slash);
-            return true;
-        }
-        return false;
-    }
-
-    std::string call(const std::string& path, const std::string& method, const std::vector<std::string>& args = {}) {
-        std::vector<std::string> argv{"call", "--dest", item, "--object-path", path, "--method", method};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return bus.gdbus(argv).value_or("");
-    }
-    std::string property(const std::string& name) {
-        return call(itemPath, "org.freedesktop.DBus.Properties.Get", {"org.kde.StatusNotifierItem", name});
-    }
-    std::string icon() { return property("IconName") + property("IconPixmap"); }
-    bool toolTipSays(const std::string& text) { return property("ToolTip").find(text) != std::string::npos; }
-    void activate() { call(itemPath, "org.kde.StatusNotifierItem.Activate", {"0", "0"}); }
-
-    // The menu's top-level entries in order: their labels without mnemonic marks, "-" for a separator, and ids.
-    std::vector<std::pair<std::string, int>> menuEntries(const std::string& menuPath) {
-        const std::string layout = call(menuPath, "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
-        std::vector<std::pair<std::string, int>> entries;
-        const std::regex child(R"(<\((\d+), \{([^}]*)\})");
-        const std::regex label(R"('label': <'([^']*)'>)");
-        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), child); it != std::sregex_iterator(); ++it) {
-            const std::string properties = (*it)[2];
-            std::smatch text;
-            std::string name = "-";
-            if (properties.find("'separator'") == std::string::npos && std::regex_search(properties, text, label))
-                name = std::regex_replace(text[1].str(), std::regex("[_&]"), "");
-            entries.emplace_back(name, std::stoi((*it)[1]));
-        }
-        return entries;
+        std::string service, path;
+        if (!tray.firstItem(service, path))
+            return false;
+        item.emplace(bus, service, path);
+        return true;
     }
 
     XvfbSession xvfb;
@@ -98,44 +67,40 @@ protected:
     std::string target;
     std::string config;
     std::unique_ptr<ChildProcess> swivelton;
-    std::string item;
-    std::string itemPath;
+    std::optional<TrayItem> item;
 };
 
 TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu) {
     start();
     ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
-    ASSERT_TRUE(waitUntil([&] { return toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s))
-        << property("ToolTip");
-    const std::string offIcon = icon();
+    ASSERT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s))
+        << item->property("ToolTip");
+    const std::string offIcon = item->icon();
     ASSERT_FALSE(offIcon.empty());
 
     // Two activations within the double-click interval toggle each way; icon and tooltip follow.
-    activate();
-    activate();
+    item->activate();
+    item->activate();
     ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
-    EXPECT_TRUE(waitUntil([&] { return toolTipSays("Swivelton: Double-Click to Terminate Processes"); }, 20s));
-    EXPECT_NE(icon(), offIcon);
-    activate();
-    activate();
+    EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Terminate Processes"); }, 20s));
+    EXPECT_NE(item->icon(), offIcon);
+    item->activate();
+    item->activate();
     ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton->output();
-    EXPECT_TRUE(waitUntil([&] { return toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s));
-    EXPECT_EQ(icon(), offIcon);
+    EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s));
+    EXPECT_EQ(item->icon(), offIcon);
 
     // One activation opens the tray menu at the pointer, as a click on an XEmbed icon does; it toggles nothing.
-    activate();
+    item->activate();
     EXPECT_TRUE(waitUntil([&] { return !windowsOf(xvfb.display(), swivelton->pid()).empty(); }, 20s));
     runToEnd({"/usr/bin/xdotool", "key", "Escape"}, {"DISPLAY=" + xvfb.display()});
-    EXPECT_TRUE(toolTipSays("Swivelton: Double-Click to Run Programs"));
+    EXPECT_TRUE(item->toolTipSays("Swivelton: Double-Click to Run Programs"));
     EXPECT_TRUE(processesRunning(target).empty());
 
     // The tray menu, exported for hosts that show menus only through DBusMenu, in order.
-    const std::string menuPath =
-        std::regex_replace(property("Menu"), std::regex(R"(^\(<objectpath '([^']*)'>,\)\s*$)"), "$1");
-    ASSERT_NE(menuPath, "/NO_DBUSMENU");
+    ASSERT_NE(item->menuPath(), "/NO_DBUSMENU");
     std::vector<std::pair<std::string, int>> entries;
-    ASSERT_TRUE(waitUntil([&] { return (entries = menuEntries(menuPath)).size() == 10; }, 20s))
-        << call(menuPath, "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
+    ASSERT_TRUE(waitUntil([&] { return (entries = item->menuEntries()).size() == 10; }, 20s)) << item->menuLayout();
     std::vector<std::string> labels;
     for (const auto& entry : entries)
         labels.push_back(entry.first);
@@ -143,7 +108,7 @@ TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu)
                                                 "-", "Help", "About", "-", "Shutdown Swivelton"}));
 
     // Its "Shutdown Swivelton" ends the program in order: settings saved, exit code 0.
-    call(menuPath, "com.canonical.dbusmenu.Event", {std::to_string(entries.back().second), "'clicked'", "<0>", "0"});
+    item->clickMenuEntry(entries.back().second);
     EXPECT_EQ(swivelton->waitForExit(20s), 0) << swivelton->output();
     EXPECT_NE(readFile(home + "/.config/swivelton/registry.reg").find("\"LastFile\"=\"" + config + "\""),
               std::string::npos);
@@ -154,8 +119,8 @@ TEST_F(SniTraySystemTest, TheItemReturnsWhenTheWatcherRestarts) {
     ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
     ASSERT_TRUE(tray.restartWatcher());
     ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
-    activate();
-    activate();
+    item->activate();
+    item->activate();
     EXPECT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -41,7 +42,12 @@ TrayWindow::TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkG
     // The context menu is what a StatusNotifierItem host gets as the item's DBusMenu; some hosts show no other.
     m_tray->setContextMenu(m_menu.get());
     m_singleClick->setSingleShot(true);
-    connect(m_singleClick, &QTimer::timeout, this, &TrayWindow::openMenu);
+    // Wayland lets no program place a popup of its own at the pointer: there the panel's own menu (right click)
+    // is the way, and a single click is forgotten.
+    connect(m_singleClick, &QTimer::timeout, this, [this] {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            openMenu();
+    });
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(static_cast<int>(reason)); });
     m_trayRetry->setInterval(TrayRetryMilliseconds);
