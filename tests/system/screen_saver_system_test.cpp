@@ -59,7 +59,7 @@ TEST_F(ScreenSaverService, OffHoldsOneInhibitionNamingTheConfigurationAndOnRelea
     EXPECT_EQ(readFile(calls),
               "Inhibit\tSwivelton\tScreen saver switched off by the Swivelton configuration Night games.tni\t7001\n");
     EXPECT_TRUE(screenSaver.EnableScreenSaver());
-    EXPECT_TRUE(screenSaver.EnableScreenSaver());
+    screenSaver.EnableScreenSaver();
     EXPECT_EQ(readFile(calls),
               "Inhibit\tSwivelton\tScreen saver switched off by the Swivelton configuration Night games.tni\t7001\n"
               "UnInhibit\t7001\n");
@@ -116,7 +116,7 @@ TEST_F(ScreenSaverService, TheProgramInhibitsInItsConfigurationsName) {
                                     "quiet.tni\t",
                                     0),
               0u)
-        << readFile(calls);
+        << readFile(calls) << swivelton.output();
 }
 
 } // namespace

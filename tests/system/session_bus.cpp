@@ -164,7 +164,8 @@ bool StatusNotifierTray::restartWatcher() {
 
 std::string TrayItem::call(const std::string& path, const std::string& method,
                            const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{"call", "--dest", m_service, "--object-path", path, "--method", method};
+    // "--": arguments such as -1 are values, not options.
+    std::vector<std::string> argv{"call", "--dest", m_service, "--object-path", path, "--method", method, "--"};
     argv.insert(argv.end(), args.begin(), args.end());
     return m_bus.gdbus(argv).value_or("");
 }
@@ -182,7 +183,7 @@ std::string TrayItem::menuPath() const {
 }
 
 std::string TrayItem::menuLayout() const {
-    return call(menuPath(), "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
+    return call(menuPath(), "com.canonical.dbusmenu.GetLayout", {"0", "-1", "@as []"});
 }
 
 std::vector<std::pair<std::string, int>> TrayItem::menuEntries() const {

@@ -30,10 +30,12 @@ protected:
         std::ofstream(home + "/.config/swivelton/registry.reg")
             << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
         config = home + "/toggle.tni";
-        std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
-                              << "[Configuration]\nMessage_Delay=1\n"
-                              << "[Run_Programs]\n0=1 " << target << " {arg 600}\n"
-                              << "[Terminate_Processes]\n0=1 " << target << "\n";
+        std::ofstream(config)
+            << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+            << "[Configuration]\nMessage_Delay=1\n[Icons]\nOn_Tooltip=Swivelton: Double-Click to Terminate "
+            << "Processes\nOff_Tooltip=Swivelton: Double-Click to Run Programs\n"
+            << "[Run_Programs]\n0=1 " << target << " {arg 600}\n"
+            << "[Terminate_Processes]\n0=1 " << target << "\n";
     }
 
     void TearDown() override {
@@ -91,9 +93,16 @@ TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu)
     EXPECT_EQ(item->icon(), offIcon);
 
     // One activation opens the tray menu at the pointer, as a click on an XEmbed icon does; it toggles nothing.
+    const auto visibleWindows = [&] {
+        return runToEnd({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(swivelton->pid())},
+                        {"DISPLAY=" + xvfb.display()})
+            .output;
+    };
+    ASSERT_EQ(visibleWindows(), "");
     item->activate();
-    EXPECT_TRUE(waitUntil([&] { return !windowsOf(xvfb.display(), swivelton->pid()).empty(); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindows().empty(); }, 20s));
     runToEnd({"/usr/bin/xdotool", "key", "Escape"}, {"DISPLAY=" + xvfb.display()});
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().empty(); }, 20s));
     EXPECT_TRUE(item->toolTipSays("Swivelton: Double-Click to Run Programs"));
     EXPECT_TRUE(processesRunning(target).empty());
 

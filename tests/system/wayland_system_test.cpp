@@ -74,10 +74,12 @@ protected:
 // reason on standard error and the close falls back to SIGTERM, neither waits nor crashes.
 TEST_F(WaylandSystemTest, TogglesThroughTheTrayAndShutsDownWithoutAnXServer) {
     const std::string config = home + "/wayland.tni";
-    std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
-                          << "[Configuration]\nMessage_Delay=1\n"
-                          << "[Run_Programs]\n0=1 " << target << " {arg 600}{min}\n"
-                          << "[Terminate_Processes]\n0=1 " << target << "\n";
+    std::ofstream(config)
+        << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+        << "[Configuration]\nMessage_Delay=1\n[Icons]\nOn_Tooltip=Swivelton: Double-Click to Terminate "
+        << "Processes\nOff_Tooltip=Swivelton: Double-Click to Run Programs\n"
+        << "[Run_Programs]\n0=1 " << target << " {arg 600}{min}\n"
+        << "[Terminate_Processes]\n0=1 " << target << "\n";
     start(config);
     ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
     ASSERT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Run Programs"); }, 20s));
