@@ -1,6 +1,7 @@
 #include "child_process.h"
 #include "session_bus.h"
 #include "weston_session.h"
+#include "xvfb_session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The real program as a native Wayland client on a headless compositor with no X server at all, its tray a
+// The real program as a native Wayland client on a headless compositor with DISPLAY unset, its tray a
 // StatusNotifierItem watcher and host on a bus of the test's own.
 class WaylandSystemTest : public ::testing::Test {
 protected:
@@ -62,8 +63,10 @@ protected:
     }
 
     WestonSession weston;
+    // The standalone host draws with GTK on X11 only; it serves the item over the bus whatever the program uses.
+    XvfbSession hostDisplay;
     SessionBus bus;
-    StatusNotifierTray tray{bus, weston.environment()};
+    StatusNotifierTray tray{bus, hostDisplay.environment()};
     std::string home;
     std::string target;
     std::unique_ptr<ChildProcess> swivelton;
@@ -78,7 +81,7 @@ TEST_F(WaylandSystemTest, TogglesThroughTheTrayAndShutsDownWithoutAnXServer) {
         << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
         << "[Configuration]\nMessage_Delay=1\n[Icons]\nOn_Tooltip=Swivelton: Double-Click to Terminate "
         << "Processes\nOff_Tooltip=Swivelton: Double-Click to Run Programs\n"
-        << "[Run_Programs]\n0=1 " << target << " {arg 600}{min}\n"
+        << "[Run_Programs]\n0=1 " << target << " {arg 600} {min}\n"
         << "[Terminate_Processes]\n0=1 " << target << "\n";
     start(config);
     ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int MaxToolTipLength = 63;
 constexpr int TrayRetryMilliseconds = 2000;
+// A watcher that has just come up may not answer an item yet; the item registers again after this.
+constexpr int WatcherSettleMilliseconds = 1000;
 
 bool anyChecked(const CheckList& list) {
     return std::any_of(list.items().begin(), list.items().end(), [](const CheckItem& item) { return item.checked; });
@@ -53,6 +57,7 @@ TrayWindow::TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkG
     m_trayRetry->setInterval(TrayRetryMilliseconds);
     connect(m_trayRetry, &QTimer::timeout, this, &TrayWindow::retryTray);
     connect(&m_options, &OptionsWindow::trayAppearanceChanged, this, &TrayWindow::RefreshTrayIcon);
+    watchStatusNotifierWatcher();
 
     NotifyTray(TrayChange::Add);
     NotifyTray(TrayChange::Modify);
@@ -102,6 +107,24 @@ void TrayWindow::retryTray() {
         return;
     m_trayRetry->stop();
     NotifyTray(TrayChange::Modify);
+}
+
+// A panel that restarts its StatusNotifierItem watcher at once can turn away the item's own registration; putting
+// the icon up again once the new watcher is settled registers it anew.
+void TrayWindow::watchStatusNotifierWatcher() {
+    auto* settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(WatcherSettleMilliseconds);
+    connect(settle, &QTimer::timeout, this, [this] {
+        if (!m_tray->isVisible())
+            return;
+        m_tray->hide();
+        m_tray->show();
+    });
+    auto* watcher =
+        new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, settle, qOverload<>(&QTimer::start));
 }
 
 bool TrayWindow::RefreshTrayIcon() {
