@@ -2,6 +2,8 @@
 
 #include "process/ascii_case.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace swivelton {
@@ -18,6 +20,8 @@ public:
     virtual ~ScreenSaver() = default;
     virtual bool DisableScreenSaver() = 0;
     virtual bool EnableScreenSaver() = 0;
+    // The configuration in use, for desktops that show who holds the screen saver off.
+    virtual void setConfigurationName(std::function<std::string()> current) { (void)current; }
 };
 
 } // namespace swivelton

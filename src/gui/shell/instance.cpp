@@ -103,6 +103,7 @@ Instance::Instance(Platform& platform)
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
       m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested),
       m_sizes(m_options, m_picker, m_browseKill), m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+    platform.screenSaver().setConfigurationName([this] { return m_options.currentConfigFile(); });
     // A termination signal closes whatever modal window is open and then the main window, which ends the loop.
     // Start-up sees m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
     QObject::connect(&m_picker, &ProcessPicker::windowTitlesCountChanged, &m_picker,

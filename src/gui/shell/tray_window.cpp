@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,6 +23,8 @@ namespace {
 
 constexpr int MaxToolTipLength = 63;
 constexpr int TrayRetryMilliseconds = 2000;
+// A watcher that has just come up may not answer an item yet; the item registers again after this.
+constexpr int WatcherSettleMilliseconds = 1000;
 
 bool anyChecked(const CheckList& list) {
     return std::any_of(list.items().begin(), list.items().end(), [](const CheckItem& item) { return item.checked; });
@@ -38,13 +43,21 @@ TrayWindow::TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkG
       m_trayRetry(new QTimer(this)) {
     setObjectName(QStringLiteral("trayWindow"));
     buildMenu();
+    // The context menu is what a StatusNotifierItem host gets as the item's DBusMenu; some hosts show no other.
+    m_tray->setContextMenu(m_menu.get());
     m_singleClick->setSingleShot(true);
-    connect(m_singleClick, &QTimer::timeout, this, &TrayWindow::openMenu);
+    // Wayland lets no program place a popup of its own at the pointer: there the panel's own menu (right click)
+    // is the way, and a single click is forgotten.
+    connect(m_singleClick, &QTimer::timeout, this, [this] {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            openMenu();
+    });
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(static_cast<int>(reason)); });
     m_trayRetry->setInterval(TrayRetryMilliseconds);
     connect(m_trayRetry, &QTimer::timeout, this, &TrayWindow::retryTray);
     connect(&m_options, &OptionsWindow::trayAppearanceChanged, this, &TrayWindow::RefreshTrayIcon);
+    watchStatusNotifierWatcher();
 
     NotifyTray(TrayChange::Add);
     NotifyTray(TrayChange::Modify);
@@ -96,6 +109,24 @@ void TrayWindow::retryTray() {
     NotifyTray(TrayChange::Modify);
 }
 
+// A panel that restarts its StatusNotifierItem watcher at once can turn away the item's own registration; putting
+// the icon up again once the new watcher is settled registers it anew.
+void TrayWindow::watchStatusNotifierWatcher() {
+    auto* settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(WatcherSettleMilliseconds);
+    connect(settle, &QTimer::timeout, this, [this] {
+        if (!m_tray->isVisible())
+            return;
+        m_tray->hide();
+        m_tray->show();
+    });
+    auto* watcher =
+        new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, settle, qOverload<>(&QTimer::start));
+}
+
 bool TrayWindow::RefreshTrayIcon() {
     return NotifyTray(TrayChange::Modify);
 }
@@ -137,7 +168,9 @@ void TrayWindow::onActivated(int reason) {
         break;
     case QSystemTrayIcon::Context:
         m_singleClick->stop();
-        openMenu();
+        // An XEmbed tray has opened the context menu already.
+        if (!m_menu->isVisible())
+            openMenu();
         break;
     default:
         break;

@@ -69,6 +69,7 @@ private:
     void onActivated(int reason);
     void openMenu();
     void retryTray();
+    void watchStatusNotifierWatcher();
     void setState(ToggleState state);
 
     OptionsWindow& m_options;

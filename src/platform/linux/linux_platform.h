@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/linux/desktop_screen_saver.h"
 #include "platform/linux/linux_process_backend.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/reg_file_registry.h"
-#include "platform/linux/x11_screen_saver.h"
 #include "platform/platform.h"
 
 namespace swivelton {
 
-// The settings store under $XDG_CONFIG_HOME, processes from /proc, windows and the screen saver through X11.
+// The settings store under $XDG_CONFIG_HOME, processes from /proc, windows through X11, the
+// screen saver through X11 and the session bus.
 class LinuxPlatform : public Platform {
 public:
     LinuxPlatform();
@@ -31,7 +32,7 @@ private:
     RegFileRegistry m_registry;
     LinuxProcessBackend m_backend;
     PosixLauncher m_launcher;
-    X11ScreenSaver m_screenSaver;
+    DesktopScreenSaver m_screenSaver;
 };
 
 } // namespace swivelton

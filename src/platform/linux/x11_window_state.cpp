@@ -4,6 +4,7 @@
 #include "platform/linux/x11_client_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace swivelton {
@@ -20,6 +21,13 @@ const char* ShowWord(WindowShow show) {
 } // namespace
 
 void X11WindowState::apply(pid_t pid, WindowShow show, const std::string& program) {
+    // A Wayland session without XWayland: no program may size another's window, so there is nothing to wait for.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        ReportLaunchProblem("'" + program + "' was not " + ShowWord(show) + ": no X display (Wayland lets no " +
+                            "program size another's window)");
+        return;
+    }
     const std::lock_guard lock(m_mutex);
     m_arrived.push_back({pid, show, program, std::chrono::steady_clock::now() + WindowWait, std::nullopt});
     ++m_outstanding;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "config/registry.h"
+#include "platform/linux/screen_saver_inhibitor.h"
+#include "platform/linux/x11_screen_saver.h"
+#include "process/screen_saver.h"
+
+#include <functional>
+#include <string>
+
+namespace swivelton {
+
+// Off holds an inhibition through the session's screen-saver service where there is one, and sets the X11 timeout
+// to 0 where there is an X server; on undoes both. An X11 desktop without the service keeps the timeout alone, a
+// Wayland session without an X server the inhibition alone.
+class DesktopScreenSaver : public ScreenSaver {
+public:
+    explicit DesktopScreenSaver(Registry& registry);
+
+    bool DisableScreenSaver() override;
+    bool EnableScreenSaver() override;
+    void setConfigurationName(std::function<std::string()> current) override;
+
+    // What the service shows as the reason: the configuration that switched the screen saver off.
+    std::string inhibitReason() const;
+
+private:
+    X11ScreenSaver m_x11;
+    ScreenSaverInhibitor m_inhibitor;
+    std::function<std::string()> m_configuration;
+};
+
+} // namespace swivelton

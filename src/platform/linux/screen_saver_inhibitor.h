@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+typedef struct _GDBusConnection GDBusConnection;
+
+namespace swivelton {
+
+// An inhibition held through the session's org.freedesktop.ScreenSaver service, which desktops that ignore the X11
+// timeout (Wayland sessions, most of today's desktops) honour. The service ends an inhibition when its holder's bus
+// connection closes, so the connection is kept for as long as one is held.
+class ScreenSaverInhibitor {
+public:
+    ScreenSaverInhibitor();
+    ~ScreenSaverInhibitor();
+    ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
+    ScreenSaverInhibitor& operator=(const ScreenSaverInhibitor&) = delete;
+
+    // True when an inhibition is held afterwards; a second call keeps the first one.
+    bool inhibit(const std::string& reason);
+    // True when none is held afterwards.
+    bool release();
+    bool holding() const { return m_cookie.has_value(); }
+
+private:
+    GDBusConnection* connection();
+
+    GDBusConnection* m_connection = nullptr;
+    std::optional<std::uint32_t> m_cookie;
+};
+
+} // namespace swivelton

@@ -1,0 +1,136 @@
+#include "child_process.h"
+#include "session_bus.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The real program on an X display whose only tray is a StatusNotifierItem watcher and host on a bus of the test's
+// own (no XEmbed tray), driven as a panel drives it: through the item's and its menu's D-Bus methods.
+class SniTraySystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb.display().empty()) << "no X server";
+        ASSERT_TRUE(tray.ready()) << "no status-notifier watcher and host";
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-sni-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        target = home + "/swivelton-sni-target";
+        std::filesystem::copy_file("/bin/sleep", target);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(home + "/.config/swivelton");
+        std::ofstream(home + "/.config/swivelton/registry.reg")
+            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+        config = home + "/toggle.tni";
+        std::ofstream(config)
+            << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+            << "[Configuration]\nMessage_Delay=1\n[Icons]\nOn_Tooltip=Swivelton: Double-Click to Terminate "
+            << "Processes\nOff_Tooltip=Swivelton: Double-Click to Run Programs\n"
+            << "[Run_Programs]\n0=1 " << target << " {arg 600}\n"
+            << "[Terminate_Processes]\n0=1 " << target << "\n";
+    }
+
+    void TearDown() override {
+        swivelton.reset();
+        for (pid_t pid : processesRunning(target))
+            ::kill(pid, SIGKILL);
+        std::filesystem::remove_all(home);
+    }
+
+    void start() {
+        std::vector<std::string> environment = xvfb.environment();
+        environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                               "XDG_DATA_HOME=" + home + "/.local"});
+        swivelton = std::make_unique<ChildProcess>(std::vector<std::string>{SWIVELTON_BINARY, config},
+                                                   mergedEnvironment(environment, bus.environment()), home);
+    }
+
+    // The program's item, once the watcher holds it.
+    bool findItem() {
+        std::string service, path;
+        if (!tray.firstItem(service, path))
+            return false;
+        item.emplace(bus, service, path);
+        return true;
+    }
+
+    XvfbSession xvfb;
+    SessionBus bus;
+    StatusNotifierTray tray{bus, xvfb.environment()};
+    std::string home;
+    std::string target;
+    std::string config;
+    std::unique_ptr<ChildProcess> swivelton;
+    std::optional<TrayItem> item;
+};
+
+TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu) {
+    start();
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    ASSERT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s))
+        << item->property("ToolTip");
+    const std::string offIcon = item->icon();
+    ASSERT_FALSE(offIcon.empty());
+
+    // Two activations within the double-click interval toggle each way; icon and tooltip follow.
+    item->activate();
+    item->activate();
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
+    EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Terminate Processes"); }, 20s));
+    EXPECT_NE(item->icon(), offIcon);
+    item->activate();
+    item->activate();
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton->output();
+    EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s));
+    EXPECT_EQ(item->icon(), offIcon);
+
+    // One activation opens the tray menu at the pointer, as a click on an XEmbed icon does; it toggles nothing.
+    const auto visibleWindows = [&] {
+        return runToEnd({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(swivelton->pid())},
+                        {"DISPLAY=" + xvfb.display()})
+            .output;
+    };
+    ASSERT_EQ(visibleWindows(), "");
+    item->activate();
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindows().empty(); }, 20s));
+    runToEnd({"/usr/bin/xdotool", "key", "Escape"}, {"DISPLAY=" + xvfb.display()});
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().empty(); }, 20s));
+    EXPECT_TRUE(item->toolTipSays("Swivelton: Double-Click to Run Programs"));
+    EXPECT_TRUE(processesRunning(target).empty());
+
+    // The tray menu, exported for hosts that show menus only through DBusMenu, in order.
+    ASSERT_NE(item->menuPath(), "/NO_DBUSMENU");
+    std::vector<std::pair<std::string, int>> entries;
+    ASSERT_TRUE(waitUntil([&] { return (entries = item->menuEntries()).size() == 10; }, 20s)) << item->menuLayout();
+    std::vector<std::string> labels;
+    for (const auto& entry : entries)
+        labels.push_back(entry.first);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Options", "BrowseKill", "-", "Run Programs", "Terminate Processes",
+                                                "-", "Help", "About", "-", "Shutdown Swivelton"}));
+
+    // Its "Shutdown Swivelton" ends the program in order: settings saved, exit code 0.
+    item->clickMenuEntry(entries.back().second);
+    EXPECT_EQ(swivelton->waitForExit(20s), 0) << swivelton->output();
+    EXPECT_NE(readFile(home + "/.config/swivelton/registry.reg").find("\"LastFile\"=\"" + config + "\""),
+              std::string::npos);
+}
+
+TEST_F(SniTraySystemTest, TheItemReturnsWhenTheWatcherRestarts) {
+    start();
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    ASSERT_TRUE(tray.restartWatcher());
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    item->activate();
+    item->activate();
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "child_process.h"
+#include "session_bus.h"
+#include "weston_session.h"
+#include "xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The real program as a native Wayland client on a headless compositor with DISPLAY unset, its tray a
+// StatusNotifierItem watcher and host on a bus of the test's own.
+class WaylandSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(weston.ready()) << "no Wayland compositor";
+        ASSERT_TRUE(tray.ready()) << "no status-notifier watcher and host";
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-wl-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        target = home + "/swivelton-wayland-target";
+        std::filesystem::copy_file("/bin/sleep", target);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(home + "/.config/swivelton");
+        std::ofstream(home + "/.config/swivelton/registry.reg")
+            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+    }
+
+    void TearDown() override {
+        swivelton.reset();
+        for (pid_t pid : processesRunning(target))
+            ::kill(pid, SIGKILL);
+        std::filesystem::remove_all(home);
+    }
+
+    void start(const std::string& config) {
+        std::vector<std::string> environment = weston.environment();
+        environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                               "XDG_DATA_HOME=" + home + "/.local"});
+        swivelton = std::make_unique<ChildProcess>(std::vector<std::string>{SWIVELTON_BINARY, config},
+                                                   mergedEnvironment(environment, bus.environment()), home);
+    }
+
+    bool findItem() {
+        std::string service, path;
+        if (!tray.firstItem(service, path))
+            return false;
+        item.emplace(bus, service, path);
+        return true;
+    }
+
+    int menuEntry(const std::string& label) {
+        for (const auto& [name, id] : item->menuEntries())
+            if (name == label)
+                return id;
+        return -1;
+    }
+
+    WestonSession weston;
+    // The standalone host draws with GTK on X11 only; it serves the item over the bus whatever the program uses.
+    XvfbSession hostDisplay;
+    SessionBus bus;
+    StatusNotifierTray tray{bus, hostDisplay.environment()};
+    std::string home;
+    std::string target;
+    std::unique_ptr<ChildProcess> swivelton;
+    std::optional<TrayItem> item;
+};
+
+// Launching with {min} and terminating with the polite close: on Wayland the window state is skipped with its
+// reason on standard error and the close falls back to SIGTERM, neither waits nor crashes.
+TEST_F(WaylandSystemTest, TogglesThroughTheTrayAndShutsDownWithoutAnXServer) {
+    const std::string config = home + "/wayland.tni";
+    std::ofstream(config)
+        << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+        << "[Configuration]\nMessage_Delay=1\n[Icons]\nOn_Tooltip=Swivelton: Double-Click to Terminate "
+        << "Processes\nOff_Tooltip=Swivelton: Double-Click to Run Programs\n"
+        << "[Run_Programs]\n0=1 " << target << " {arg 600} {min}\n"
+        << "[Terminate_Processes]\n0=1 " << target << "\n";
+    start(config);
+    ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
+    ASSERT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Run Programs"); }, 20s));
+
+    item->activate();
+    item->activate();
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
+    EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Terminate Processes"); }, 20s));
+    EXPECT_NE(swivelton->output().find("was not minimised: no X display"), std::string::npos) << swivelton->output();
+
+    item->activate();
+    item->activate();
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton->output();
+    EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Run Programs"); }, 20s));
+
+    // The options window opens from the exported menu; the shutdown after it still ends the program in order.
+    const int options = menuEntry("Options");
+    ASSERT_GE(options, 0) << item->menuLayout();
+    item->clickMenuEntry(options);
+
+    const int shutdown = menuEntry("Shutdown Swivelton");
+    ASSERT_GE(shutdown, 0);
+    item->clickMenuEntry(shutdown);
+    EXPECT_EQ(swivelton->waitForExit(20s), 0) << swivelton->output();
+}
+
+} // namespace
