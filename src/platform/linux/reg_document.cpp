@@ -8,8 +8,9 @@ namespace swivelton {
 
 namespace {
 
+// ASCII only, as before, without a locale call per character.
 char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -52,18 +53,20 @@ std::optional<std::string> takeQuoted(std::string_view& rest) {
     if (rest.empty() || rest.front() != '"')
         return std::nullopt;
     std::string result;
-    for (std::size_t i = 1; i < rest.size(); ++i) {
-        char c = rest[i];
-        if (c == '"') {
-            rest.remove_prefix(i + 1);
+    for (std::size_t i = 1; i < rest.size();) {
+        const std::size_t special = std::min(rest.find_first_of("\"\\", i), rest.size());
+        result.append(rest.substr(i, special - i));
+        if (special == rest.size())
+            break;
+        if (rest[special] == '"') {
+            rest.remove_prefix(special + 1);
             return result;
         }
-        if (c == '\\') {
-            if (++i == rest.size())
-                break;
-            c = rest[i] == 'n' ? '\n' : rest[i] == 'r' ? '\r' : rest[i];
-        }
-        result += c;
+        if (special + 1 == rest.size())
+            break;
+        const char c = rest[special + 1];
+        result += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        i = special + 2;
     }
     return std::nullopt;
 }
@@ -228,10 +231,10 @@ Result<RegDocument> RegDocument::parse(std::string_view text) {
             document.m_preamble.emplace_back(raw);
         } else if (!value) {
             section->lines.push_back(RegLine{std::nullopt, std::string(raw)});
-        } else if (const auto found = section->m_index.find(lowered(value->name)); found != section->m_index.end()) {
-            section->lines[found->second] = RegLine{std::move(value), std::string(raw)};
+        } else if (const auto [at, added] = section->m_index.try_emplace(lowered(value->name), section->lines.size());
+                   !added) {
+            section->lines[at->second] = RegLine{std::move(value), std::string(raw)};
         } else {
-            section->m_index.emplace(lowered(value->name), section->lines.size());
             section->lines.push_back(RegLine{std::move(value), std::string(raw)});
         }
     }
