@@ -143,7 +143,7 @@ TEST_F(RegistryStore, ReadsWhatAPersonWritesByHand) {
     EXPECT_EQ(key->readInteger("ProcessHint").value(), 0xabu);
     EXPECT_TRUE(key->valueExists("PROCESSHINT").value());
 
-    // A change rewrites only the changed line; a repeated key is merged into the first.
+    // A change rewrites only the changed line; a repeated key and a value given twice stay as written.
     ASSERT_TRUE(key->writeString("LastFile", "").ok());
     EXPECT_EQ(storeText(), "\xEF\xBB\xBF"
                            "; settings, edited by hand\r\n"
@@ -154,8 +154,14 @@ TEST_F(RegistryStore, ReadsWhatAPersonWritesByHand) {
                            "  ; indented comment\r\n"
                            "[hkey_local_machine\\SOFTWARE\\swivelton]   \r\n"
                            "\"lastfile\"=\"\"\n"
-                           "\"ProgramHint\"=dword:ffffffff\r\n"
-                           "\"ProcessHint\"=dword:ab\r\n");
+                           "\"ProgramHint\"=dword:0000001F\r\n"
+                           "\"ProcessHint\"=dword:ab\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\r\n"
+                           "\"ProgramHint\"=dword:ffffffff\r\n");
+    // Deleting a value given twice deletes both.
+    ASSERT_TRUE(key->deleteValue("programhint").ok());
+    EXPECT_FALSE(RegFileRegistry(configHome()).openKey(SettingsKeyPath).value()->valueExists("ProgramHint").value());
+    EXPECT_EQ(storeText().find("ProgramHint"), std::string::npos);
 }
 
 // Lines this program does not understand survive a change byte for byte, and the values it does understand are read

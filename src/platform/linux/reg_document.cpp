@@ -129,6 +129,17 @@ std::optional<RegValue> parseValue(std::string_view content) {
     return value;
 }
 
+// Whether the next line of text continues a value: not blank, no key and no value.
+bool continuesValue(std::string_view text) {
+    if (text.empty())
+        return false;
+    std::string_view next = text.substr(0, std::min(text.find('\n'), text.size()));
+    if (next.ends_with('\r'))
+        next.remove_suffix(1);
+    next = trimmed(next);
+    return !next.empty() && next.front() != '[' && next.front() != '"' && next.front() != '@';
+}
+
 std::string standardLine(const RegValue& value) {
     std::string result = value.name.empty() ? std::string("@") : quoted(value.name);
     result += '=';
@@ -170,15 +181,25 @@ void RegSection::setValue(RegValue value) {
 }
 
 void RegSection::removeValue(std::string_view name) {
-    const auto found = m_index.find(lowered(name));
-    if (found == m_index.end())
+    const std::string key = lowered(name);
+    if (!m_index.contains(key))
         return;
-    const std::size_t at = found->second;
-    m_index.erase(found);
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
-    for (auto& [key, index] : m_index)
-        if (index > at)
-            --index;
+    // Earlier lines of the same name go too, or they would count again.
+    std::erase_if(lines, [&](const RegLine& line) {
+        if (line.value)
+            return lowered(line.value->name) == key;
+        if (!line.raw)
+            return false;
+        std::string_view content = *line.raw;
+        if (content.ends_with('\r'))
+            content.remove_suffix(1);
+        const std::optional<RegValue> shadowed = parseValue(trimmed(content));
+        return shadowed && lowered(shadowed->name) == key;
+    });
+    m_index.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].value)
+            m_index.emplace(lowered(lines[i].value->name), i);
 }
 
 Result<RegDocument> RegDocument::parse(std::string_view text) {
@@ -208,17 +229,20 @@ Result<RegDocument> RegDocument::parse(std::string_view text) {
         if (content.size() > 2 && content.front() == '[' && content.back() == ']') {
             const bool repeated = document.findSection(content.substr(1, content.size() - 2)) != nullptr;
             section = &document.sectionFor(content.substr(1, content.size() - 2));
-            // A repeated key adds its lines to the first one.
-            if (!repeated)
+            // A repeated key adds its lines to the first one; its own key line stays in front of them.
+            if (repeated)
+                section->lines.push_back(RegLine{std::nullopt, std::string(raw)});
+            else
                 section->header = std::string(raw);
             continue;
         }
         std::optional<RegValue> value;
         if (!content.empty() && content.front() != ';' && section)
             value = parseValue(content);
-        // Data of another kind may go on over lines that end with '\', as hex data does.
+        // Data of another kind may go on over lines that end with '\', as hex data does; a blank line, key or value
+        // ends it.
         if (value && value->type == RegValue::Type::Other) {
-            while (trimmed(line).ends_with('\\') && !text.empty()) {
+            while (trimmed(line).ends_with('\\') && continuesValue(text)) {
                 end = std::min(text.find('\n'), text.size());
                 line = text.substr(0, end);
                 raw = std::string_view(raw.data(), static_cast<std::size_t>(line.data() + line.size() - raw.data()));
@@ -231,10 +255,13 @@ Result<RegDocument> RegDocument::parse(std::string_view text) {
             document.m_preamble.emplace_back(raw);
         } else if (!value) {
             section->lines.push_back(RegLine{std::nullopt, std::string(raw)});
-        } else if (const auto [at, added] = section->m_index.try_emplace(lowered(value->name), section->lines.size());
-                   !added) {
-            section->lines[at->second] = RegLine{std::move(value), std::string(raw)};
         } else {
+            // The later of two values of one name wins; the earlier stays in the file as a line without meaning.
+            const auto [at, added] = section->m_index.try_emplace(lowered(value->name), section->lines.size());
+            if (!added) {
+                section->lines[at->second].value.reset();
+                at->second = section->lines.size();
+            }
             section->lines.push_back(RegLine{std::move(value), std::string(raw)});
         }
     }
