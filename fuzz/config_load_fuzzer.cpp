@@ -1,5 +1,5 @@
 // Any file content: loading never crashes, saving what was loaded works, and loading that again gives the same
-// options and lists.
+// value for every field.
 #include "config/toggle_config.h"
 
 #include <algorithm>
@@ -26,13 +26,16 @@ std::string scratchFile() {
 }
 
 // A carriage return inside a value is written as '?': a value is one line.
+std::string asWritten(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '?');
+    return text;
+}
+
 bool sameLists(const swivelton::CheckList& a, const swivelton::CheckList& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        std::string line = a.at(i).line;
-        std::replace(line.begin(), line.end(), '\r', '?');
-        if (line != b.at(i).line || a.at(i).checked != b.at(i).checked)
+        if (asWritten(a.at(i).line) != b.at(i).line || a.at(i).checked != b.at(i).checked)
             return false;
     }
     return true;
@@ -51,9 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     swivelton::ToggleConfig second(messages, swivelton::PathStyle::Posix);
     second.LoadFromFile(path);
-    if (first.Message_Delay != second.Message_Delay || first.Start_State != second.Start_State ||
-        first.Hide_errors != second.Hide_errors || !sameLists(first.RunList, second.RunList) ||
-        !sameLists(first.TerminateList, second.TerminateList))
+    const bool same =
+        first.Start_with_windows == second.Start_with_windows &&
+        first.Quit_after_activate == second.Quit_after_activate &&
+        first.Activate_onLaunch == second.Activate_onLaunch && first.Hide_errors == second.Hide_errors &&
+        first.Message_Delay == second.Message_Delay && first.Hide_Splashscreen == second.Hide_Splashscreen &&
+        first.Start_Location == second.Start_Location && first.DoubleClick_Action == second.DoubleClick_Action &&
+        first.Start_State == second.Start_State && first.BrowseKill_DefaultChecks == second.BrowseKill_DefaultChecks &&
+        asWritten(first.Alternate_On_Icon) == second.Alternate_On_Icon &&
+        asWritten(first.Alternate_Off_Icon) == second.Alternate_Off_Icon &&
+        asWritten(first.On_Tooltip) == second.On_Tooltip && asWritten(first.Off_Tooltip) == second.Off_Tooltip &&
+        sameLists(first.RunList, second.RunList) && sameLists(first.TerminateList, second.TerminateList);
+    if (!same)
         std::abort();
     return 0;
 }

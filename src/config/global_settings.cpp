@@ -73,8 +73,10 @@ Result<> GlobalSettings::readValues(RegistryKey& key) {
     if (!lastFile.ok())
         return Error{lastFile.error()};
     LastFile = lastFile.value();
-    for (auto [name, flag] : {std::pair{"ProgramHint", &ProgramHint}, std::pair{"ProcessHint", &ProcessHint}}) {
-        Result<> read = readIntegerIfPresent(key, name, [flag](std::uint32_t v) { *flag = v != 0; });
+    // Named pair members, not a structured binding: older clang cannot capture those in a lambda.
+    for (const auto& hint : {std::pair{"ProgramHint", &ProgramHint}, std::pair{"ProcessHint", &ProcessHint}}) {
+        bool* const flag = hint.second;
+        Result<> read = readIntegerIfPresent(key, hint.first, [flag](std::uint32_t v) { *flag = v != 0; });
         if (!read.ok())
             return read;
     }
@@ -101,17 +103,13 @@ void GlobalSettings::SaveGlobalSettings(const std::string& currentConfigFile) {
 }
 
 Result<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {
-    if (Result<> written = key.writeString("LastFile", currentConfigFile); !written.ok())
-        return written;
-    std::vector<std::pair<std::string, std::uint32_t>> integers{{"ProgramHint", ProgramHint ? 1 : 0},
-                                                                {"ProcessHint", ProcessHint ? 1 : 0}};
+    // One change, so that the store is written once.
+    std::vector<RegistryValue> values{{"LastFile", currentConfigFile},
+                                      {"ProgramHint", std::uint32_t{ProgramHint ? 1u : 0u}},
+                                      {"ProcessHint", std::uint32_t{ProcessHint ? 1u : 0u}}};
     for (const SizeValue& value : SizeValues)
-        integers.emplace_back(value.name, static_cast<std::uint32_t>(m_sizes.outerSize(value.size)));
-    for (const auto& [name, data] : integers) {
-        if (Result<> written = key.writeInteger(name, data); !written.ok())
-            return written;
-    }
-    return {};
+        values.push_back({value.name, static_cast<std::uint32_t>(m_sizes.outerSize(value.size))});
+    return key.writeValues(values);
 }
 
 } // namespace swivelton

@@ -1,13 +1,17 @@
 #include "config/text_file.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace swivelton {
 
@@ -61,12 +65,67 @@ std::string resolveLink(const std::string& path) {
     return path;
 }
 
-std::string temporaryNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
+constexpr std::string_view TemporaryMark = ".tmp-";
+
+std::string temporaryPrefixFor(const std::filesystem::path& target) {
+    return "." + target.filename().string() + std::string(TemporaryMark);
+}
+
+// A name no other writer can be using: random, and created with O_EXCL. Held under an flock while it is written,
+// so that a later save can tell a stale one from one in use.
+Result<std::pair<std::string, int>> createTemporaryFor(const std::string& path) {
     const std::filesystem::path target(path);
-    const std::string name =
-        "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return (target.parent_path() / name).string();
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::array<unsigned char, 12> random{};
+        if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
+            return Error{errorText(errno)};
+        std::string name = temporaryPrefixFor(target);
+        for (unsigned char byte : random)
+            name += Letters[byte % (sizeof Letters - 1)];
+        const std::string temporary = (target.parent_path() / name).string();
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return std::pair{temporary, fd};
+        }
+        if (errno != EEXIST)
+            return Error{errorText(errno)};
+    }
+    return Error{errorText(EEXIST)};
+}
+
+// Temporary files of this target that a save killed before its rename left behind: ours, not held by a writer and
+// not just created (a writer takes its lock right after creating the file).
+void removeStaleTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = temporaryPrefixFor(target);
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!std::string_view(entry->d_name).starts_with(prefix))
+            continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        const bool stale =
+            ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            now - std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec) > std::chrono::seconds(10) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Root may write anything, but a file without any write permission was made read-only on purpose.
+bool mayReplace(const std::string& target, const struct stat& info) {
+    return ::access(target.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
 }
 
 } // namespace
@@ -102,13 +161,19 @@ Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
 
 Result<> WriteFileAtomically(const std::string& path, std::string_view text) {
     const std::string target = resolveLink(path);
-    const std::string temporary = temporaryNameFor(target);
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() < 0)
-        return Error{errorText(errno)};
     struct stat old {};
-    const bool keepMode = ::stat(target.c_str(), &old) == 0;
-    const bool ok = writeAll(fd.get(), text) && (!keepMode || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !mayReplace(target, old))
+        return Error{"the file is read-only"};
+    removeStaleTemporaries(target);
+    Result<std::pair<std::string, int>> created = createTemporaryFor(target);
+    if (!created.ok())
+        return Error{created.error()};
+    const std::string temporary = created.value().first;
+    FileDescriptor fd(created.value().second);
+    // Keeps the temporary file's lock until it is renamed, past the checked close.
+    const FileDescriptor lockHolder(::dup(fd.get()));
+    const bool ok = writeAll(fd.get(), text) && (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
                     ::fsync(fd.get()) == 0 && fd.close() && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         Error error{errorText(errno)};

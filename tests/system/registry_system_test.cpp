@@ -85,7 +85,8 @@ TEST_F(RegistryOnDisplay, TheLastFileOfOneRunIsLoadedByAnEmptyCommandLine) {
 
 TEST_F(RegistryOnDisplay, ABrokenStoreIsKeptAsideAndTheProgramGoesOn) {
     std::filesystem::create_directories(home + "/config/swivelton");
-    std::ofstream(home + "/config/swivelton/registry.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n"
+    // Not REGEDIT4 at all: lines that are merely not understood would be kept.
+    std::ofstream(home + "/config/swivelton/registry.reg") << "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n"
                                                               "\"LastFile\"=\"cut off";
     // The window that shows is the message box saying "Error accessing registry.".
     runUntilAWindowShows({});

@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace swivelton;
 using swivelton::testing::TemporaryFolder;
@@ -13,6 +22,31 @@ using swivelton::testing::TemporaryFolder;
 namespace {
 
 constexpr char SettingsKeyPath[] = R"(\Software\Swivelton)";
+
+// Runs body in a child process that dies with the test; the exit code is body's.
+pid_t runInChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::_exit(body());
+    }
+    return child;
+}
+
+// The child's exit code, or -1 when it has not ended within the bound (it is killed then).
+int waitForChild(pid_t child, std::chrono::seconds bound = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -109,17 +143,67 @@ TEST_F(RegistryStore, ReadsWhatAPersonWritesByHand) {
     EXPECT_EQ(key->readInteger("ProcessHint").value(), 0xabu);
     EXPECT_TRUE(key->valueExists("PROCESSHINT").value());
 
-    // A change keeps every other key and value.
+    // A change rewrites only the changed line; a repeated key and a value given twice stay as written.
     ASSERT_TRUE(key->writeString("LastFile", "").ok());
-    EXPECT_EQ(storeText(), "REGEDIT4\n"
-                           "\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Other]\n"
-                           "\"Keep\"=\"me\"\n"
-                           "\n"
-                           "[hkey_local_machine\\SOFTWARE\\swivelton]\n"
+    EXPECT_EQ(storeText(), "\xEF\xBB\xBF"
+                           "; settings, edited by hand\r\n"
+                           "REGEDIT4\r\n"
+                           "\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+                           "\"Keep\"=\"me\"\r\n"
+                           "  ; indented comment\r\n"
+                           "[hkey_local_machine\\SOFTWARE\\swivelton]   \r\n"
                            "\"lastfile\"=\"\"\n"
-                           "\"ProgramHint\"=dword:ffffffff\n"
-                           "\"ProcessHint\"=dword:000000ab\n");
+                           "\"ProgramHint\"=dword:0000001F\r\n"
+                           "\"ProcessHint\"=dword:ab\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\r\n"
+                           "\"ProgramHint\"=dword:ffffffff\r\n");
+    // Deleting a value given twice deletes both.
+    ASSERT_TRUE(key->deleteValue("programhint").ok());
+    EXPECT_FALSE(RegFileRegistry(configHome()).openKey(SettingsKeyPath).value()->valueExists("ProgramHint").value());
+    EXPECT_EQ(storeText().find("ProgramHint"), std::string::npos);
+}
+
+// Lines this program does not understand survive a change byte for byte, and the values it does understand are read
+// around them.
+TEST_F(RegistryStore, UnknownLinesSurviveAChange) {
+    const std::string handWritten = "; kept\n"
+                                    "REGEDIT4\n"
+                                    "\"before\"=\"any key\"\n"
+                                    "\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n"
+                                    "\"Blob\"=hex:01\n"
+                                    "\"Long\"=hex:01,02,\\\n"
+                                    "  03,04\n"
+                                    "\"Expand\"=hex(2):41,00,00,00\n"
+                                    "@=\"d\"\n"
+                                    "\"LastFile\"=\"/home/ann/a.tni\" ; the last one\n"
+                                    "\"ProgramHint\"=dword:00000000 ; off\n"
+                                    "\"Cut\"=\"no end\n"
+                                    "this line means nothing\n"
+                                    "[not a key\n"
+                                    "\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Other]\n"
+                                    "\"Keep\"=\"me\"\n";
+    writeStore(handWritten);
+    auto key = open(SettingsKeyPath);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->readString("LastFile").value(), "/home/ann/a.tni");
+    EXPECT_EQ(key->readInteger("ProgramHint").value(), 0u);
+    EXPECT_EQ(key->readString("").value(), "d");
+    EXPECT_TRUE(key->valueExists("Blob").value());
+    EXPECT_FALSE(key->readString("Blob").ok()) << "hex data is not text";
+    EXPECT_FALSE(key->readString("Cut").ok());
+
+    ASSERT_TRUE(key->writeInteger("ProcessHint", 1).ok());
+    std::string expected = handWritten;
+    expected.insert(expected.find("\n[HKEY_LOCAL_MACHINE\\Software\\Other]"), "\"ProcessHint\"=dword:00000001\n");
+    EXPECT_EQ(storeText(), expected);
+
+    // A value written by hand in a form not understood is replaced as a whole when it is written.
+    ASSERT_TRUE(key->writeString("Long", "text").ok());
+    EXPECT_EQ(storeText().find("03,04"), std::string::npos);
+    EXPECT_EQ(RegFileRegistry(configHome()).openKey(SettingsKeyPath).value()->readString("Long").value(), "text");
 }
 
 TEST_F(RegistryStore, ValuesAreTyped) {
@@ -154,18 +238,11 @@ TEST_F(RegistryStore, ABlankFileIsAnEmptyStore) {
     EXPECT_TRUE(registry.createKey(SettingsKeyPath).ok());
 }
 
-// What cannot be parsed is an error and is kept aside whole; the next change starts a new store beside it.
+// Only what is not REGEDIT4 at all is an error, and is kept aside whole; the next change starts a new store beside it.
 TEST_F(RegistryStore, ABrokenFileIsKeptAsideNeverOverwritten) {
     const std::vector<std::string> broken = {
         "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n", // no signature
-        "REGEDIT4\n\"LastFile\"=\"x\"\n",                                // value before any key
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"LastFile\"=\"/tmp/cut",
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"LastFile\"=\"x\" trailing\n",
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"ProgramHint\"=dword:123456789\n",
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"ProgramHint\"=dword:\n",
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Blob\"=hex:01,02\n",
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton\n",
-        "REGEDIT4\n[]\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n",
         std::string("\x7f"
                     "ELF\x02\x01\x01\0\0\0",
                     10),
@@ -183,7 +260,7 @@ TEST_F(RegistryStore, ABrokenFileIsKeptAsideNeverOverwritten) {
         EXPECT_EQ(folder.read("config/swivelton/" + entries[0]), text);
 
         ASSERT_TRUE(registry.createKey(SettingsKeyPath).ok());
-        EXPECT_EQ(storeFolderEntries().size(), 2u);
+        EXPECT_EQ(storeFolderEntries(), (std::vector<std::string>{"registry.reg", entries[0], "registry.reg.lock"}));
         EXPECT_EQ(folder.read("config/swivelton/" + entries[0]), text);
     }
 }
@@ -210,6 +287,91 @@ TEST_F(RegistryStore, AStoreThatCannotBeReadIsAnErrorAndStaysAsItIs) {
     folder.write("file", "");
     RegFileRegistry underAFile(folder.path("file"));
     EXPECT_FALSE(underAFile.createKey(SettingsKeyPath).ok());
+}
+
+// Instances run side by side and all save at logout: none may lose another's values.
+TEST_F(RegistryStore, TwoInstancesWritingAtOnceKeepEveryValue) {
+    ASSERT_TRUE(registry.createKey(SettingsKeyPath).ok());
+    constexpr int PerInstance = 200;
+    std::vector<pid_t> children;
+    for (const std::string prefix : {"A", "B"}) {
+        children.push_back(runInChild([&] {
+            RegFileRegistry instance(configHome());
+            auto key = instance.openKey(SettingsKeyPath);
+            if (!key.ok() || !key.value())
+                return 2;
+            for (int i = 0; i < PerInstance; ++i)
+                if (!key.value()->writeString(prefix + std::to_string(i), std::to_string(i)).ok())
+                    return 3;
+            return 0;
+        }));
+    }
+    for (pid_t child : children)
+        EXPECT_EQ(waitForChild(child), 0);
+
+    // The store of this process notices the file changed under it.
+    auto key = open(SettingsKeyPath);
+    ASSERT_TRUE(key);
+    int kept = 0;
+    for (const std::string prefix : {"A", "B"})
+        for (int i = 0; i < PerInstance; ++i)
+            kept += key->readString(prefix + std::to_string(i)).value() == std::to_string(i);
+    EXPECT_EQ(kept, 2 * PerInstance);
+}
+
+// A lock held by a live instance is waited for, but not forever; one left by a killed instance is no lock.
+TEST_F(RegistryStore, TheLockWaitIsBoundedAndDiesWithItsHolder) {
+    ASSERT_TRUE(registry.createKey(SettingsKeyPath).ok());
+    const std::string lockFile = storeFolder() + "/registry.reg.lock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = runInChild([&] {
+        const int fd = ::open(lockFile.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            return 1;
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        return 0;
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    auto key = open(SettingsKeyPath);
+    ASSERT_TRUE(key);
+    const Result<> blocked = key->writeString("LastFile", "x");
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_EQ(key->readString("LastFile").value(), "") << "a failed change is not seen as made";
+
+    ::kill(holder, SIGKILL);
+    EXPECT_EQ(waitForChild(holder), -1);
+    const Result<> written = key->writeString("LastFile", "x");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(RegFileRegistry(configHome()).openKey(SettingsKeyPath).value()->readString("LastFile").value(), "x");
+}
+
+// A large store is read and written whole; every value survives a change (its speed is measured in bench/).
+TEST_F(RegistryStore, ALargeStoreKeepsEveryValue) {
+    std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+    for (int i = 0; i < 10000; ++i)
+        text += "\"Value" + std::to_string(i) + "\"=dword:" + std::to_string(10000000 + i) + "\n";
+    writeStore(text);
+    auto key = open(SettingsKeyPath);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->readInteger("value9999").value(), 0x10009999u);
+    ASSERT_TRUE(key->writeValues({{"Value5000", std::uint32_t{1}}, {"LastFile", std::string("/a.tni")}}).ok());
+    ASSERT_TRUE(key->deleteValue("Value0").ok());
+
+    RegFileRegistry reader(configHome());
+    auto written = reader.openKey(SettingsKeyPath);
+    ASSERT_TRUE(written.ok() && written.value());
+    for (int i = 1; i < 10000; ++i)
+        ASSERT_EQ(written.value()->readInteger("Value" + std::to_string(i)).value(),
+                  i == 5000 ? 1u : static_cast<std::uint32_t>(0x10000000 + std::stoul(std::to_string(i), nullptr, 16)))
+            << i;
+    EXPECT_FALSE(written.value()->valueExists("Value0").value());
+    EXPECT_EQ(written.value()->readString("LastFile").value(), "/a.tni");
 }
 
 } // namespace

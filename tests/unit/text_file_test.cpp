@@ -1,11 +1,17 @@
 #include "config/text_file.h"
 
+#include "config/toggle_config.h"
+#include "recording_messages.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -70,4 +76,67 @@ TEST(TextFile, FailedWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"config.tni"});
 
     EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni/inside.tni"), "x").ok());
+}
+
+// A file that cannot be written is left alone, though its folder would let a rename replace it; a configuration
+// save tells the user.
+TEST(TextFile, AReadOnlyFileIsKept) {
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        TemporaryFolder folder;
+        folder.write("config.tni", "[Options]\n");
+        ASSERT_EQ(::chmod(folder.path("config.tni").c_str(), mode), 0);
+        std::filesystem::create_symlink("config.tni", folder.path("link.tni"));
+
+        EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni"), "new").ok());
+        EXPECT_FALSE(WriteFileAtomically(folder.path("link.tni"), "new").ok());
+        swivelton::testing::RecordingMessages messages;
+        ToggleConfig config(messages, PathStyle::Posix);
+        EXPECT_FALSE(config.SaveToFile(folder.path("config.tni")));
+        EXPECT_EQ(messages.texts, std::vector<std::string>{"Unable to write to " + folder.path("config.tni")});
+
+        EXPECT_EQ(folder.read("config.tni"), "[Options]\n");
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.path("config.tni").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"config.tni", "link.tni"}));
+    }
+}
+
+// A save killed before its rename leaves a temporary file; it never stops a later save, whichever pid that has, and
+// the next save of the same file removes it. Temporary files in use, just made, or of other files stay.
+TEST(TextFile, StaleTemporaryFilesNeitherBlockNorLinger) {
+    TemporaryFolder folder;
+    folder.write("config.tni", "old");
+    const std::string pid = std::to_string(::getpid());
+    const std::string nextPid = std::to_string(::getpid() + 1);
+    const std::vector<std::string> stale = {".config.tni.tmp-" + pid + "-0", ".config.tni.tmp-" + nextPid + "-0",
+                                            ".config.tni.tmp-Ab3dEf9hIj2L"};
+    const std::vector<std::string> kept = {".config.tni.tmp-inUse000001", ".config.tni.tmp-justMade0001",
+                                           ".other.tni.tmp-" + pid + "-0", "config.tni"};
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const std::string& name : stale) {
+        folder.write(name, "half");
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.path(name).c_str(), anHourAgo, 0), 0);
+    }
+    for (const std::string& name : kept) {
+        if (name == "config.tni")
+            continue;
+        folder.write(name, "half");
+        if (name != ".config.tni.tmp-justMade0001") {
+            ASSERT_EQ(::utimensat(AT_FDCWD, folder.path(name).c_str(), anHourAgo, 0), 0);
+        }
+    }
+    const int inUse = ::open(folder.path(".config.tni.tmp-inUse000001").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+
+    for (const std::string text : {"new", "newer"}) {
+        const Result<> written = WriteFileAtomically(folder.path("config.tni"), text);
+        ASSERT_TRUE(written.ok()) << written.error();
+        EXPECT_EQ(folder.read("config.tni"), text);
+    }
+    ::close(inUse);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.entries(), expected);
 }

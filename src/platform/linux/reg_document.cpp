@@ -8,17 +8,13 @@ namespace swivelton {
 
 namespace {
 
+// ASCII only, as before, without a locale call per character.
 char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool isSameOrSubkey(std::string_view key, std::string_view root) {
-    return key.size() >= root.size() && equalsIgnoringCase(key.substr(0, root.size()), root) &&
-           (key.size() == root.size() || key[root.size()] == '\\');
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -57,18 +53,20 @@ std::optional<std::string> takeQuoted(std::string_view& rest) {
     if (rest.empty() || rest.front() != '"')
         return std::nullopt;
     std::string result;
-    for (std::size_t i = 1; i < rest.size(); ++i) {
-        char c = rest[i];
-        if (c == '"') {
-            rest.remove_prefix(i + 1);
+    for (std::size_t i = 1; i < rest.size();) {
+        const std::size_t special = std::min(rest.find_first_of("\"\\", i), rest.size());
+        result.append(rest.substr(i, special - i));
+        if (special == rest.size())
+            break;
+        if (rest[special] == '"') {
+            rest.remove_prefix(special + 1);
             return result;
         }
-        if (c == '\\') {
-            if (++i == rest.size())
-                break;
-            c = rest[i] == 'n' ? '\n' : rest[i] == 'r' ? '\r' : rest[i];
-        }
-        result += c;
+        if (special + 1 == rest.size())
+            break;
+        const char c = rest[special + 1];
+        result += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        i = special + 2;
     }
     return std::nullopt;
 }
@@ -88,122 +86,231 @@ std::optional<std::uint32_t> parseDword(std::string_view data) {
     return value;
 }
 
-// A value line: "name"="text" or "name"=dword:hex, blanks allowed around '='.
-Result<RegValue> parseValue(std::string_view content) {
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = lower(c);
+    return result;
+}
+
+bool isBlank(const RegLine& line) {
+    return !line.value && line.raw && trimmed(*line.raw).empty();
+}
+
+// A value line: "name"=data or @=data, blanks allowed around '='. Data is "text" or dword:hex, either followed by
+// nothing or a ';' comment; any other data is kept as a value of another kind. Nothing when the line is no value.
+std::optional<RegValue> parseValue(std::string_view content) {
     RegValue value;
-    std::optional<std::string> name = takeQuoted(content);
-    content = trimmed(content);
-    if (!name || content.empty() || content.front() != '=')
-        return Error{"a value line must read \"name\"=data"};
-    value.name = std::move(*name);
-    std::string_view data = trimmed(content.substr(1));
-    if (std::optional<std::string> text = takeQuoted(data)) {
-        if (!trimmed(data).empty())
-            return Error{"text after the closing quote"};
-        value.text = std::move(*text);
-        return value;
+    if (content.starts_with('@')) {
+        content.remove_prefix(1);
+    } else if (std::optional<std::string> name = takeQuoted(content)) {
+        value.name = std::move(*name);
+    } else {
+        return std::nullopt;
     }
-    if (std::optional<std::uint32_t> integer = parseDword(data)) {
+    content = trimmed(content);
+    if (content.empty() || content.front() != '=')
+        return std::nullopt;
+    const std::string_view data = trimmed(content.substr(1));
+    std::string_view rest = data;
+    if (std::optional<std::string> text = takeQuoted(rest)) {
+        rest = trimmed(rest);
+        if (rest.empty() || rest.front() == ';') {
+            value.text = std::move(*text);
+            return value;
+        }
+    } else if (std::optional<std::uint32_t> integer = parseDword(trimmed(data.substr(0, data.find(';'))))) {
         value.type = RegValue::Type::Integer;
         value.integer = *integer;
         return value;
     }
-    return Error{"the data is neither quoted text nor dword: and up to 8 hex digits"};
+    value.type = RegValue::Type::Other;
+    value.text = std::string(data);
+    return value;
+}
+
+// Whether the next line of text continues a value: not blank, no key and no value.
+bool continuesValue(std::string_view text) {
+    if (text.empty())
+        return false;
+    std::string_view next = text.substr(0, std::min(text.find('\n'), text.size()));
+    if (next.ends_with('\r'))
+        next.remove_suffix(1);
+    next = trimmed(next);
+    return !next.empty() && next.front() != '[' && next.front() != '"' && next.front() != '@';
+}
+
+std::string standardLine(const RegValue& value) {
+    std::string result = value.name.empty() ? std::string("@") : quoted(value.name);
+    result += '=';
+    if (value.type == RegValue::Type::String) {
+        result += quoted(value.text);
+    } else if (value.type == RegValue::Type::Integer) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "dword:%08x", value.integer);
+        result += digits;
+    } else {
+        result += value.text;
+    }
+    return result;
 }
 
 } // namespace
 
-RegValue* RegSection::findValue(std::string_view name) {
-    const auto found =
-        std::ranges::find_if(values, [&](const RegValue& v) { return equalsIgnoringCase(v.name, name); });
-    return found == values.end() ? nullptr : &*found;
+const RegValue* RegSection::findValue(std::string_view name) const {
+    const auto found = m_index.find(lowered(name));
+    return found == m_index.end() ? nullptr : &*lines[found->second].value;
 }
 
 void RegSection::setValue(RegValue value) {
-    // The name keeps the spelling it has, as a registry keeps it.
-    if (RegValue* existing = findValue(value.name)) {
-        value.name = std::move(existing->name);
-        *existing = std::move(value);
-    } else
-        values.push_back(std::move(value));
+    const std::string key = lowered(value.name);
+    if (const auto found = m_index.find(key); found != m_index.end()) {
+        RegLine& line = lines[found->second];
+        // The name keeps the spelling it has, as a registry keeps it.
+        value.name = std::move(line.value->name);
+        line.value = std::move(value);
+        line.raw.reset();
+        return;
+    }
+    std::size_t at = lines.size();
+    while (at > 0 && isBlank(lines[at - 1]))
+        --at;
+    // Only blank lines move, so no index changes.
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), RegLine{std::move(value), std::nullopt});
+    m_index.emplace(key, at);
 }
 
 void RegSection::removeValue(std::string_view name) {
-    std::erase_if(values, [&](const RegValue& v) { return equalsIgnoringCase(v.name, name); });
+    const std::string key = lowered(name);
+    if (!m_index.contains(key))
+        return;
+    // Earlier lines of the same name go too, or they would count again.
+    std::erase_if(lines, [&](const RegLine& line) {
+        if (line.value)
+            return lowered(line.value->name) == key;
+        if (!line.raw)
+            return false;
+        std::string_view content = *line.raw;
+        if (content.ends_with('\r'))
+            content.remove_suffix(1);
+        const std::optional<RegValue> shadowed = parseValue(trimmed(content));
+        return shadowed && lowered(shadowed->name) == key;
+    });
+    m_index.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].value)
+            m_index.emplace(lowered(lines[i].value->name), i);
 }
 
 Result<RegDocument> RegDocument::parse(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
     RegDocument document;
-    bool sawSignature = false;
     RegSection* section = nullptr;
-    for (int lineNumber = 1; !text.empty(); ++lineNumber) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
+    bool firstLine = true;
+    while (!text.empty()) {
+        std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view raw = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
+        std::string_view line = raw;
+        if (firstLine && line.starts_with("\xEF\xBB\xBF"))
+            line.remove_prefix(3);
+        firstLine = false;
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         const std::string_view content = trimmed(line);
-        if (content.empty() || content.front() == ';')
+        if (!document.m_signed) {
+            if (!content.empty() && content.front() != ';') {
+                if (content != "REGEDIT4")
+                    return Error{"the file does not begin with REGEDIT4"};
+                document.m_signed = true;
+            }
+            document.m_preamble.emplace_back(raw);
             continue;
-        std::string why;
-        if (!sawSignature) {
-            sawSignature = content == "REGEDIT4";
-            if (!sawSignature)
-                why = "the file does not begin with REGEDIT4";
-        } else if (content.front() == '[') {
-            if (content.size() > 2 && content.back() == ']')
-                section = &document.sectionFor(content.substr(1, content.size() - 2));
-            else
-                why = "a key line must read [key path]";
-        } else if (!section) {
-            why = "a value before the first key";
-        } else if (Result<RegValue> value = parseValue(content); value.ok()) {
-            section->setValue(std::move(value.value()));
-        } else {
-            why = value.error();
         }
-        if (!why.empty())
-            return Error{"line " + std::to_string(lineNumber) + ": " + why};
+        if (content.size() > 2 && content.front() == '[' && content.back() == ']') {
+            const bool repeated = document.findSection(content.substr(1, content.size() - 2)) != nullptr;
+            section = &document.sectionFor(content.substr(1, content.size() - 2));
+            // A repeated key adds its lines to the first one; its own key line stays in front of them.
+            if (repeated)
+                section->lines.push_back(RegLine{std::nullopt, std::string(raw)});
+            else
+                section->header = std::string(raw);
+            continue;
+        }
+        std::optional<RegValue> value;
+        if (!content.empty() && content.front() != ';' && section)
+            value = parseValue(content);
+        // Data of another kind may go on over lines that end with '\', as hex data does; a blank line, key or value
+        // ends it.
+        if (value && value->type == RegValue::Type::Other) {
+            while (trimmed(line).ends_with('\\') && continuesValue(text)) {
+                end = std::min(text.find('\n'), text.size());
+                line = text.substr(0, end);
+                raw = std::string_view(raw.data(), static_cast<std::size_t>(line.data() + line.size() - raw.data()));
+                text.remove_prefix(std::min(end + 1, text.size()));
+                if (line.ends_with('\r'))
+                    line.remove_suffix(1);
+            }
+        }
+        if (!section) {
+            document.m_preamble.emplace_back(raw);
+        } else if (!value) {
+            section->lines.push_back(RegLine{std::nullopt, std::string(raw)});
+        } else {
+            // The later of two values of one name wins; the earlier stays in the file as a line without meaning.
+            const auto [at, added] = section->m_index.try_emplace(lowered(value->name), section->lines.size());
+            if (!added) {
+                section->lines[at->second].value.reset();
+                at->second = section->lines.size();
+            }
+            section->lines.push_back(RegLine{std::move(value), std::string(raw)});
+        }
     }
     return document;
 }
 
 std::string RegDocument::text() const {
-    std::string result = "REGEDIT4\n";
-    for (const RegSection& section : sections) {
-        result += "\n[" + section.path + "]\n";
-        for (const RegValue& value : section.values) {
-            result += quoted(value.name) + '=';
-            if (value.type == RegValue::Type::String) {
-                result += quoted(value.text);
-            } else {
-                char digits[16];
-                std::snprintf(digits, sizeof digits, "dword:%08x", value.integer);
-                result += digits;
-            }
-            result += '\n';
-        }
+    std::string result;
+    if (!m_signed)
+        result = "REGEDIT4\n";
+    for (const std::string& line : m_preamble)
+        (result += line) += '\n';
+    for (const RegSection& section : m_sections) {
+        if (section.header)
+            (result += *section.header) += '\n';
+        else
+            result += "\n[" + section.path + "]\n";
+        for (const RegLine& line : section.lines)
+            (result += line.raw ? *line.raw : standardLine(*line.value)) += '\n';
     }
     return result;
 }
 
 bool RegDocument::hasKey(std::string_view path) const {
-    return std::ranges::any_of(sections, [&](const RegSection& s) { return isSameOrSubkey(s.path, path); });
+    const std::string key = lowered(path);
+    if (m_index.contains(key))
+        return true;
+    const std::string below = key + '\\';
+    const auto next = m_index.lower_bound(below);
+    return next != m_index.end() && next->first.starts_with(below);
 }
 
 RegSection* RegDocument::findSection(std::string_view path) {
-    const auto found =
-        std::ranges::find_if(sections, [&](const RegSection& s) { return equalsIgnoringCase(s.path, path); });
-    return found == sections.end() ? nullptr : &*found;
+    const auto found = m_index.find(lowered(path));
+    return found == m_index.end() ? nullptr : &m_sections[found->second];
+}
+
+const RegSection* RegDocument::findSection(std::string_view path) const {
+    const auto found = m_index.find(lowered(path));
+    return found == m_index.end() ? nullptr : &m_sections[found->second];
 }
 
 RegSection& RegDocument::sectionFor(std::string_view path) {
     if (RegSection* existing = findSection(path))
         return *existing;
-    sections.push_back(RegSection{std::string(path), {}});
-    return sections.back();
+    m_index.emplace(lowered(path), m_sections.size());
+    RegSection& section = m_sections.emplace_back();
+    section.path = std::string(path);
+    return section;
 }
 
 } // namespace swivelton

@@ -8,9 +8,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace swivelton {
 
@@ -46,7 +52,7 @@ public:
         if (!value.value())
             return std::string();
         if (value.value()->type != RegValue::Type::String)
-            return wrongType(name, "a number");
+            return wrongType(name, "no text");
         return value.value()->text;
     }
 
@@ -57,7 +63,7 @@ public:
         if (!value.value())
             return Error{"no value \"" + name + "\" in [" + m_section + "]"};
         if (value.value()->type != RegValue::Type::Integer)
-            return wrongType(name, "text");
+            return wrongType(name, "no number");
         return value.value()->integer;
     }
 
@@ -69,40 +75,44 @@ public:
     }
 
     Result<> writeString(const std::string& name, const std::string& data) override {
-        return write(RegValue{name, RegValue::Type::String, data, 0});
+        return writeValues({RegistryValue{name, data}});
     }
 
     Result<> writeInteger(const std::string& name, std::uint32_t data) override {
-        return write(RegValue{name, RegValue::Type::Integer, {}, data});
+        return writeValues({RegistryValue{name, data}});
+    }
+
+    Result<> writeValues(const std::vector<RegistryValue>& values) override {
+        return m_store.change([&](RegDocument& document) {
+            RegSection& section = document.sectionFor(m_section);
+            for (const RegistryValue& value : values) {
+                if (const auto* text = std::get_if<std::string>(&value.data))
+                    section.setValue(RegValue{value.name, RegValue::Type::String, *text, 0});
+                else
+                    section.setValue(
+                        RegValue{value.name, RegValue::Type::Integer, {}, std::get<std::uint32_t>(value.data)});
+            }
+        });
     }
 
     Result<> deleteValue(const std::string& name) override {
-        Result<RegDocument> document = m_store.load();
-        if (!document.ok())
-            return Error{document.error()};
-        RegSection* section = document.value().findSection(m_section);
-        if (!section || !section->findValue(name))
-            return {};
-        section->removeValue(name);
-        return m_store.save(document.value());
+        Result<bool> present = valueExists(name);
+        if (!present.ok() || !present.value())
+            return present.ok() ? Result<>() : Result<>(Error{present.error()});
+        return m_store.change([&](RegDocument& document) {
+            if (RegSection* section = document.findSection(m_section))
+                section->removeValue(name);
+        });
     }
 
 private:
     Result<std::optional<RegValue>> find(const std::string& name) {
-        Result<RegDocument> document = m_store.load();
+        Result<const RegDocument*> document = m_store.current();
         if (!document.ok())
             return Error{document.error()};
-        RegSection* section = document.value().findSection(m_section);
+        const RegSection* section = document.value()->findSection(m_section);
         const RegValue* value = section ? section->findValue(name) : nullptr;
         return value ? std::optional<RegValue>(*value) : std::nullopt;
-    }
-
-    Result<> write(RegValue value) {
-        Result<RegDocument> document = m_store.load();
-        if (!document.ok())
-            return Error{document.error()};
-        document.value().sectionFor(m_section).setValue(std::move(value));
-        return m_store.save(document.value());
     }
 
     Error wrongType(const std::string& name, const std::string& held) const {
@@ -113,7 +123,71 @@ private:
     std::string m_section;
 };
 
+namespace {
+
+// What tells one version of the file from another without reading it: a change replaces the file (a new inode) or,
+// by hand, at least moves its change time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static std::optional<FileIdentity> of(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return std::nullopt;
+        return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// Long enough for any other instance's save, short enough that a hung one cannot stop ours for good.
+constexpr auto LockWait = std::chrono::seconds(5);
+
+// Holds an flock on a lock file for as long as it lives; the kernel drops it when the process ends in any way.
+class StoreLock {
+public:
+    static Result<std::unique_ptr<StoreLock>> take(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return Error{"cannot open " + path + ": " + std::strerror(errno)};
+        auto lock = std::unique_ptr<StoreLock>(new StoreLock(fd));
+        const auto deadline = std::chrono::steady_clock::now() + LockWait;
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return Error{"cannot lock " + path + ": " + std::strerror(errno)};
+            if (std::chrono::steady_clock::now() >= deadline)
+                return Error{path + " stayed locked by another instance"};
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return lock;
+    }
+    ~StoreLock() { ::close(m_fd); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    explicit StoreLock(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+} // namespace
+
+struct RegFileRegistry::Cache {
+    RegDocument document;
+    std::optional<FileIdentity> identity; // nothing: there was no file
+};
+
 RegFileRegistry::RegFileRegistry(std::string configHome) : m_configHome(std::move(configHome)) {}
+
+RegFileRegistry::~RegFileRegistry() = default;
 
 std::string RegFileRegistry::storeFile() const {
     return m_configHome + "/swivelton/registry.reg";
@@ -127,16 +201,24 @@ std::string RegFileRegistry::autostartFileOf(const std::string& valueName) const
     return autostartFolder() + "/" + valueName + ".desktop";
 }
 
-Result<RegDocument> RegFileRegistry::load() {
+Result<const RegDocument*> RegFileRegistry::current() {
     const std::string path = storeFile();
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
+    if (m_cache && m_cache->identity == identity)
+        return &m_cache->document;
+    m_cache.reset();
     const Result<std::optional<std::string>> content = ReadTextFile(path);
     if (!content.ok())
         return Error{"cannot read " + path + ": " + content.error()};
-    if (!content.value())
-        return RegDocument();
+    if (!content.value()) {
+        m_cache = std::make_unique<Cache>(Cache{RegDocument(), std::nullopt});
+        return &m_cache->document;
+    }
     Result<RegDocument> document = RegDocument::parse(*content.value());
-    if (document.ok())
-        return document;
+    if (document.ok()) {
+        m_cache = std::make_unique<Cache>(Cache{std::move(document.value()), identity});
+        return &m_cache->document;
+    }
     // Kept aside, so that the next change starts a new store instead of writing over what could not be read.
     const std::string aside = AsideName(path, "broken");
     const bool keptAside = std::rename(path.c_str(), aside.c_str()) == 0;
@@ -144,13 +226,23 @@ Result<RegDocument> RegFileRegistry::load() {
                  (keptAside ? "kept as " + aside : "cannot rename it: " + std::string(std::strerror(errno)))};
 }
 
-Result<> RegFileRegistry::save(const RegDocument& document) {
+Result<> RegFileRegistry::change(const std::function<void(RegDocument&)>& edit) {
     const std::string path = storeFile();
-    Result<> written = MakeFolders(std::filesystem::path(path).parent_path().string());
-    if (written.ok())
-        written = WriteFileAtomically(path, document.text());
-    if (!written.ok())
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (Result<> made = MakeFolders(folder); !made.ok())
+        return Error{"cannot write " + path + ": " + made.error()};
+    Result<std::unique_ptr<StoreLock>> lock = StoreLock::take(path + ".lock");
+    if (!lock.ok())
+        return Error{lock.error()};
+    if (Result<const RegDocument*> loaded = current(); !loaded.ok())
+        return Error{loaded.error()};
+    edit(m_cache->document);
+    const Result<> written = WriteFileAtomically(path, m_cache->document.text());
+    if (!written.ok()) {
+        m_cache.reset();
         return Error{"cannot write " + path + ": " + written.error()};
+    }
+    m_cache->identity = FileIdentity::of(path);
     return {};
 }
 
@@ -164,10 +256,10 @@ Result<std::unique_ptr<RegistryKey>> RegFileRegistry::openKey(const std::string&
             return Error{autostartFolder() + " is not a folder"};
         return std::unique_ptr<RegistryKey>();
     }
-    Result<RegDocument> document = load();
+    Result<const RegDocument*> document = current();
     if (!document.ok())
         return Error{document.error()};
-    if (!document.value().hasKey(sectionOf(path)))
+    if (!document.value()->hasKey(sectionOf(path)))
         return std::unique_ptr<RegistryKey>();
     return std::unique_ptr<RegistryKey>(std::make_unique<SectionKey>(*this, sectionOf(path)));
 }
@@ -178,12 +270,11 @@ Result<std::unique_ptr<RegistryKey>> RegFileRegistry::createKey(const std::strin
             return Error{made.error()};
         return std::unique_ptr<RegistryKey>(std::make_unique<AutostartKey>(autostartFolder()));
     }
-    Result<RegDocument> document = load();
+    Result<const RegDocument*> document = current();
     if (!document.ok())
         return Error{document.error()};
-    if (!document.value().hasKey(sectionOf(path))) {
-        document.value().sectionFor(sectionOf(path));
-        if (Result<> saved = save(document.value()); !saved.ok())
+    if (!document.value()->hasKey(sectionOf(path))) {
+        if (Result<> saved = change([&](RegDocument& changed) { changed.sectionFor(sectionOf(path)); }); !saved.ok())
             return Error{saved.error()};
     }
     return std::unique_ptr<RegistryKey>(std::make_unique<SectionKey>(*this, sectionOf(path)));
