@@ -110,7 +110,7 @@ private slots:
 
         host.waitStarted(std::string(200, 'n'), EngineHost::ProcessWait::Closing, 15000);
         QCOMPARE(testing::contentFaults(status), QStringList());
-                host.waitStarted("50% done", EngineHost::ProcessWait::Ending, 1000);
+        host.waitStarted("50% done", EngineHost::ProcessWait::Ending, 1000);
         QCOMPARE(status.waitText(), QStringLiteral("waiting for 50% done to end: 1 s"));
         host.hideStatus();
         QCOMPARE(status.waitText(), QString());

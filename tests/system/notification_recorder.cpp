@@ -3,6 +3,7 @@
 // Usage: notification_recorder FILE. FILE exists (empty) once the service is on the bus.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QFile>
 #include <QObject>
 #include <QStringList>

@@ -34,9 +34,7 @@ protected:
             << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
     }
 
-    bool statusWindowShown() const {
-        return desktop.xdotool({"search", "--onlyvisible", "--name", StatusWindowName});
-    }
+    bool statusWindowShown() const { return desktop.xdotool({"search", "--onlyvisible", "--name", StatusWindowName}); }
 
     DesktopSession desktop;
 };
@@ -113,7 +111,9 @@ TEST_F(WalkSystemTest, AProgramThatCannotStartIsNotifiedOnce) {
     const std::string good = desktop.home() + "/swivelton-walk-good";
     std::filesystem::copy_file("/bin/true", good);
     const std::string missing = desktop.home() + "/swivelton-walk-missing";
+    // In place of the desktop's "no bus at all".
     std::vector<std::string> environment = desktop.environment();
+    std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
     environment.push_back(busAddress);
     const auto walk = [&](const std::string& runList) {
         const std::string config = desktop.home() + "/run.tni";
@@ -130,9 +130,9 @@ TEST_F(WalkSystemTest, AProgramThatCannotStartIsNotifiedOnce) {
     // Standard error keeps its line.
     EXPECT_NE(output.find("swivelton: '" + missing + "' cannot be found"), std::string::npos) << output;
     const std::vector<std::string> received = linesOf(readFile(notes));
-    ASSERT_EQ(received.size(), 1u) << readFile(notes);
-    EXPECT_EQ(received[0], "Swivelton could not start a program\t'" + missing +
-                               "' cannot be found: No such file or directory");
+    ASSERT_EQ(received.size(), 1u) << output << recorder.output();
+    EXPECT_EQ(received[0],
+              "Swivelton could not start a program\t'" + missing + "' cannot be found: No such file or directory");
 
     walk("0=1 " + good + "\n1=0 " + missing + "\n");
     EXPECT_EQ(linesOf(readFile(notes)).size(), 1u) << readFile(notes);
