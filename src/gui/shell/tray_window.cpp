@@ -69,6 +69,11 @@ void TrayWindow::buildMenu() {
     m_offItem->setObjectName(QStringLiteral("stateOffItem"));
     m_onItem->setChecked(m_state == ToggleState::On);
     m_offItem->setChecked(m_state == ToggleState::Off);
+    // Nothing else in the menu is ever disabled: greyed text would make the state hard to read.
+    QPalette palette = m_menu->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    m_menu->setPalette(palette);
     m_menu->addSeparator();
     m_menu->addAction(tr("&Options"), this, [this] { showOptions(); });
     m_menu->addAction(tr("&BrowseKill"), this, [this] { m_commands.openBrowseKill(); });
