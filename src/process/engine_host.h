@@ -35,6 +35,15 @@ public:
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
+
+    // What a wait for a process is for: the close request, or the end after a forced termination.
+    enum class ProcessWait { Closing, Ending };
+    // The engine waits for a process, named as the user knows it, for at most the given time; waitOver() follows
+    // when the wait ends either way. Only for showing: a host may ignore both.
+    virtual void waitStarted(const std::string& /*name*/, ProcessWait /*kind*/, int /*milliseconds*/) {}
+    virtual void waitOver() {}
+    // A Run-list line whose program could not be started, with the reason in words. The walk goes on.
+    virtual void launchFailed(const std::string& /*program*/, const std::string& /*reason*/) {}
 };
 
 // Blocks for n times the configuration's message delay, so that each status line can be read. A walk that is

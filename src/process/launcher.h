@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/result.h"
+
 #include <chrono>
 #include <string>
 
@@ -19,14 +21,14 @@ struct LaunchRequest {
 };
 
 // Starts programs and opens documents, folders and addresses so that they run on their own: nothing is kept of
-// them, nothing waits for them. A failure is no concern of the caller's; the launcher itself writes the reason to
-// standard error.
+// them, nothing waits for them. The launcher itself writes the reason of a failure to standard error too, for
+// people who start the program from a terminal.
 class Launcher {
 public:
     virtual ~Launcher() = default;
 
-    // True when the program was started or handed to the handler of the document.
-    virtual bool launch(const LaunchRequest& request) = 0;
+    // Success when the program was started or handed to the handler of the document; else why not.
+    virtual Result<> launch(const LaunchRequest& request) = 0;
 
     // Window sizes are applied after the launch, when the program's first window appears. Waits until none is
     // pending any more, at most bound; for a shutdown right after a walk.

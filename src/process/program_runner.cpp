@@ -49,8 +49,10 @@ bool ProgramRunner::LaunchProgramLine(const std::string& line) {
         return true;
     }
     // After a termination signal nothing more is started; the walk just runs out.
-    if (!m_host.stopRequested())
-        m_launcher.launch(read.launch);
+    if (!m_host.stopRequested()) {
+        if (const Result<> launched = m_launcher.launch(read.launch); !launched.ok())
+            m_host.launchFailed(program, launched.error());
+    }
     return true;
 }
 

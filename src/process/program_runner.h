@@ -30,7 +30,8 @@ public:
                   const ToggleConfig& config);
 
     // A line in entry form. True when it was started (or was the screen-saver keyword), false when skipped
-    // because its {nop} process runs. A program that cannot be started still counts as started.
+    // because its {nop} process runs. A program that cannot be started still counts as started;
+    // the host hears why.
     bool LaunchProgramLine(const std::string& line);
 
     // Whether a row of a fresh snapshot matches the process pattern.

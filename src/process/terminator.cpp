@@ -35,13 +35,21 @@ std::string statusFor(const std::string& matchText, bool learn) {
     return "Terminating " + ShortenForStatus(matchText, 73);
 }
 
+// The executable's file name, or the window's title: how the user knows the process.
+std::string waitName(const SnapshotRow& row, PathStyle style) {
+    if (row.isTitle)
+        return row.matchText;
+    return row.matchText.substr(PathNameStart(row.matchText, style));
+}
+
 } // namespace
 
 Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
                        const ToggleConfig& config)
     : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
 
-TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitMs, bool politeOnly) {
+TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitMs, bool politeOnly,
+                                             const std::string& name) {
     if (m_backend.isUntouchable(target.pid))
         return TerminationResult::NotAccessible;
     const Result<std::unique_ptr<OpenedProcess>> opened = m_backend.open(target);
@@ -55,13 +63,17 @@ TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitM
         m_host.keepPainted();
         return !m_host.stopRequested();
     };
+    m_host.waitStarted(name, EngineHost::ProcessWait::Closing, waitMs);
     const auto waited = process->waitForEnd(waitMs, keepWaiting);
+    m_host.waitOver();
     if (waited == OpenedProcess::WaitResult::Ended)
         return TerminationResult::Closed;
     if (politeOnly || waited == OpenedProcess::WaitResult::Abandoned || !process->kill())
         return TerminationResult::Failed;
     // A killed process takes a moment to go; the next pass must not find it again and count it as closed.
+    m_host.waitStarted(name, EngineHost::ProcessWait::Ending, KillGraceMs);
     process->waitForEnd(KillGraceMs, keepWaiting);
+    m_host.waitOver();
     return TerminationResult::Forced;
 }
 
@@ -85,7 +97,7 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                 m_host.setStatusText(statusFor(row.matchText, learn));
                 // The status line stays up for the pause; the time spent ending the process counts towards it.
                 const std::int64_t shown = m_host.clockMs();
-                last = TerminateByPid(row.process, mode.waitMs, mode.politeOnly);
+                last = TerminateByPid(row.process, mode.waitMs, mode.politeOnly, waitName(row, m_backend.pathStyle()));
                 if (pass == 1 && !(learn && last == TerminationResult::Closed))
                     MessageDelaySince(m_host, m_config, learn ? 5 : 2, shown);
                 if (m_host.stopRequested())

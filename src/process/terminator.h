@@ -23,8 +23,9 @@ public:
                const ToggleConfig& config);
 
     // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, or whose pid
-    // now names another process, counts as closed and is not signalled.
-    TerminationResult TerminateByPid(const ProcessRef& process, int waitMs, bool politeOnly);
+    // now names another process, counts as closed and is not signalled. name is what the host shows while waiting.
+    TerminationResult TerminateByPid(const ProcessRef& process, int waitMs, bool politeOnly,
+                                     const std::string& name = {});
 
     // Four passes, each over a fresh snapshot; Failed, Closed, Forced or NothingMatched.
     TerminationResult TerminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn);

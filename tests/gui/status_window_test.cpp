@@ -5,6 +5,8 @@
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
 
+#include "layout_faults.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -84,6 +86,111 @@ private slots:
         host.pause(200);
         QVERIFY(elapsed.elapsed() >= 200);
         QVERIFY(timerRan);
+    }
+
+    // While the engine waits for a process, the line below the status text counts the time left down.
+    void aWaitCountsDownBelowTheStatusText() {
+        StatusWindow status;
+        StatusWindowHost host(status, {});
+        host.showStatus();
+        host.setStatusText("Terminating /opt/app/stubborn");
+        const auto* waitLine = status.findChild<QLabel*>(QStringLiteral("waitLine"));
+        const auto* statusLine = status.findChild<QLabel*>(QStringLiteral("statusLine"));
+        QVERIFY(waitLine && statusLine);
+        QVERIFY(statusLine->geometry().bottom() < waitLine->geometry().top());
+        QCOMPARE(status.waitText(), QString());
+
+        host.waitStarted("stubborn", EngineHost::ProcessWait::Closing, 1500);
+        QCOMPARE(status.waitText(), QStringLiteral("waiting for stubborn to close: 2 s"));
+        QCOMPARE(waitLine->text(), status.waitText());
+        QTRY_VERIFY_WITH_TIMEOUT((host.keepPainted(), status.waitText().endsWith(QStringLiteral(": 1 s"))), 5000);
+        QCOMPARE(status.statusText(), QStringLiteral("Terminating /opt/app/stubborn"));
+        host.waitOver();
+        QCOMPARE(status.waitText(), QString());
+
+        host.waitStarted(std::string(200, 'n'), EngineHost::ProcessWait::Closing, 15000);
+        QCOMPARE(testing::contentFaults(status), QStringList());
+        host.waitStarted("50% done", EngineHost::ProcessWait::Ending, 1000);
+        QCOMPARE(status.waitText(), QStringLiteral("waiting for 50% done to end: 1 s"));
+        host.hideStatus();
+        QCOMPARE(status.waitText(), QString());
+    }
+
+    // Stop and Esc end the walk's pause at once; the next walk starts unstopped.
+    void stopAndEscapeStopTheWalk() {
+        StatusWindow status;
+        StatusWindowHost host(status, {});
+        auto* stop = status.findChild<QPushButton*>(QStringLiteral("stopButton"));
+        QVERIFY(stop);
+        for (const bool byKey : {false, true}) {
+            host.showStatus();
+            QVERIFY(stop->isVisible());
+            QVERIFY(!host.stopRequested());
+            QTimer::singleShot(50, &status, [&] {
+                if (byKey)
+                    QTest::keyClick(&status, Qt::Key_Escape);
+                else
+                    stop->click();
+            });
+            QElapsedTimer elapsed;
+            elapsed.start();
+            host.pause(60000);
+            QVERIFY(elapsed.elapsed() < 30000);
+            QVERIFY(host.stopRequested());
+            QVERIFY(host.stoppedByUser());
+            host.hideStatus();
+        }
+        host.showStatus();
+        QVERIFY(!host.stopRequested());
+        host.hideStatus();
+    }
+
+    // Clicks meant for other windows during a walk arrive after it; those on the status window at once.
+    void inputForOtherWindowsWaitsForTheWalksEnd() {
+        StatusWindow status;
+        StatusWindowHost host(status, {});
+        QPushButton other(QStringLiteral("Other"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        int otherClicks = 0;
+        connect(&other, &QPushButton::clicked, &other, [&otherClicks] { ++otherClicks; });
+        host.showStatus();
+        QVERIFY(QTest::qWaitForWindowExposed(&status));
+        QTimer::singleShot(20, &other, [&other] { QTest::mouseClick(&other, Qt::LeftButton); });
+        host.pause(300);
+        QCOMPARE(otherClicks, 0);
+        QVERIFY(!host.stopRequested());
+        QTimer::singleShot(20, &status, [&status] {
+            QTest::mouseClick(status.findChild<QPushButton*>(QStringLiteral("stopButton")), Qt::LeftButton);
+        });
+        host.pause(60000);
+        QVERIFY(host.stopRequested());
+        host.hideStatus();
+        QTRY_COMPARE_WITH_TIMEOUT(otherClicks, 1, 5000);
+    }
+
+    // Programs that could not be started make one notification at the walk's end, none when all started.
+    void failedStartsMakeOneNotificationPerWalk() {
+        StatusWindow status;
+        QStringList notes;
+        StatusWindowHost host(status, {}, [&notes](const QString& title, const QString& body) {
+            notes << title + QLatin1Char('|') + body;
+        });
+        host.showStatus();
+        host.launchFailed("/opt/a", "'/opt/a' cannot be found: No such file or directory");
+        host.launchFailed("b", "cannot start 'b': a quote in its arguments is not closed");
+        QVERIFY(notes.isEmpty());
+        host.hideStatus();
+        QCOMPARE(notes, QStringList{QStringLiteral("Swivelton could not start 2 programs|'/opt/a' cannot be found: "
+                                                   "No such file or directory\ncannot start 'b': a quote in its "
+                                                   "arguments is not closed")});
+        host.showStatus();
+        host.hideStatus();
+        host.showStatus();
+        host.launchFailed("/opt/a", "'/opt/a' cannot be found");
+        host.hideStatus();
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.last(), QStringLiteral("Swivelton could not start a program|'/opt/a' cannot be found"));
     }
 
     void errorsGoToAMessageBox() {

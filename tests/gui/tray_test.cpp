@@ -7,6 +7,7 @@
 
 #include "configuration_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,7 @@ class RecordingCommands : public TrayCommands {
 public:
     void terminateCheckedProcesses() override { calls << "terminate"; }
     void runCheckedPrograms() override { calls << "run"; }
+    bool walkStopped() const override { return stopWalks; }
     bool loadedFromLastFile() const override { return fromLastFile; }
     void saveGlobalSettings() override { calls << "save settings"; }
     void endProgram() override { calls << "end"; }
@@ -31,6 +33,7 @@ public:
 
     QStringList calls;
     bool fromLastFile = false;
+    bool stopWalks = false;
 };
 
 // The tray window over an options window.
@@ -141,6 +144,42 @@ private slots:
         fromLastFile.commands.fromLastFile = true;
         fromLastFile.form.Toggle();
         QCOMPARE(fromLastFile.commands.calls, QStringList{"terminate"});
+    }
+
+    // The menu's first items show the state, checked, and cannot be chosen.
+    void theMenuShowsTheState() {
+        Tray tray({{"/bin/true", true}}, {{"*/x", true}});
+        auto* on = tray.form.menu()->findChild<QAction*>(QStringLiteral("stateOnItem"));
+        auto* off = tray.form.menu()->findChild<QAction*>(QStringLiteral("stateOffItem"));
+        QVERIFY(on && off);
+        QCOMPARE(tray.form.menu()->actions().mid(0, 2), (QList<QAction*>{on, off}));
+        QVERIFY(!on->isEnabled() && !off->isEnabled());
+        QVERIFY(on->isChecked() && !off->isChecked());
+        tray.form.Toggle();
+        QVERIFY(!on->isChecked() && off->isChecked());
+        tray.form.SetStateOn();
+        QVERIFY(on->isChecked() && !off->isChecked());
+    }
+
+    // A walk the user stopped leaves the state as it was before, and does not quit after activating.
+    void aStoppedWalkKeepsTheStateAndTheProgram() {
+        Tray tray({{"/bin/true", true}}, {{"*/x", true}});
+        tray.control<QCheckBox>("quitAfterActivating")->setChecked(true);
+        tray.commands.stopWalks = true;
+        tray.form.Toggle();
+        QCOMPARE(tray.form.state(), ToggleState::On);
+        tray.form.SetStateOff();
+        tray.form.Toggle();
+        QCOMPARE(tray.form.state(), ToggleState::Off);
+        QCOMPARE(tray.commands.calls, (QStringList{"terminate", "run"}));
+        QCOMPARE(tray.form.trayIcon()->toolTip(), QStringLiteral("Swivelton: Double-Click to Run Programs "));
+
+        // The next walk that runs to its end quits as before.
+        tray.commands.stopWalks = false;
+        MessageBox::setNextAnswer(QMessageBox::No);
+        tray.form.Toggle();
+        QCOMPARE(tray.form.state(), ToggleState::On);
+        QCOMPARE(tray.commands.calls, (QStringList{"terminate", "run", "run", "save settings", "end"}));
     }
 
     void cancellingTheSavePromptKeepsTheProgramRunning() {

@@ -81,6 +81,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
         ::dup2(outputFd, 1);
         ::dup2(outputFd, 2);
         ::setpgid(0, 0);
+        // Also when the test itself is killed, nothing it started stays behind.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
             ::_exit(126);
         ::execve(argp[0], argp.data(), envp.data());

@@ -159,7 +159,7 @@ TEST_F(Launching, AProgramGetsItsArgumentsAsSplitAndRunsOnItsOwn) {
                                 R"(plain "two  words" 'single "quoted"' back\ slash "" "say \"hi\"" )"
                                 R"(; touch pwned $(touch pwned) `touch pwned` *.none $HOME ~ #no-comment)",
                                 (folder / "work dir").string(), WindowShow::Normal};
-    const bool launched = launcher.launch(request);
+    const bool launched = launcher.launch(request).ok();
     ::close(inherited);
     ::setenv("PATH", savedPath.c_str(), 1);
     ASSERT_TRUE(launched);
@@ -185,7 +185,7 @@ TEST_F(Launching, AProgramGetsItsArgumentsAsSplitAndRunsOnItsOwn) {
 TEST_F(Launching, AHundredKilobytesOfArgumentsArriveWhole) {
     const fs::path script = recorder("record-long");
     const std::string word(100 * 1024, 'w');
-    ASSERT_TRUE(launcher.launch({script.string(), "'" + word + "' last", {}, WindowShow::Normal}));
+    ASSERT_TRUE(launcher.launch({script.string(), "'" + word + "' last", {}, WindowShow::Normal}).ok());
     const std::optional<Record> record = recordOf(script);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->arguments, (std::vector<std::string>{word, "last"}));
@@ -207,9 +207,11 @@ TEST_F(Launching, WhatCannotBeStartedStartsNothingAndSaysWhyOnStandardError) {
     };
     for (const LaunchRequest& request : requests) {
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(launcher.launch(request)) << request.program << " " << request.arguments;
+        const Result<> launched = launcher.launch(request);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(said.starts_with("swivelton: ")) << said;
+        ASSERT_FALSE(launched.ok()) << request.program << " " << request.arguments;
+        // The caller gets the same reason that standard error shows.
+        EXPECT_EQ(said, "swivelton: " + launched.error() + "\n");
     }
     EXPECT_FALSE(fs::exists(script.string() + ".args"));
 }
@@ -219,7 +221,8 @@ TEST_F(Launching, DocumentsAndDesktopEntriesOpenThroughTheirHandler) {
     writeFile(folder / "report.txt", "hello\n");
     fs::create_directories(folder / "docs dir");
     ASSERT_TRUE(
-        launcher.launch({(folder / "report.txt").string(), {}, (folder / "docs dir").string(), WindowShow::Normal}));
+        launcher.launch({(folder / "report.txt").string(), {}, (folder / "docs dir").string(), WindowShow::Normal})
+            .ok());
     std::optional<Record> record = recordOf(viewer);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->arguments, std::vector<std::string>{(folder / "report.txt").string()});
@@ -229,7 +232,7 @@ TEST_F(Launching, DocumentsAndDesktopEntriesOpenThroughTheirHandler) {
     EXPECT_NE(status.session, ::getsid(0));
 
     fs::remove(viewer.string() + ".info");
-    ASSERT_TRUE(launcher.launch({LaunchEnvironment::viewerEntry().string(), {}, {}, WindowShow::Normal}));
+    ASSERT_TRUE(launcher.launch({LaunchEnvironment::viewerEntry().string(), {}, {}, WindowShow::Normal}).ok());
     record = recordOf(viewer);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->arguments.empty());
@@ -302,8 +305,8 @@ TEST_F(LaunchOnDisplay, TheFirstWindowIsMaximisedOrMinimised) {
                                "exec /usr/bin/xmessage -name \"$1\" \"$1\"\n";
     writeFile(folder / "opener", opener, fs::perms(0755));
     writeFile(folder / "opener2", opener, fs::perms(0755));
-    ASSERT_TRUE(launcher.launch({(folder / "opener").string(), "swivelton-maxed", {}, WindowShow::Maximized}));
-    ASSERT_TRUE(launcher.launch({(folder / "opener2").string(), "swivelton-mined", {}, WindowShow::Minimized}));
+    ASSERT_TRUE(launcher.launch({(folder / "opener").string(), "swivelton-maxed", {}, WindowShow::Maximized}).ok());
+    ASSERT_TRUE(launcher.launch({(folder / "opener2").string(), "swivelton-mined", {}, WindowShow::Minimized}).ok());
     ASSERT_TRUE(recordOf(folder / "opener"));
     ASSERT_TRUE(recordOf(folder / "opener2"));
 

@@ -42,9 +42,11 @@ TEST(ReadProgramLine, TheOptionNearestTheHeadWins) {
 
 class FakeLauncher : public Launcher {
 public:
-    bool launch(const LaunchRequest& request) override {
+    Result<> launch(const LaunchRequest& request) override {
         requests.push_back(request);
-        return true;
+        if (request.program.starts_with("/missing/"))
+            return Error{"'" + request.program + "' cannot be found"};
+        return {};
     }
     void waitForPending(std::chrono::milliseconds) override {}
     std::vector<LaunchRequest> requests;
@@ -169,6 +171,18 @@ TEST_F(ProgramRunning, NothingIsStartedAfterAStopRequest) {
     EXPECT_TRUE(launcher.requests.empty());
     EXPECT_EQ(screenSaver.enabled, 0);
     EXPECT_EQ(timeline.events.back(), "hide");
+}
+
+// A program that cannot be started is reported to the host with its reason; the walk goes on as before.
+TEST_F(ProgramRunning, FailedStartsAreReportedAndTheWalkGoesOn) {
+    runner.RunCheckedPrograms(listOf({{"/missing/one {arg -x}", true}, {"/missing/unchecked", false}, {"app", true}}));
+    EXPECT_EQ(launcher.requests.size(), 2u);
+    EXPECT_EQ(host.launchFailures, std::vector<std::string>{"/missing/one: '/missing/one' cannot be found"});
+    EXPECT_EQ(timeline.events.back(), "hide");
+
+    host.launchFailures.clear();
+    EXPECT_TRUE(runner.LaunchProgramLine("app {arg fine}"));
+    EXPECT_TRUE(host.launchFailures.empty());
 }
 
 // One line from the options window starts even unchecked, and shows itself for a moment.

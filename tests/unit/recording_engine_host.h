@@ -4,6 +4,7 @@
 #include "process/engine_host.h"
 
 #include <string>
+#include <vector>
 
 namespace swivelton::testing {
 
@@ -31,6 +32,18 @@ public:
     void markConfigChanged() override { m_timeline.add("dirty"); }
     bool windowTitlesCount() const override { return titlesCount; }
     std::int64_t clockMs() const override { return m_timeline.clockMs; }
+    void waitStarted(const std::string& name, ProcessWait kind, int milliseconds) override {
+        waits.push_back((kind == ProcessWait::Closing ? "closing " : "ending ") + name + " " +
+                        std::to_string(milliseconds));
+    }
+    void waitOver() override { waits.push_back("over"); }
+    void launchFailed(const std::string& program, const std::string& reason) override {
+        launchFailures.push_back(program + ": " + reason);
+    }
+
+    // Kept apart from the timeline, whose order the walks' tests check exactly.
+    std::vector<std::string> waits;
+    std::vector<std::string> launchFailures;
 
 private:
     Timeline& m_timeline;

@@ -101,6 +101,30 @@ TEST_F(TerminatorTest, TwoMatchesAreHandledInTheFirstPassAndTheLastResultCounts)
     EXPECT_EQ(timeline.clockMs, 20 + 15000);
 }
 
+// The host hears what each wait is for, under the name the user knows, and when it is over.
+TEST_F(TerminatorTest, EveryWaitIsAnnouncedWithItsNameAndEnd) {
+    backend.add(7, "/opt/app/worker");
+    backend.add(8, "/opt/app/stubborn tool", -1);
+    EXPECT_EQ(terminator.TerminateMatching("*/opt/app/*", false, false, false), TerminationResult::Forced);
+    EXPECT_THAT(host.waits, ElementsAre("closing worker 15000", "over", "closing stubborn tool 15000", "over",
+                                        "ending stubborn tool 1000", "over"));
+
+    host.waits.clear();
+    host.titlesCount = true;
+    backend.add(9, "/usr/bin/editor", -1).titles = {"Notes - Editor"};
+    // Polite: asked again in every pass, never forced.
+    EXPECT_EQ(terminator.TerminateMatching("Notes*", false, true, false), TerminationResult::Failed);
+    ASSERT_EQ(host.waits.size(), 8U);
+    EXPECT_THAT(std::vector<std::string>(host.waits.begin(), host.waits.begin() + 2),
+                ElementsAre("closing Notes - Editor 100", "over"));
+
+    // An abandoned wait is over too.
+    host.waits.clear();
+    host.stopAfterPaints = host.paints + 2;
+    terminator.TerminateMatching("*/editor", false, false, false);
+    EXPECT_THAT(host.waits, ElementsAre("closing editor 15000", "over"));
+}
+
 TEST_F(TerminatorTest, InaccessibleProcessIsReportedOnlyInTheLastPass) {
     backend.add(300, "/usr/sbin/daemon").accessible = false;
     EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, false, false), TerminationResult::Failed);

@@ -98,7 +98,9 @@ Instance::Instance(Platform& platform)
       m_browseKill(m_config, m_picker, m_snapshot, m_walks, m_help, *this),
       m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_autoAdd, m_browseKill,
                                           m_settings.ProgramHint, m_settings.ProcessHint}),
-      m_host(m_status, [this] { m_options.SetDirty(); }),
+      m_host(
+          m_status, [this] { m_options.SetDirty(); },
+          [this](const QString& title, const QString& body) { m_tray.notify(title, body); }),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
       m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested),
@@ -250,6 +252,10 @@ void Instance::terminateCheckedProcesses() {
 void Instance::runCheckedPrograms() {
     m_options.ControlsToConfig();
     m_runner.RunCheckedPrograms(m_config.RunList);
+}
+
+bool Instance::walkStopped() const {
+    return m_host.stopRequested();
 }
 
 void Instance::saveGlobalSettings() {

@@ -58,6 +58,7 @@ public:
     void terminateCheckedProcesses() override;
     void runCheckedPrograms() override;
     bool loadedFromLastFile() const override { return m_loadedFromLastFile; }
+    bool walkStopped() const override;
     void saveGlobalSettings() override;
     void endProgram() override;
     void showHelp() override;

@@ -2,17 +2,28 @@
 
 #include "process/engine_host.h"
 
+#include <QDeadlineTimer>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 
 namespace swivelton {
 
+class HeldInput;
 class StatusWindow;
 
-// The engine's way to the user in the running program: progress and status line in the status window, errors in
-// message boxes. While a walk waits, the status window keeps painting but clicks and keys wait for the walk's end.
+// The engine's way to the user in the running program: progress, status line and what the walk waits for in the
+// status window, errors in message boxes, programs that could not be started in one desktop notification per walk.
+// While a walk runs, the status window keeps painting and takes its Stop button and Esc; other clicks and keys
+// wait for the walk's end.
 class StatusWindowHost : public EngineHost {
 public:
-    StatusWindowHost(StatusWindow& status, std::function<void()> markConfigChanged);
+    // How a walk's failed starts reach the user: a title and one line per program.
+    using Notify = std::function<void(const QString& title, const QString& body)>;
+
+    StatusWindowHost(StatusWindow& status, std::function<void()> markConfigChanged, Notify notify = {});
+    ~StatusWindowHost() override;
 
     void setProgress(int percent) override;
     void setStatusText(const std::string& text) override;
@@ -24,14 +35,29 @@ public:
     void markConfigChanged() override;
     bool windowTitlesCount() const override;
     void showMessage(const std::string& text) override;
+    void waitStarted(const std::string& name, ProcessWait kind, int milliseconds) override;
+    void waitOver() override;
+    void launchFailed(const std::string& program, const std::string& reason) override;
 
     // The title-row switch of the process list; off at every start.
     void setWindowTitlesCount(bool count);
+    // Whether the user stopped the last walk (Stop or Esc).
+    bool stoppedByUser() const { return m_stoppedByUser; }
 
 private:
+    void showWaitLeft();
+
     StatusWindow& m_status;
     std::function<void()> m_markConfigChanged;
+    Notify m_notify;
+    std::unique_ptr<HeldInput> m_heldInput;
     bool m_windowTitlesCount = false;
+    bool m_stoppedByUser = false;
+    bool m_waiting = false;
+    QString m_waitName;
+    ProcessWait m_waitKind = ProcessWait::Closing;
+    QDeadlineTimer m_waitDeadline;
+    QStringList m_failedStarts;
 };
 
 } // namespace swivelton

@@ -2,10 +2,14 @@
 
 #include "gui/common/notice_text.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace swivelton {
@@ -59,7 +63,9 @@ private:
 
 StatusWindow::StatusWindow(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_panel(new QFrame(this)),
-      m_progressBar(new QProgressBar(m_panel)), m_statusLine(new StatusLine(m_panel)) {
+      m_progressBar(new QProgressBar(m_panel)), m_statusLine(new StatusLine(m_panel)),
+      m_waitLine(new StatusLine(m_panel)), m_stopButton(new QPushButton(tr("Stop"), m_panel)),
+      m_traceFile(qEnvironmentVariable("SWIVELTON_STATUS_TRACE")) {
     setObjectName(QStringLiteral("StatusWindow"));
     // Never shown without a title bar, but window lists and tools still name it.
     setWindowTitle(tr("Swivelton: Terminating Processes"));
@@ -72,12 +78,22 @@ StatusWindow::StatusWindow(QWidget* parent)
     m_progressBar->setTextVisible(false);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     m_statusLine->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_waitLine->setObjectName(QStringLiteral("waitLine"));
+    // The status line sets the window's width; a long window title here is shortened instead.
+    m_waitLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    m_stopButton->setAutoDefault(false);
+    connect(m_stopButton, &QPushButton::clicked, this, &StatusWindow::stopAsked);
 
     auto* panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(5, 6, 5, 5);
     panelLayout->setSpacing(2);
     panelLayout->addWidget(m_progressBar);
     panelLayout->addWidget(m_statusLine);
+    auto* waitRow = new QHBoxLayout;
+    waitRow->addWidget(m_waitLine, 1);
+    waitRow->addWidget(m_stopButton);
+    panelLayout->addLayout(waitRow);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 3, 2, 1);
     layout->addWidget(m_panel);
@@ -88,7 +104,34 @@ void StatusWindow::setProgress(int percent) {
 }
 
 void StatusWindow::setStatusText(const QString& text) {
+    if (text != m_statusLine->wholeText())
+        trace("status", text);
     m_statusLine->setWholeText(text);
+}
+
+void StatusWindow::setWaitText(const QString& text) {
+    if (text != m_waitLine->wholeText())
+        trace("wait", text);
+    m_waitLine->setWholeText(text);
+}
+
+QString StatusWindow::waitText() const {
+    return m_waitLine->wholeText();
+}
+
+void StatusWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        emit stopAsked();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void StatusWindow::trace(const char* kind, const QString& text) const {
+    if (m_traceFile.isEmpty())
+        return;
+    QFile file(m_traceFile);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(QByteArray(kind) + ' ' + text.toUtf8() + '\n');
 }
 
 QString StatusWindow::statusText() const {
@@ -106,6 +149,8 @@ void StatusWindow::showCentred() {
     SizeAndCentre(*this, DesignSize.expandedTo(QSize(widest, 0)));
     show();
     raise();
+    // Esc reaches the window only while it has the keyboard.
+    activateWindow();
 }
 
 } // namespace swivelton

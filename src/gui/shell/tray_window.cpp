@@ -5,7 +5,9 @@
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/editor/options_window.h"
 #include "gui/shell/attention_dialog.h"
+#include "gui/shell/desktop_notification.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -67,6 +69,25 @@ TrayWindow::~TrayWindow() = default;
 
 void TrayWindow::buildMenu() {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
+    // The state, for the user who is unsure what the next double-click does; only shown, never chosen here.
+    auto* stateItems = new QActionGroup(m_menu.get());
+    m_onItem = m_menu->addAction(tr("On"));
+    m_offItem = m_menu->addAction(tr("Off"));
+    for (QAction* item : {m_onItem, m_offItem}) {
+        item->setCheckable(true);
+        item->setEnabled(false);
+        stateItems->addAction(item);
+    }
+    m_onItem->setObjectName(QStringLiteral("stateOnItem"));
+    m_offItem->setObjectName(QStringLiteral("stateOffItem"));
+    m_onItem->setChecked(m_state == ToggleState::On);
+    m_offItem->setChecked(m_state == ToggleState::Off);
+    // Nothing else in the menu is ever disabled: greyed text would make the state hard to read.
+    QPalette palette = m_menu->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    m_menu->setPalette(palette);
+    m_menu->addSeparator();
     m_menu->addAction(tr("&Options"), this, [this] { showOptions(); });
     m_menu->addAction(tr("&BrowseKill"), this, [this] { m_commands.openBrowseKill(); });
     m_menu->addSeparator();
@@ -145,6 +166,8 @@ void TrayWindow::SetStateOff() {
 
 void TrayWindow::setState(ToggleState state) {
     m_state = state;
+    m_onItem->setChecked(state == ToggleState::On);
+    m_offItem->setChecked(state == ToggleState::Off);
     NotifyTray(TrayChange::Modify);
 }
 
@@ -207,11 +230,15 @@ void TrayWindow::Toggle() {
         TerminateNow();
     else
         RunNow();
+    // A stopped walk activated nothing: the program stays.
+    if (m_walkStopped)
+        return;
     if (m_options.quitAfterActivating() && !m_commands.loadedFromLastFile())
         shutDown();
 }
 
 void TrayWindow::TerminateNow() {
+    m_walkStopped = false;
     ToggleConfig& config = m_options.config();
     if (config.TerminateList.empty()) {
         m_attention.ShowAttention(
@@ -219,22 +246,35 @@ void TrayWindow::TerminateNow() {
                "running processes, use the BrowseKill option."));
         return;
     }
+    const ToggleState before = m_state;
     SetStateOff();
     m_commands.terminateCheckedProcesses();
-    if (!anyChecked(config.RunList))
+    m_walkStopped = m_commands.walkStopped();
+    if (m_walkStopped)
+        setState(before);
+    else if (!anyChecked(config.RunList))
         SetStateOn();
 }
 
 void TrayWindow::RunNow() {
+    m_walkStopped = false;
     ToggleConfig& config = m_options.config();
     if (config.RunList.empty()) {
         m_attention.ShowAttention(tr("There are no programs listed to run."));
         return;
     }
+    const ToggleState before = m_state;
     SetStateOn();
     m_commands.runCheckedPrograms();
-    if (!anyChecked(config.TerminateList))
+    m_walkStopped = m_commands.walkStopped();
+    if (m_walkStopped)
+        setState(before);
+    else if (!anyChecked(config.TerminateList))
         SetStateOff();
+}
+
+void TrayWindow::notify(const QString& title, const QString& body) {
+    ShowDesktopNotification(m_tray, title, body);
 }
 
 void TrayWindow::showOptions() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -26,6 +27,8 @@ public:
     // The file was taken from the last one used; then a toggle never quits the program.
     virtual bool loadedFromLastFile() const = 0;
     virtual void saveGlobalSettings() = 0;
+    // Whether the last walk was stopped before its end (Stop, Esc or a termination signal).
+    virtual bool walkStopped() const { return false; }
     // Ends the program: closes the main window once pending work (window states of new programs) is done.
     virtual void endProgram() = 0;
     virtual void openBrowseKill() = 0;
@@ -63,6 +66,8 @@ public:
     QString trayToolTip() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QMenu* menu() const { return m_menu.get(); }
+    // Shows a short message beside the tray that needs no answer.
+    void notify(const QString& title, const QString& body);
 
 private:
     void buildMenu();
@@ -77,7 +82,11 @@ private:
     WalkGate& m_walks;
     TrayCommands& m_commands;
     ToggleState m_state = ToggleState::On;
+    // The last run or termination was stopped before its end; the state went back to what it was.
+    bool m_walkStopped = false;
     std::unique_ptr<QMenu> m_menu;
+    QAction* m_onItem = nullptr;
+    QAction* m_offItem = nullptr;
     QSystemTrayIcon* m_tray;
     QTimer* m_singleClick;
     QTimer* m_trayRetry;

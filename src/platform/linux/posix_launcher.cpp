@@ -14,9 +14,9 @@ namespace swivelton {
 
 namespace {
 
-bool Fail(const std::string& reason) {
+Error Fail(const std::string& reason) {
     ReportLaunchProblem(reason);
-    return false;
+    return Error{reason};
 }
 
 // Whether a program can be started in the folder.
@@ -43,7 +43,7 @@ Result<std::optional<pid_t>> Spawn(const LaunchRequest& request, const std::stri
 
 } // namespace
 
-bool PosixLauncher::launch(const LaunchRequest& request) {
+Result<> PosixLauncher::launch(const LaunchRequest& request) {
     const Result<LaunchTarget> target = FindLaunchTarget(request.program);
     if (!target.ok())
         return Fail(target.error());
@@ -65,7 +65,7 @@ bool PosixLauncher::launch(const LaunchRequest& request) {
         else
             ReportLaunchProblem("the window of '" + request.program + "' cannot be sized: its process is not known");
     }
-    return true;
+    return {};
 }
 
 void PosixLauncher::waitForPending(std::chrono::milliseconds bound) {

@@ -9,7 +9,7 @@ namespace swivelton {
 // shell in between; anything else is opened by the desktop's handler for it.
 class PosixLauncher : public Launcher {
 public:
-    bool launch(const LaunchRequest& request) override;
+    Result<> launch(const LaunchRequest& request) override;
     void waitForPending(std::chrono::milliseconds bound) override;
 
 private:
