@@ -1,6 +1,5 @@
 #include "config/text_file.h"
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -86,17 +85,22 @@ Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return Error{"not a regular file"};
-    std::string text;
-    std::array<char, 65536> buffer{};
+    // Read straight into one buffer of the file's size; it only grows when the file does while being read.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (length == text.size())
+            text.resize(text.size() * 2);
+        const ssize_t count = ::read(fd.get(), text.data() + length, text.size() - length);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return Error{errorText(errno)};
-        if (count == 0)
+        if (count == 0) {
+            text.resize(length);
             return std::optional<std::string>(std::move(text));
-        text.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+        length += static_cast<std::size_t>(count);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace swivelton {
 
@@ -56,12 +57,21 @@ bool readListSection(const IniDocument& document, const char* name, CheckList& l
     list.clear();
     const IniDocument::Section section = document.section(name);
     for (std::size_t i = 0; i < CheckList::MaxItems; ++i) {
-        const std::string value = section.value(std::to_string(i)).value_or(EndOfList);
-        if (value == EndOfList || value.size() < 3)
+        const std::optional<std::string_view> value = section.numbered(i);
+        if (!value || *value == EndOfList || value->size() < 3)
             return false;
-        list.append(value.substr(2), value[0] == '1');
+        list.append(std::string(value->substr(2)), value->front() == '1');
     }
-    return section.value(std::to_string(CheckList::MaxItems)).has_value();
+    return section.numbered(CheckList::MaxItems).has_value();
+}
+
+std::optional<ToggleConfig::FileStamp> stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; };
+    return ToggleConfig::FileStamp{info.st_dev, info.st_ino, static_cast<unsigned long long>(info.st_size),
+                                   nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
 // Empty lines are left out: written as a bare check mark they would end the list for the next reader.
@@ -104,11 +114,15 @@ void ToggleConfig::ResetToDefaults() {
 }
 
 bool ToggleConfig::LoadFromFile(const std::string& path) {
-    const Result<std::optional<std::string>> file = ReadTextFile(path);
+    // Stamped before the read: a change in between makes the stamp stale, never the document.
+    const std::optional<FileStamp> stamp = stampOf(path);
+    Result<std::optional<std::string>> file = ReadTextFile(path);
     // A file that is there but cannot be read changes nothing: the lists are what the user sees.
     if (!file.ok())
         return false;
-    const IniDocument document = IniDocument::parse(file.value().value_or(std::string()));
+    m_knownFile.reset();
+    const bool exists = file.value().has_value();
+    IniDocument document = IniDocument::parse(std::move(file.value()).value_or(std::string()));
 
     const IniDocument::Section startup = document.section("Startup_Options");
     Start_with_windows = readBoolean(startup, "Start_with_windows", true);
@@ -136,22 +150,42 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
                                    "] in " + path + " were loaded.");
         }
     }
+    if (stamp && exists)
+        m_knownFile = KnownFile{*stamp, std::move(document)};
     return true;
 }
 
 bool ToggleConfig::SaveToFile(const std::string& path) {
-    const Result<std::optional<std::string>> old = ReadTextFile(path);
-    const Result<> written = old.ok() ? WriteFileAtomically(path, updatedText(old.value().value_or(std::string())))
-                                      : Result<>(Error{old.error()});
+    const std::optional<FileStamp> stamp = stampOf(path);
+    std::optional<IniDocument> document;
+    if (m_knownFile && stamp && m_knownFile->stamp == *stamp)
+        document = std::move(m_knownFile->document);
+    m_knownFile.reset();
+    Result<> written;
+    if (!document) {
+        Result<std::optional<std::string>> old = ReadTextFile(path);
+        if (old.ok())
+            document = IniDocument::parse(std::move(old.value()).value_or(std::string()));
+        else
+            written = Error{old.error()};
+    }
+    std::string text;
+    if (document) {
+        writeInto(*document);
+        text = document->text();
+        written = WriteFileAtomically(path, text);
+    }
     if (!written.ok()) {
         std::cerr << "swivelton: cannot write " << path << ": " << written.error() << '\n';
         m_messages.showMessage("Unable to write to " + path);
+        return false;
     }
-    return written.ok();
+    if (const std::optional<FileStamp> saved = stampOf(path))
+        m_knownFile = KnownFile{*saved, IniDocument::parse(std::move(text))};
+    return true;
 }
 
-std::string ToggleConfig::updatedText(const std::string& oldText) const {
-    IniDocument document = IniDocument::parse(oldText);
+void ToggleConfig::writeInto(IniDocument& document) const {
     document.setValue("Swivelton", "FileVersion", "1");
     document.setValue("Startup_Options", "Start_with_windows", booleanText(Start_with_windows));
     document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
@@ -169,7 +203,6 @@ std::string ToggleConfig::updatedText(const std::string& oldText) const {
     document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
     writeListSection(document, RunSection, RunList);
     writeListSection(document, TerminateSection, TerminateList);
-    return document.text();
 }
 
 } // namespace swivelton

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "config/check_list.h"
+#include "config/ini_document.h"
 #include "config/message_sink.h"
 
+#include <optional>
 #include <string>
 
 namespace swivelton {
@@ -50,11 +52,24 @@ public:
     // user is told "Unable to write to <path>" and the old file stays exactly as it was.
     bool SaveToFile(const std::string& path);
 
+    // Which version of a file on disk a document was read from or written as.
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
-    // The file's text with fields and lists written into it.
-    std::string updatedText(const std::string& oldText) const;
+    // Writes fields and lists into the document of the file.
+    void writeInto(IniDocument& document) const;
 
     MessageSink& m_messages;
+    // The file last loaded or saved, as parsed then: a save into that same unchanged file needs no second read.
+    struct KnownFile {
+        FileStamp stamp;
+        IniDocument document;
+    };
+    std::optional<KnownFile> m_knownFile;
 };
 
 } // namespace swivelton

@@ -19,8 +19,8 @@ class OptionsWindow;
 
 namespace swivelton {
 
-class AutoAdd;
-class BrowseKillWindow;
+class AutoAddRunning;
+class BrowseKillOpening;
 class CheckListModel;
 class HelpTopics;
 class OptionsCommands;
@@ -40,8 +40,8 @@ struct OptionsServices {
     WalkGate& walks;
     HelpTopics& help;
     ProcessPicking& picker;
-    AutoAdd& autoAdd;
-    BrowseKillWindow& browseKill;
+    AutoAddRunning& autoAdd;
+    BrowseKillOpening& browseKill;
     // The first-entry hints of the two entry dialogs, as the settings keep them.
     bool& programHint;
     bool& processHint;
