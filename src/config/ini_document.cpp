@@ -148,14 +148,22 @@ IniDocument IniDocument::parse(std::string source) {
 }
 
 IniDocument::Section IniDocument::section(std::string_view name) const {
-    Section result;
-    result.m_storage = m_storage;
-    bool inside = false;
+    return std::move(sections({name}).front());
+}
+
+std::vector<IniDocument::Section> IniDocument::sections(const std::vector<std::string_view>& names) const {
+    std::vector<Section> result(names.size());
+    for (Section& section : result)
+        section.m_storage = m_storage;
+    Section* inside = nullptr;
     for (const Line& line : m_lines) {
-        if (line.kind == Kind::Header)
-            inside = sameName(line.name, name);
-        else if (inside && line.kind == Kind::Key)
-            result.m_entries.emplace_back(line.name, line.raw);
+        if (line.kind == Kind::Header) {
+            const auto named = std::find_if(names.begin(), names.end(),
+                                            [&](std::string_view name) { return sameName(line.name, name); });
+            inside = named == names.end() ? nullptr : &result[static_cast<std::size_t>(named - names.begin())];
+        } else if (inside && line.kind == Kind::Key) {
+            inside->m_entries.emplace_back(line.name, line.raw);
+        }
     }
     return result;
 }
@@ -211,6 +219,34 @@ void IniDocument::appendSection(std::string_view name, const std::vector<std::pa
     m_lines.push_back(addLine("[" + std::string(name) + "]"));
     for (const auto& [key, value] : values)
         m_lines.push_back(keyValueLine(key, value));
+}
+
+IniDocument IniDocument::reparsed(std::string written) const {
+    // A line that ends in '\r' reads back differently under "\n" line breaks; such a file is parsed again.
+    if (m_newline == "\n" &&
+        std::any_of(m_lines.begin(), m_lines.end(), [](const Line& line) { return line.text.ends_with('\r'); }))
+        return parse(std::move(written));
+    IniDocument document;
+    document.m_newline = m_newline;
+    document.m_byteOrderMark = m_byteOrderMark;
+    const std::string& stored = document.m_storage->emplace_back(std::move(written));
+    const char* at = stored.data() + (m_byteOrderMark ? ByteOrderMark.size() : 0);
+    const auto moved = [](std::string_view part, const Line& from, const char* to) {
+        return std::string_view(to + (part.data() - from.text.data()), part.size());
+    };
+    document.m_lines.reserve(m_lines.size());
+    for (const Line& line : m_lines) {
+        Line copy;
+        copy.text = std::string_view(at, line.text.size());
+        copy.kind = line.kind;
+        if (line.kind != Kind::Other)
+            copy.name = moved(line.name, line, at);
+        if (line.kind == Kind::Key)
+            copy.raw = moved(line.raw, line, at);
+        document.m_lines.push_back(copy);
+        at += line.text.size() + m_newline.size();
+    }
+    return document;
 }
 
 std::string IniDocument::text() const {

@@ -56,6 +56,8 @@ public:
     static IniDocument parse(std::string text);
 
     Section section(std::string_view name) const;
+    // The sections of these names, in that order, read in one pass over the lines.
+    std::vector<Section> sections(const std::vector<std::string_view>& names) const;
 
     // Replaces the first line of the key, else adds the key at the end of the section, else adds the section at
     // the end of the document. A line break in a value becomes '?': a value is one line.
@@ -68,6 +70,9 @@ public:
     void appendSection(std::string_view name, const std::vector<std::pair<std::string, std::string>>& values);
 
     std::string text() const;
+    // What parse(written) gives, where written is text(): the lines are moved onto it without classifying them
+    // again.
+    IniDocument reparsed(std::string written) const;
 
 private:
     enum class Kind : unsigned char { Other, Header, Key };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace swivelton {
 
@@ -53,9 +54,8 @@ std::string booleanText(bool value) {
 
 // Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
 // ends the list as well. Returns whether more items follow than a list can hold.
-bool readListSection(const IniDocument& document, const char* name, CheckList& list) {
+bool readListSection(const IniDocument::Section& section, CheckList& list) {
     list.clear();
-    const IniDocument::Section section = document.section(name);
     for (std::size_t i = 0; i < CheckList::MaxItems; ++i) {
         const std::optional<std::string_view> value = section.numbered(i);
         if (!value || *value == EndOfList || value->size() < 3)
@@ -124,7 +124,9 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
     const bool exists = file.value().has_value();
     IniDocument document = IniDocument::parse(std::move(file.value()).value_or(std::string()));
 
-    const IniDocument::Section startup = document.section("Startup_Options");
+    const std::vector<IniDocument::Section> sections =
+        document.sections({"Startup_Options", "Configuration", "Icons", RunSection, TerminateSection});
+    const IniDocument::Section& startup = sections[0];
     Start_with_windows = readBoolean(startup, "Start_with_windows", true);
     Quit_after_activate = readBoolean(startup, "Quit_after_activate", false);
     Activate_onLaunch = readBoolean(startup, "Activate_onLaunch", false);
@@ -132,20 +134,21 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
     Start_Location = static_cast<StartLocation>(readInteger(startup, "Start_Location", 0));
     Start_State = static_cast<StartState>(readInteger(startup, "Start_State", 0));
 
-    const IniDocument::Section configuration = document.section("Configuration");
+    const IniDocument::Section& configuration = sections[1];
     BrowseKill_DefaultChecks = readBoolean(configuration, "BrowseKill_DefaultChecks", false);
     DoubleClick_Action = static_cast<DoubleClickAction>(readInteger(configuration, "DoubleClick_Action", 0));
     Hide_errors = readBoolean(configuration, "Hide_errors", false);
     Message_Delay = readInteger(configuration, "Message_Delay", 200);
 
-    const IniDocument::Section icons = document.section("Icons");
+    const IniDocument::Section& icons = sections[2];
     Alternate_On_Icon = readText(icons, "Alternate_On_Icon");
     Alternate_Off_Icon = readText(icons, "Alternate_Off_Icon");
     On_Tooltip = readText(icons, "On_Tooltip");
     Off_Tooltip = readText(icons, "Off_Tooltip");
 
-    for (auto [name, list] : {std::pair{RunSection, &RunList}, std::pair{TerminateSection, &TerminateList}}) {
-        if (readListSection(document, name, *list)) {
+    for (auto [name, section, list] :
+         {std::tuple{RunSection, &sections[3], &RunList}, std::tuple{TerminateSection, &sections[4], &TerminateList}}) {
+        if (readListSection(*section, *list)) {
             m_messages.showMessage("Only the first " + std::to_string(CheckList::MaxItems) + " items of [" + name +
                                    "] in " + path + " were loaded.");
         }
@@ -181,7 +184,7 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
         return false;
     }
     if (const std::optional<FileStamp> saved = stampOf(path))
-        m_knownFile = KnownFile{*saved, IniDocument::parse(std::move(text))};
+        m_knownFile = KnownFile{*saved, document->reparsed(std::move(text))};
     return true;
 }
 
