@@ -215,7 +215,7 @@ TEST_F(ToggleConfigTest, SavingAfterTheFileChangedOnDiskKeepsTheChange) {
     load("[Extra]\nfoo=bar\n");
     ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
     const std::string saved = folder.read("config.tni");
-    for (const std::string& added : {"[Mine]\nkept=yes\n", "; and a comment\n"}) {
+    for (const std::string added : {"[Mine]\nkept=yes\n", "; and a comment\n"}) {
         folder.write("config.tni", folder.read("config.tni") + added);
         ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
         EXPECT_NE(folder.read("config.tni").find(added), std::string::npos) << folder.read("config.tni");
