@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
-#include <sys/stat.h>
 #include <tuple>
 
 namespace swivelton {
@@ -65,15 +64,6 @@ bool readListSection(const IniDocument::Section& section, CheckList& list) {
     return section.numbered(CheckList::MaxItems).has_value();
 }
 
-std::optional<ToggleConfig::FileStamp> stampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; };
-    return ToggleConfig::FileStamp{info.st_dev, info.st_ino, static_cast<unsigned long long>(info.st_size),
-                                   nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
-}
-
 // Empty lines are left out: written as a bare check mark they would end the list for the next reader.
 void writeListSection(IniDocument& document, const char* name, const CheckList& list) {
     document.eraseSection(name);
@@ -115,7 +105,7 @@ void ToggleConfig::ResetToDefaults() {
 
 bool ToggleConfig::LoadFromFile(const std::string& path) {
     // Stamped before the read: a change in between makes the stamp stale, never the document.
-    const std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileStamp> stamp = StampOf(path);
     Result<std::optional<std::string>> file = ReadTextFile(path);
     // A file that is there but cannot be read changes nothing: the lists are what the user sees.
     if (!file.ok())
@@ -159,7 +149,7 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
 }
 
 bool ToggleConfig::SaveToFile(const std::string& path) {
-    const std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileStamp> stamp = StampOf(path);
     std::optional<IniDocument> document;
     if (m_knownFile && stamp && m_knownFile->stamp == *stamp)
         document = std::move(m_knownFile->document);
@@ -183,7 +173,7 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
         m_messages.showMessage("Unable to write to " + path);
         return false;
     }
-    if (const std::optional<FileStamp> saved = stampOf(path))
+    if (const std::optional<FileStamp> saved = StampOf(path))
         m_knownFile = KnownFile{*saved, document->reparsed(std::move(text))};
     return true;
 }

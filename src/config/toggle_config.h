@@ -3,6 +3,7 @@
 #include "config/check_list.h"
 #include "config/ini_document.h"
 #include "config/message_sink.h"
+#include "config/text_file.h"
 
 #include <optional>
 #include <string>
@@ -51,13 +52,6 @@ public:
     // Writes fields and lists into the file, keeping every other line of it. All or nothing: on failure the
     // user is told "Unable to write to <path>" and the old file stays exactly as it was.
     bool SaveToFile(const std::string& path);
-
-    // Which version of a file on disk a document was read from or written as.
-    struct FileStamp {
-        unsigned long long device = 0, inode = 0, size = 0;
-        long long modified = 0, changed = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
 
 private:
     // Writes fields and lists into the document of the file.
