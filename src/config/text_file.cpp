@@ -145,17 +145,22 @@ Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return Error{"not a regular file"};
-    std::string text;
-    std::array<char, 65536> buffer{};
+    // Read straight into one buffer of the file's size; it only grows when the file does while being read.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (length == text.size())
+            text.resize(text.size() * 2);
+        const ssize_t count = ::read(fd.get(), text.data() + length, text.size() - length);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return Error{errorText(errno)};
-        if (count == 0)
+        if (count == 0) {
+            text.resize(length);
             return std::optional<std::string>(std::move(text));
-        text.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+        length += static_cast<std::size_t>(count);
     }
 }
 
@@ -185,6 +190,15 @@ Result<> WriteFileAtomically(const std::string& path, std::string_view text) {
     if (dir.get() >= 0)
         ::fsync(dir.get());
     return {};
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; };
+    return FileStamp{info.st_dev, info.st_ino, static_cast<unsigned long long>(info.st_size), nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
 }
 
 } // namespace swivelton

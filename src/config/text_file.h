@@ -20,4 +20,14 @@ Result<std::optional<std::string>> ReadTextFile(const std::string& path);
 // followed and its target replaced. An existing file keeps its permissions. On failure the old file is untouched.
 Result<> WriteFileAtomically(const std::string& path, std::string_view text);
 
+// Which version of a file is on disk: any write, replacement or change of mode gives another stamp.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modified = 0, changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Nothing when the file cannot be looked at. A link is followed.
+std::optional<FileStamp> StampOf(const std::string& path);
+
 } // namespace swivelton

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <tuple>
 
 namespace swivelton {
 
@@ -52,16 +53,15 @@ std::string booleanText(bool value) {
 
 // Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
 // ends the list as well. Returns whether more items follow than a list can hold.
-bool readListSection(const IniDocument& document, const char* name, CheckList& list) {
+bool readListSection(const IniDocument::Section& section, CheckList& list) {
     list.clear();
-    const IniDocument::Section section = document.section(name);
     for (std::size_t i = 0; i < CheckList::MaxItems; ++i) {
-        const std::string value = section.value(std::to_string(i)).value_or(EndOfList);
-        if (value == EndOfList || value.size() < 3)
+        const std::optional<std::string_view> value = section.numbered(i);
+        if (!value || *value == EndOfList || value->size() < 3)
             return false;
-        list.append(value.substr(2), value[0] == '1');
+        list.append(std::string(value->substr(2)), value->front() == '1');
     }
-    return section.value(std::to_string(CheckList::MaxItems)).has_value();
+    return section.numbered(CheckList::MaxItems).has_value();
 }
 
 // Empty lines are left out: written as a bare check mark they would end the list for the next reader.
@@ -104,13 +104,19 @@ void ToggleConfig::ResetToDefaults() {
 }
 
 bool ToggleConfig::LoadFromFile(const std::string& path) {
-    const Result<std::optional<std::string>> file = ReadTextFile(path);
+    // Stamped before the read: a change in between makes the stamp stale, never the document.
+    const std::optional<FileStamp> stamp = StampOf(path);
+    Result<std::optional<std::string>> file = ReadTextFile(path);
     // A file that is there but cannot be read changes nothing: the lists are what the user sees.
     if (!file.ok())
         return false;
-    const IniDocument document = IniDocument::parse(file.value().value_or(std::string()));
+    m_knownFile.reset();
+    const bool exists = file.value().has_value();
+    IniDocument document = IniDocument::parse(std::move(file.value()).value_or(std::string()));
 
-    const IniDocument::Section startup = document.section("Startup_Options");
+    const std::vector<IniDocument::Section> sections =
+        document.sections({"Startup_Options", "Configuration", "Icons", RunSection, TerminateSection});
+    const IniDocument::Section& startup = sections[0];
     Start_with_windows = readBoolean(startup, "Start_with_windows", true);
     Quit_after_activate = readBoolean(startup, "Quit_after_activate", false);
     Activate_onLaunch = readBoolean(startup, "Activate_onLaunch", false);
@@ -118,40 +124,61 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
     Start_Location = static_cast<StartLocation>(readInteger(startup, "Start_Location", 0));
     Start_State = static_cast<StartState>(readInteger(startup, "Start_State", 0));
 
-    const IniDocument::Section configuration = document.section("Configuration");
+    const IniDocument::Section& configuration = sections[1];
     BrowseKill_DefaultChecks = readBoolean(configuration, "BrowseKill_DefaultChecks", false);
     DoubleClick_Action = static_cast<DoubleClickAction>(readInteger(configuration, "DoubleClick_Action", 0));
     Hide_errors = readBoolean(configuration, "Hide_errors", false);
     Message_Delay = readInteger(configuration, "Message_Delay", 200);
 
-    const IniDocument::Section icons = document.section("Icons");
+    const IniDocument::Section& icons = sections[2];
     Alternate_On_Icon = readText(icons, "Alternate_On_Icon");
     Alternate_Off_Icon = readText(icons, "Alternate_Off_Icon");
     On_Tooltip = readText(icons, "On_Tooltip");
     Off_Tooltip = readText(icons, "Off_Tooltip");
 
-    for (auto [name, list] : {std::pair{RunSection, &RunList}, std::pair{TerminateSection, &TerminateList}}) {
-        if (readListSection(document, name, *list)) {
+    for (auto [name, section, list] :
+         {std::tuple{RunSection, &sections[3], &RunList}, std::tuple{TerminateSection, &sections[4], &TerminateList}}) {
+        if (readListSection(*section, *list)) {
             m_messages.showMessage("Only the first " + std::to_string(CheckList::MaxItems) + " items of [" + name +
                                    "] in " + path + " were loaded.");
         }
     }
+    if (stamp && exists)
+        m_knownFile = KnownFile{*stamp, std::move(document)};
     return true;
 }
 
 bool ToggleConfig::SaveToFile(const std::string& path) {
-    const Result<std::optional<std::string>> old = ReadTextFile(path);
-    const Result<> written = old.ok() ? WriteFileAtomically(path, updatedText(old.value().value_or(std::string())))
-                                      : Result<>(Error{old.error()});
+    const std::optional<FileStamp> stamp = StampOf(path);
+    std::optional<IniDocument> document;
+    if (m_knownFile && stamp && m_knownFile->stamp == *stamp)
+        document = std::move(m_knownFile->document);
+    m_knownFile.reset();
+    Result<> written;
+    if (!document) {
+        Result<std::optional<std::string>> old = ReadTextFile(path);
+        if (old.ok())
+            document = IniDocument::parse(std::move(old.value()).value_or(std::string()));
+        else
+            written = Error{old.error()};
+    }
+    std::string text;
+    if (document) {
+        writeInto(*document);
+        text = document->text();
+        written = WriteFileAtomically(path, text);
+    }
     if (!written.ok()) {
         std::cerr << "swivelton: cannot write " << path << ": " << written.error() << '\n';
         m_messages.showMessage("Unable to write to " + path);
+        return false;
     }
-    return written.ok();
+    if (const std::optional<FileStamp> saved = StampOf(path))
+        m_knownFile = KnownFile{*saved, document->reparsed(std::move(text))};
+    return true;
 }
 
-std::string ToggleConfig::updatedText(const std::string& oldText) const {
-    IniDocument document = IniDocument::parse(oldText);
+void ToggleConfig::writeInto(IniDocument& document) const {
     document.setValue("Swivelton", "FileVersion", "1");
     document.setValue("Startup_Options", "Start_with_windows", booleanText(Start_with_windows));
     document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
@@ -169,7 +196,6 @@ std::string ToggleConfig::updatedText(const std::string& oldText) const {
     document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
     writeListSection(document, RunSection, RunList);
     writeListSection(document, TerminateSection, TerminateList);
-    return document.text();
 }
 
 } // namespace swivelton

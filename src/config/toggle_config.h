@@ -1,8 +1,11 @@
 #pragma once
 
 #include "config/check_list.h"
+#include "config/ini_document.h"
 #include "config/message_sink.h"
+#include "config/text_file.h"
 
+#include <optional>
 #include <string>
 
 namespace swivelton {
@@ -51,10 +54,16 @@ public:
     bool SaveToFile(const std::string& path);
 
 private:
-    // The file's text with fields and lists written into it.
-    std::string updatedText(const std::string& oldText) const;
+    // Writes fields and lists into the document of the file.
+    void writeInto(IniDocument& document) const;
 
     MessageSink& m_messages;
+    // The file last loaded or saved, as parsed then: a save into that same unchanged file needs no second read.
+    struct KnownFile {
+        FileStamp stamp;
+        IniDocument document;
+    };
+    std::optional<KnownFile> m_knownFile;
 };
 
 } // namespace swivelton

@@ -15,11 +15,13 @@ private slots:
         SplashScreen splasher;
         QCOMPARE(splasher.size(), QSize(293, 37));
         const auto* picture = splasher.findChild<QLabel*>(QStringLiteral("picture"));
-        QVERIFY(!picture->pixmap().isNull());
-        QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(277, 24));
+        // Drawn when first shown, never for a splash that stays hidden.
+        QVERIFY(picture->pixmap().isNull());
         SplashTime = 2000;
         splasher.RestartTimer();
         QVERIFY(splasher.isVisible());
+        QVERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(277, 24));
         QCOMPARE(picture->size(), QSize(277, 24));
         QCOMPARE(picture->mapTo(&splasher, QPoint(0, 0)), QPoint(8, 6));
         QTRY_COMPARE_WITH_TIMEOUT(SplashTime, -1, 2000);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace swivelton::testing;
 using namespace std::chrono_literals;
@@ -95,6 +96,32 @@ TEST_F(RegistryOnDisplay, ABrokenStoreIsKeptAsideAndTheProgramGoesOn) {
         names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("registry.reg.broken-")) << names[0];
+}
+
+TEST_F(RegistryOnDisplay, ASettingsSaveThatFailsAfterSigtermEndsTheProgramWithoutABox) {
+    const std::string folder = home + "/config/swivelton";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/registry.reg")
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n\"LastFile\"=\"\"\n";
+    const std::string configuration = home + "/read-only.tni";
+    std::ofstream(configuration) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=0\n";
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    // Root writes anywhere; without its override capabilities the folder's mode holds for it too.
+    std::vector<std::string> argv{SWIVELTON_BINARY, configuration};
+    if (::geteuid() == 0)
+        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+    ChildProcess swivelton(argv, environment(), home);
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(xvfb.display(), swivelton.pid()).empty(); }, 20s))
+        << swivelton.output();
+    swivelton.signal(SIGTERM);
+    const std::optional<int> code = swivelton.waitForExit(1s);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(code, 0) << swivelton.output();
+    EXPECT_NE(swivelton.output().find("Error accessing registry to save last file used."), std::string::npos)
+        << swivelton.output();
+    EXPECT_EQ(storeText(),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n\"LastFile\"=\"\"\n");
 }
 
 } // namespace

@@ -85,3 +85,27 @@ TEST(IniDocument, AddsAFinalLineBreak) {
     EXPECT_EQ(document.section("s").value("k"), "v");
     EXPECT_EQ(document.text(), "[s]\nk=v\n");
 }
+
+// A saved document is kept for the next save as if its written text had been read back.
+TEST(IniDocument, AWrittenDocumentReadsLikeItsTextParsedAgain) {
+    for (const std::string original :
+         {"", "\xEF\xBB\xBF[Icons]\r\nOn_Tooltip = \"x\" \r\n; c\r\n", "[Run]\n0=1 a\n\n[s]\nk=v",
+          "stray\r\r\n[s]\nk=v\n", "[s]\nk=v\r\r\n x = y \n[]\n[t\n=\n", "only=orphan\n\n\n"}) {
+        IniDocument document = IniDocument::parse(original);
+        document.setValue("S", "New", "value");
+        document.eraseSection("Run");
+        document.appendSection("Run", {{"0", "1 b"}});
+        const std::string written = document.text();
+        IniDocument kept = document.reparsed(written);
+        IniDocument read = IniDocument::parse(written);
+        for (IniDocument* next : {&kept, &read}) {
+            next->setValue("s", "k", "again");
+            next->setValue("Other", "x", "1");
+        }
+        EXPECT_EQ(kept.text(), read.text()) << original;
+        for (const char* name : {"s", "Icons", "Run", "", "t"}) {
+            for (const char* key : {"k", "new", "On_Tooltip", "0", "x"})
+                EXPECT_EQ(kept.section(name).value(key), read.section(name).value(key)) << original << name << key;
+        }
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace swivelton;
@@ -206,6 +207,26 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
                      "[Terminate_Processes]\n0=1 p\n1=1 q\n2=1 r\n");
     ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
     EXPECT_EQ(folder.read("config.tni"), saved);
+}
+
+// The file as loaded or saved is kept for the next save; a file changed on disk since then is read again, so what
+// another writer put there is kept too.
+TEST_F(ToggleConfigTest, SavingAfterTheFileChangedOnDiskKeepsTheChange) {
+    load("[Extra]\nfoo=bar\n");
+    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
+    const std::string saved = folder.read("config.tni");
+    for (const std::string added : {"[Mine]\nkept=yes\n", "; and a comment\n"}) {
+        folder.write("config.tni", folder.read("config.tni") + added);
+        ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
+        EXPECT_NE(folder.read("config.tni").find(added), std::string::npos) << folder.read("config.tni");
+    }
+    // Replaced by another file under the same name.
+    folder.write("other.tni", "[Other]\nx=1\n");
+    ASSERT_EQ(::rename(folder.path("other.tni").c_str(), folder.path("config.tni").c_str()), 0);
+    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
+    EXPECT_TRUE(folder.read("config.tni").starts_with("[Other]\nx=1\n")) << folder.read("config.tni");
+    EXPECT_EQ(folder.read("config.tni").find("foo=bar"), std::string::npos);
+    EXPECT_NE(saved, folder.read("config.tni"));
 }
 
 TEST_F(ToggleConfigTest, EmptyLinesAreLeftOutSoTheListGoesOn) {

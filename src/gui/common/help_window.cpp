@@ -150,6 +150,10 @@ bool HelpWindow::available() const {
     return QFileInfo(m_folder + QLatin1String(Pages[0].file)).isReadable();
 }
 
+bool HelpWindow::pagesAvailable(const QString& dataFolder) {
+    return QFileInfo(dataFolder + QStringLiteral("help/") + QLatin1String(Pages[0].file)).isReadable();
+}
+
 QString HelpWindow::pageOfTopic(int contextNumber) {
     switch (contextNumber) {
     case 1:

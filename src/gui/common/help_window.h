@@ -25,6 +25,8 @@ public:
 
     // True when the contents page is there to be read.
     bool available() const override;
+    // The same, before any window is built.
+    static bool pagesAvailable(const QString& dataFolder);
     // 1 the process picker, 2 the program entry, 3 the process entry, 4 getting started, 5 BrowseKill; any other
     // number shows the contents.
     void openTopic(int contextNumber) override;

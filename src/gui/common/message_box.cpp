@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <iostream>
+
 namespace swivelton {
 
 QList<QMessageBox::StandardButton> MessageBox::s_answers;
@@ -10,6 +12,10 @@ QStringList MessageBox::s_answeredTexts;
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton, const QString& caption) {
+    if (s_modalEnded) {
+        std::cerr << "swivelton: " << text.toStdString() << '\n';
+        return QMessageBox::NoButton;
+    }
     if (const auto answer = takeAnswerInAdvance(text))
         return *answer;
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::translate("MessageBox", "Swivelton") : caption, text,
@@ -24,6 +30,10 @@ std::optional<QMessageBox::StandardButton> MessageBox::takeAnswerInAdvance(const
         return std::nullopt;
     s_answeredTexts << text;
     return s_answers.takeFirst();
+}
+
+void MessageBox::endModalBoxes() {
+    s_modalEnded = true;
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {

@@ -28,7 +28,13 @@ public:
     // and returns it; the window is then not shown.
     static std::optional<QMessageBox::StandardButton> takeAnswerInAdvance(const QString& text);
 
+    // After a termination signal nothing may block the shutdown: from then on every box writes its text to
+    // standard error and returns NoButton at once.
+    static void endModalBoxes();
+    static bool modalBoxesEnded() { return s_modalEnded; }
+
 private:
+    static inline bool s_modalEnded = false;
     static QList<QMessageBox::StandardButton> s_answers;
     static QStringList s_answeredTexts;
 };

@@ -23,17 +23,24 @@ struct AutoAddLists {
     std::function<void()> setDirty;
 };
 
+// Running AutoAdd over the options window's lists.
+class AutoAddRunning {
+public:
+    virtual ~AutoAddRunning() = default;
+    virtual void run(const AutoAddLists& lists) = 0;
+};
+
 // Adds every running program that no list names yet to both lists: a Terminate line that ends it politely and a
 // Run line that starts it again unless it runs, both checked and commented. It saves nothing.
-class AutoAdd {
+class AutoAdd : public AutoAddRunning {
     Q_DECLARE_TR_FUNCTIONS(AutoAdd)
 public:
     // The picker keeps the snapshot's rows and decides whether window titles count.
     AutoAdd(ProcessPicker& picker, const ProcessSnapshot& snapshot);
-    ~AutoAdd();
+    ~AutoAdd() override;
 
     // Asks first; adds; then tells what was added, or that nothing was.
-    void run(const AutoAddLists& lists);
+    void run(const AutoAddLists& lists) override;
 
     static QString nothingFound();
 

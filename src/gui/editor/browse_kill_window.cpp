@@ -343,6 +343,10 @@ void BrowseKillWindow::setDefaultChecks(bool checked) {
     m_ui->defaultChecksBox->setChecked(checked);
 }
 
+QSize BrowseKillWindow::designOuterSize() {
+    return DesignSize;
+}
+
 QSize BrowseKillWindow::outerSize() const {
     return size() + FrameSize;
 }

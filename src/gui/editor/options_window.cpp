@@ -72,18 +72,21 @@ void setUpList(QListView* view, CheckListModel* model) {
 
 } // namespace
 
+// The window's prompts are built the first time they are needed; their texts load fonts start-up does not need.
+template <typename Window> Window& builtOnce(Window*& window, QWidget* parent) {
+    if (!window)
+        window = new Window(parent);
+    return *window;
+}
+
 OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& services, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::OptionsWindow>()), m_config(config), m_services(services),
-      m_programEntry(new ProgramEntryDialog(services.picker, services.help, services.programHint, this)),
-      m_processEntry(new ProcessEntryDialog(services.picker, services.help, services.processHint, this)),
-      m_selectFirst(new SelectFirstNotice(this)), m_overwrite(new OverwritePrompt(this)),
-      m_saveChanges(new SaveChangesPrompt(this)), m_runMenu(new QMenu(this)), m_terminateMenu(new QMenu(this)),
+      m_runMenu(new QMenu(this)), m_terminateMenu(new QMenu(this)),
       m_runModel(new CheckListModel(config.RunList, this)),
       m_terminateModel(new CheckListModel(config.TerminateList, this)) {
     m_ui->setupUi(this);
     buildMainMenu();
     buildListMenus();
-    m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
     setUpList(m_ui->runList, m_runModel);
     setUpList(m_ui->terminateList, m_terminateModel);
     m_doubleClickChoices =
@@ -95,7 +98,6 @@ OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& servic
     // The lists are what the window is mostly used for: the keyboard starts there.
     m_ui->runList->setFocus();
 
-    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - FrameSize));
     setOuterSize(DesignSize);
     m_onIcon = BuiltInStateIcon(ToggleState::On);
     m_offIcon = BuiltInStateIcon(ToggleState::Off);
@@ -168,6 +170,32 @@ void OptionsWindow::setOuterSize(const QSize& size) {
     resize(FitToScreen(this, (size - FrameSize).expandedTo(minimumSize())));
 }
 
+ProgramEntryDialog& OptionsWindow::programEntry() {
+    if (!m_programEntry)
+        m_programEntry = new ProgramEntryDialog(m_services.picker, m_services.help, m_services.programHint, this);
+    return *m_programEntry;
+}
+
+ProcessEntryDialog& OptionsWindow::processEntry() {
+    if (!m_processEntry)
+        m_processEntry = new ProcessEntryDialog(m_services.picker, m_services.help, m_services.processHint, this);
+    return *m_processEntry;
+}
+
+void OptionsWindow::settleMinimumSize() {
+    if (m_minimumSettled)
+        return;
+    m_minimumSettled = true;
+    m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
+    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - FrameSize));
+    resize(FitToScreen(this, size().expandedTo(minimumSize())));
+}
+
+void OptionsWindow::showEvent(QShowEvent* event) {
+    settleMinimumSize();
+    QMainWindow::showEvent(event);
+}
+
 QString OptionsWindow::stateTooltip(ToggleState state) const {
     return (state == ToggleState::On ? m_ui->onTooltip : m_ui->offTooltip)->text();
 }
@@ -235,7 +263,7 @@ void OptionsWindow::SaveConfigAs() {
             return;
         if (!QFileInfo::exists(chosen))
             break;
-        if (m_overwrite->confirmOverwrite())
+        if (builtOnce(m_overwrite, this).confirmOverwrite())
             break;
     }
     const std::string path = chosen.toStdString();
@@ -258,7 +286,7 @@ bool OptionsWindow::QuerySaveChanges() {
     }
     PreShow();
     show();
-    switch (m_saveChanges->ask()) {
+    switch (builtOnce(m_saveChanges, this).ask()) {
     case SaveChangesPrompt::Answer::Yes:
         SaveConfig();
         return !m_configDirty;

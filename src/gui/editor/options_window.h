@@ -19,8 +19,8 @@ class OptionsWindow;
 
 namespace swivelton {
 
-class AutoAdd;
-class BrowseKillWindow;
+class AutoAddRunning;
+class BrowseKillOpening;
 class CheckListModel;
 class HelpTopics;
 class OptionsCommands;
@@ -40,8 +40,8 @@ struct OptionsServices {
     WalkGate& walks;
     HelpTopics& help;
     ProcessPicking& picker;
-    AutoAdd& autoAdd;
-    BrowseKillWindow& browseKill;
+    AutoAddRunning& autoAdd;
+    BrowseKillOpening& browseKill;
     // The first-entry hints of the two entry dialogs, as the settings keep them.
     bool& programHint;
     bool& processHint;
@@ -113,9 +113,13 @@ signals:
     void trayAppearanceChanged();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The minimum size measures every text, which loads the fonts: left until the window first shows.
+    void settleMinimumSize();
+    bool m_minimumSettled = false;
     void buildMainMenu();
     void buildListMenus();
     void connectEdits();
@@ -131,11 +135,14 @@ private:
     std::unique_ptr<Ui::OptionsWindow> m_ui;
     ToggleConfig& m_config;
     OptionsServices m_services;
-    ProgramEntryDialog* m_programEntry;
-    ProcessEntryDialog* m_processEntry;
-    SelectFirstNotice* m_selectFirst;
-    OverwritePrompt* m_overwrite;
-    SaveChangesPrompt* m_saveChanges;
+    // Built when first asked for: their hints load fonts that start-up does not need.
+    ProgramEntryDialog& programEntry();
+    ProcessEntryDialog& processEntry();
+    ProgramEntryDialog* m_programEntry = nullptr;
+    ProcessEntryDialog* m_processEntry = nullptr;
+    SelectFirstNotice* m_selectFirst = nullptr;
+    OverwritePrompt* m_overwrite = nullptr;
+    SaveChangesPrompt* m_saveChanges = nullptr;
     QMenu* m_runMenu;
     QMenu* m_terminateMenu;
     CheckListModel* m_runModel;

@@ -65,6 +65,8 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
 int OptionsWindow::selectedRow(const QListView* list) {
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
+        if (!m_selectFirst)
+            m_selectFirst = new SelectFirstNotice(this);
         m_selectFirst->showNotice();
         return -1;
     }
@@ -87,17 +89,17 @@ void OptionsWindow::EditProgramEntry() {
     const int row = selectedRow(m_ui->runList);
     if (row < 0)
         return;
-    m_programEntry->setLine(lineAt(m_ui->runList, row));
+    programEntry().setLine(lineAt(m_ui->runList, row));
     showProgramEntry(row);
 }
 
 void OptionsWindow::showProgramEntry(int row) {
-    if (!m_programEntry->ask(row < 0 ? ProgramEntryDialog::Purpose::Add : ProgramEntryDialog::Purpose::Edit))
+    if (!programEntry().ask(row < 0 ? ProgramEntryDialog::Purpose::Add : ProgramEntryDialog::Purpose::Edit))
         return;
     if (row < 0)
-        appendLine(m_ui->runList, m_programEntry->line());
+        appendLine(m_ui->runList, programEntry().line());
     else
-        m_runModel->replaceLine(row, m_programEntry->line());
+        m_runModel->replaceLine(row, programEntry().line());
     SetDirty();
 }
 
@@ -109,19 +111,19 @@ void OptionsWindow::EditProcessEntry() {
     const int row = selectedRow(m_ui->terminateList);
     if (row < 0)
         return;
-    m_processEntry->setLine(lineAt(m_ui->terminateList, row));
+    processEntry().setLine(lineAt(m_ui->terminateList, row));
     showProcessEntry(row);
 }
 
 void OptionsWindow::showProcessEntry(int row) {
-    if (!m_processEntry->ask(row < 0 ? ProcessEntryDialog::Purpose::Add : ProcessEntryDialog::Purpose::Edit))
+    if (!processEntry().ask(row < 0 ? ProcessEntryDialog::Purpose::Add : ProcessEntryDialog::Purpose::Edit))
         return;
     if (row < 0)
-        appendLine(m_ui->terminateList, m_processEntry->line());
+        appendLine(m_ui->terminateList, processEntry().line());
     else
-        m_terminateModel->replaceLine(row, m_processEntry->line());
-    if (m_processEntry->addRunLine())
-        appendLine(m_ui->runList, RunLineForProcess(m_processEntry->processString()));
+        m_terminateModel->replaceLine(row, processEntry().line());
+    if (processEntry().addRunLine())
+        appendLine(m_ui->runList, RunLineForProcess(processEntry().processString()));
     SetDirty();
 }
 

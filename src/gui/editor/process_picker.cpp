@@ -145,6 +145,10 @@ bool ProcessPicker::windowTitlesCount() const {
     return m_ui->windowTitlesBox->isChecked();
 }
 
+QSize ProcessPicker::designOuterSize() {
+    return DesignSize;
+}
+
 QSize ProcessPicker::outerSize() const {
     return size() + FrameSize;
 }

@@ -36,7 +36,8 @@ public:
     // Whether window-title rows take part in the snapshot; off at every start, never saved.
     bool windowTitlesCount() const;
 
-    // The window's size with its frame, as the settings keep it.
+    // The window's size with its frame, as the settings keep it; the first before any window is built.
+    static QSize designOuterSize();
     QSize outerSize() const;
     void setOuterSize(const QSize& size);
 

@@ -56,11 +56,11 @@ int InstanceWindowSizes::outerSize(SavedSize size) const {
         break;
     case SavedSize::ProcWindowWidth:
     case SavedSize::ProcWindowHeight:
-        outer = m_picker.outerSize();
+        outer = m_picker.built() ? m_picker.built()->outerSize() : m_pickerSize;
         break;
     case SavedSize::BrowsekillWindowWidth:
     case SavedSize::BrowsekillWindowHeight:
-        outer = m_browseKill.outerSize();
+        outer = m_browseKill.built() ? m_browseKill.built()->outerSize() : m_browseKillSize;
         break;
     }
     return isWidth(size) ? outer.width() : outer.height();
@@ -78,11 +78,17 @@ void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
         break;
     case SavedSize::ProcWindowWidth:
     case SavedSize::ProcWindowHeight:
-        m_picker.setOuterSize(resized(m_picker.outerSize()));
+        if (ProcessPicker* picker = m_picker.built())
+            picker->setOuterSize(resized(picker->outerSize()));
+        else
+            m_pickerSize = resized(m_pickerSize);
         break;
     case SavedSize::BrowsekillWindowWidth:
     case SavedSize::BrowsekillWindowHeight:
-        m_browseKill.setOuterSize(resized(m_browseKill.outerSize()));
+        if (BrowseKillWindow* browseKill = m_browseKill.built())
+            browseKill->setOuterSize(resized(browseKill->outerSize()));
+        else
+            m_browseKillSize = resized(m_browseKillSize);
         break;
     }
 }
@@ -93,9 +99,11 @@ Instance::Instance(Platform& platform)
           platform.registry(), m_messages, m_preregistry,
           [&platform](const std::string& file) { return platform.startCommandFor(file); },
           [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
-      m_help(QString::fromStdString(platform.dataFolder())), m_about(QString::fromStdString(platform.dataFolder())),
-      m_snapshot(platform.processBackend()), m_picker(m_snapshot, m_help), m_autoAdd(m_picker, m_snapshot),
-      m_browseKill(m_config, m_picker, m_snapshot, m_walks, m_help, *this),
+      m_help(QString::fromStdString(platform.dataFolder())),
+      m_about([&platform] { return std::make_unique<AboutWindow>(QString::fromStdString(platform.dataFolder())); }),
+      m_snapshot(platform.processBackend()), m_picker([this] { return makePicker(); }),
+      m_autoAdd([this] { return std::make_unique<AutoAdd>(m_picker.get(), m_snapshot); }),
+      m_browseKill([this] { return makeBrowseKill(); }),
       m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_autoAdd, m_browseKill,
                                           m_settings.ProgramHint, m_settings.ProcessHint}),
       m_host(
@@ -103,15 +111,16 @@ Instance::Instance(Platform& platform)
           [this](const QString& title, const QString& body) { m_tray.notify(title, body); }),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
-      m_tray(m_options, m_attention, m_walks, *this), m_welcome(m_endRequested),
-      m_sizes(m_options, m_picker, m_browseKill), m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+      m_tray(m_options, m_attention, m_walks, *this), m_notfound([] { return std::make_unique<MissingFileDialog>(); }),
+      m_welcome(m_endRequested), m_sizes(m_options, m_picker, m_browseKill),
+      m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
     platform.screenSaver().setConfigurationName([this] { return m_options.currentConfigFile(); });
-    // A termination signal closes whatever modal window is open and then the main window, which ends the loop.
+    // A termination signal closes whatever modal window is open and then the main window, which ends the loop; a
+    // message after it (a failed settings save) goes to standard error instead of a box nobody may answer.
     // Start-up sees m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
-    QObject::connect(&m_picker, &ProcessPicker::windowTitlesCountChanged, &m_picker,
-                     [this](bool count) { m_host.setWindowTitlesCount(count); });
     QObject::connect(&m_signalHandler, &SignalHandler::terminationRequested, &m_splasher, [this] {
         m_endRequested = true;
+        MessageBox::endModalBoxes();
         while (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
         m_splasher.close();
@@ -119,6 +128,21 @@ Instance::Instance(Platform& platform)
 }
 
 Instance::~Instance() = default;
+
+std::unique_ptr<ProcessPicker> Instance::makePicker() {
+    auto picker = std::make_unique<ProcessPicker>(m_snapshot, m_help);
+    m_sizes.applyTo(*picker);
+    QObject::connect(picker.get(), &ProcessPicker::windowTitlesCountChanged, picker.get(),
+                     [this](bool count) { m_host.setWindowTitlesCount(count); });
+    return picker;
+}
+
+std::unique_ptr<BrowseKillWindow> Instance::makeBrowseKill() {
+    auto browseKill = std::make_unique<BrowseKillWindow>(m_config, m_picker.get(), m_snapshot, m_walks, m_help, *this);
+    m_sizes.applyTo(*browseKill);
+    browseKill->setDefaultChecks(m_browseKill.defaultChecks());
+    return browseKill;
+}
 
 int Instance::run(const std::string& commandLineText) {
     // Without its settings key the program cannot go on; this early end writes nothing.
@@ -186,7 +210,7 @@ bool Instance::HandleMissingConfigFile(const std::string& name) {
     }
     for (;;) {
         m_splasher.EndSplash();
-        const MissingFileDialog::Answer answer = m_notfound.ask(name);
+        const MissingFileDialog::Answer answer = m_notfound->ask(name);
         if (m_endRequested)
             return false;
         switch (answer.choice) {
@@ -224,7 +248,7 @@ void Instance::ApplyStartupOptions() {
         return;
     if (!m_options.activateOnLaunch()) {
         if (m_options.startLocation() == StartLocation::BrowseKill)
-            m_browseKill.OpenAndRefresh();
+            m_browseKill->OpenAndRefresh();
         return;
     }
     if (m_loadedFromLastFile) {
@@ -235,8 +259,8 @@ void Instance::ApplyStartupOptions() {
     }
     if (m_options.startLocation() == StartLocation::BrowseKill) {
         // Ends the checked processes without showing the window.
-        m_browseKill.Refresh();
-        m_browseKill.TerminateThem();
+        m_browseKill->Refresh();
+        m_browseKill->TerminateThem();
     } else {
         m_walks.run([this] { m_tray.GoActivate(); });
     }
@@ -291,7 +315,7 @@ std::string Instance::terminateLineNow(const std::string& line) {
 }
 
 void Instance::openBrowseKill() {
-    m_browseKill.OpenAndRefresh();
+    m_browseKill->OpenAndRefresh();
 }
 
 void Instance::terminateChecked(CheckList& lines) {
@@ -304,7 +328,7 @@ void Instance::showHelp() {
 }
 
 void Instance::showAbout() {
-    m_about.upShow();
+    m_about->upShow();
 }
 
 void Instance::endProgram() {

@@ -16,6 +16,7 @@
 #include "gui/editor/start_at_login_note.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/first_run_welcome.h"
+#include "gui/shell/on_demand.h"
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/splash_screen.h"
 #include "gui/shell/status_host.h"
@@ -31,22 +32,29 @@
 
 namespace swivelton {
 
-// The sizes the settings keep: those of the options window, the process picker and BrowseKill.
+// The sizes the settings keep: those of the options window, the process picker and BrowseKill. A window not built
+// yet keeps its size here and takes it when it is built.
 class InstanceWindowSizes : public WindowSizes {
 public:
-    InstanceWindowSizes(OptionsWindow& options, ProcessPicker& picker, BrowseKillWindow& browseKill)
+    InstanceWindowSizes(OptionsWindow& options, OnDemandPicker& picker, OnDemandBrowseKill& browseKill)
         : m_options(options), m_picker(picker), m_browseKill(browseKill) {}
     int outerSize(SavedSize size) const override;
     void setOuterSize(SavedSize size, int pixels) override;
 
+    void applyTo(ProcessPicker& picker) const { picker.setOuterSize(m_pickerSize); }
+    void applyTo(BrowseKillWindow& browseKill) const { browseKill.setOuterSize(m_browseKillSize); }
+
 private:
     OptionsWindow& m_options;
-    ProcessPicker& m_picker;
-    BrowseKillWindow& m_browseKill;
+    OnDemandPicker& m_picker;
+    OnDemandBrowseKill& m_browseKill;
+    QSize m_pickerSize = ProcessPicker::designOuterSize();
+    QSize m_browseKillSize = BrowseKillWindow::designOuterSize();
 };
 
-// One running instance: every window, the configuration, the settings and the engines, created once and kept
-// until the program ends. run() is the start-up and the event loop.
+// One running instance: the configuration, the settings, the engines, the tray and the options window, created at
+// start and kept until the program ends; the other windows are built the first time they show. run() is the
+// start-up and the event loop.
 class Instance : public TrayCommands, public OptionsCommands, public BrowseKillCommands {
 public:
     explicit Instance(Platform& platform);
@@ -78,6 +86,8 @@ private:
     // False when the program is to end at once.
     bool HandleMissingConfigFile(const std::string& name);
     void ApplyStartupOptions();
+    std::unique_ptr<ProcessPicker> makePicker();
+    std::unique_ptr<BrowseKillWindow> makeBrowseKill();
 
     bool m_endRequested = false;
     bool m_loadedFromLastFile = false;
@@ -88,15 +98,15 @@ private:
     SignalHandler m_signalHandler;
     MessageBoxSink m_messages;
     ToggleConfig m_config;
-    StartAtLoginNote m_preregistry;
+    OnDemandStartNote m_preregistry;
     StartWithLogin m_startWithLogin;
-    HelpWindow m_help;
-    AboutWindow m_about;
+    OnDemandHelp m_help;
+    OnDemand<AboutWindow> m_about;
     WalkGate m_walks;
     ProcessSnapshot m_snapshot;
-    ProcessPicker m_picker;
-    AutoAdd m_autoAdd;
-    BrowseKillWindow m_browseKill;
+    OnDemandPicker m_picker;
+    OnDemandAutoAdd m_autoAdd;
+    OnDemandBrowseKill m_browseKill;
     OptionsWindow m_options;
     StatusWindow m_status;
     StatusWindowHost m_host;
@@ -104,7 +114,7 @@ private:
     ProgramRunner m_runner;
     AttentionDialog m_attention;
     TrayWindow m_tray;
-    MissingFileDialog m_notfound;
+    OnDemand<MissingFileDialog> m_notfound;
     FirstRunWelcome m_welcome;
     InstanceWindowSizes m_sizes;
     GlobalSettings m_settings;

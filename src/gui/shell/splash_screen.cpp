@@ -44,7 +44,6 @@ SplashScreen::SplashScreen(QWidget* parent)
     m_bevel->setFrameShape(QFrame::Box);
     m_bevel->setFrameShadow(QFrame::Sunken);
     m_picture->setObjectName(QStringLiteral("picture"));
-    m_picture->setPixmap(pictureFor(devicePixelRatioF()));
     m_picture->setFixedSize(PictureSize);
     m_timer->setObjectName(QStringLiteral("timer"));
     m_timer->setInterval(TickMilliseconds);
@@ -86,6 +85,9 @@ void SplashScreen::EndSplash() {
 }
 
 void SplashScreen::showEvent(QShowEvent* event) {
+    // Drawn on the first show only: a hidden splash loads no picture and none of its fonts.
+    if (m_picture->pixmap().isNull())
+        m_picture->setPixmap(pictureFor(devicePixelRatioF()));
     QWidget::showEvent(event);
     if (SplashTime == 0 && m_duration > 1000)
         m_duration = 1000;
