@@ -1,5 +1,4 @@
-#include "child_process.h"
-#include "session_bus.h"
+#include "tray_item_test.h"
 #include "xvfb_session.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +15,12 @@ namespace {
 
 // The real program on an X display whose only tray is a StatusNotifierItem watcher and host on a bus of the test's
 // own (no XEmbed tray), driven as a panel drives it: through the item's and its menu's D-Bus methods.
-class SniTraySystemTest : public ::testing::Test {
+class SniTraySystemTest : public TrayItemTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(xvfb.display().empty()) << "no X server";
         ASSERT_TRUE(tray.ready()) << "no status-notifier watcher and host";
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-sni-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
-        target = home + "/swivelton-sni-target";
-        std::filesystem::copy_file("/bin/sleep", target);
-        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
-        std::filesystem::create_directories(home + "/.config/swivelton");
-        std::ofstream(home + "/.config/swivelton/registry.reg")
-            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+        prepareHome("sni");
         config = home + "/toggle.tni";
         std::ofstream(config)
             << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
@@ -38,38 +30,12 @@ protected:
             << "[Terminate_Processes]\n0=1 " << target << "\n";
     }
 
-    void TearDown() override {
-        swivelton.reset();
-        for (pid_t pid : processesRunning(target))
-            ::kill(pid, SIGKILL);
-        std::filesystem::remove_all(home);
-    }
-
-    void start() {
-        std::vector<std::string> environment = xvfb.environment();
-        environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                               "XDG_DATA_HOME=" + home + "/.local"});
-        swivelton = std::make_unique<ChildProcess>(std::vector<std::string>{SWIVELTON_BINARY, config},
-                                                   mergedEnvironment(environment, bus.environment()), home);
-    }
-
-    // The program's item, once the watcher holds it.
-    bool findItem() {
-        std::string service, path;
-        if (!tray.firstItem(service, path))
-            return false;
-        item.emplace(bus, service, path);
-        return true;
-    }
+    void start() { startOn(xvfb.environment(), config); }
+    bool findItem() { return TrayItemTest::findItem(tray); }
 
     XvfbSession xvfb;
-    SessionBus bus;
     StatusNotifierTray tray{bus, xvfb.environment()};
-    std::string home;
-    std::string target;
     std::string config;
-    std::unique_ptr<ChildProcess> swivelton;
-    std::optional<TrayItem> item;
 };
 
 TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu) {

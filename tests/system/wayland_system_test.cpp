@@ -1,5 +1,4 @@
-#include "child_process.h"
-#include "session_bus.h"
+#include "tray_item_test.h"
 #include "weston_session.h"
 #include "xvfb_session.h"
 
@@ -17,43 +16,16 @@ namespace {
 
 // The real program as a native Wayland client on a headless compositor with DISPLAY unset, its tray a
 // StatusNotifierItem watcher and host on a bus of the test's own.
-class WaylandSystemTest : public ::testing::Test {
+class WaylandSystemTest : public TrayItemTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(weston.ready()) << "no Wayland compositor";
         ASSERT_TRUE(tray.ready()) << "no status-notifier watcher and host";
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-wl-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
-        target = home + "/swivelton-wayland-target";
-        std::filesystem::copy_file("/bin/sleep", target);
-        std::filesystem::permissions(target, std::filesystem::perms::owner_all);
-        std::filesystem::create_directories(home + "/.config/swivelton");
-        std::ofstream(home + "/.config/swivelton/registry.reg")
-            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+        prepareHome("wayland");
     }
 
-    void TearDown() override {
-        swivelton.reset();
-        for (pid_t pid : processesRunning(target))
-            ::kill(pid, SIGKILL);
-        std::filesystem::remove_all(home);
-    }
-
-    void start(const std::string& config) {
-        std::vector<std::string> environment = weston.environment();
-        environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                               "XDG_DATA_HOME=" + home + "/.local"});
-        swivelton = std::make_unique<ChildProcess>(std::vector<std::string>{SWIVELTON_BINARY, config},
-                                                   mergedEnvironment(environment, bus.environment()), home);
-    }
-
-    bool findItem() {
-        std::string service, path;
-        if (!tray.firstItem(service, path))
-            return false;
-        item.emplace(bus, service, path);
-        return true;
-    }
+    void start(const std::string& config) { startOn(weston.environment(), config); }
+    bool findItem() { return TrayItemTest::findItem(tray); }
 
     int menuEntry(const std::string& label) {
         for (const auto& [name, id] : item->menuEntries())
@@ -65,12 +37,7 @@ protected:
     WestonSession weston;
     // The standalone host draws with GTK on X11 only; it serves the item over the bus whatever the program uses.
     XvfbSession hostDisplay;
-    SessionBus bus;
     StatusNotifierTray tray{bus, hostDisplay.environment()};
-    std::string home;
-    std::string target;
-    std::unique_ptr<ChildProcess> swivelton;
-    std::optional<TrayItem> item;
 };
 
 // Launching with {min} and terminating with the polite close: on Wayland the window state is skipped with its
