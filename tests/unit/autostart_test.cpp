@@ -47,7 +47,7 @@ TEST_F(AutostartValues, EachValueIsADesktopEntry) {
                                                                   "Name=Swivelton: tab\n"
                                                                   "Comment=Toggles the desktop with this "
                                                                   "configuration at login\n"
-                                                                  "Icon=swivelton\n"
+                                                                  "Icon=org.swivelton.Swivelton\n"
                                                                   "Exec=\\s\"lead\" \"/a \\\\\\\\ b\"\\t\"tab\"\n"
                                                                   "X-GNOME-Autostart-enabled=true\n");
     EXPECT_TRUE(key->valueExists("Swivelton1").value());

@@ -118,7 +118,7 @@ std::string AutostartEntryText(std::string_view command) {
            escaped(AutostartEntryName(command)) +
            "\n"
            "Comment=Toggles the desktop with this configuration at login\n"
-           "Icon=swivelton\n"
+           "Icon=" SWIVELTON_APP_ID "\n"
            "Exec=" +
            escaped(command) +
            "\n"
