@@ -23,17 +23,19 @@ using namespace swivelton;
 
 namespace {
 
-template <typename Control> Control* control(const QWidget& window, const char* name) {
+// The window builds its controls when first needed; a test that looks at them needs them.
+template <typename Control> Control* control(OptionsWindow& window, const char* name) {
+    window.ensureControls();
     auto* found = window.findChild<Control*>(QString::fromLatin1(name));
     Q_ASSERT(found);
     return found;
 }
 
-QListView* runList(const QWidget& window) {
+QListView* runList(OptionsWindow& window) {
     return control<QListView>(window, "runList");
 }
 
-QListView* terminateList(const QWidget& window) {
+QListView* terminateList(OptionsWindow& window) {
     return control<QListView>(window, "terminateList");
 }
 
@@ -73,8 +75,7 @@ private slots:
                  QString::fromStdString(LineToListText("/usr/bin/kate {min}", PathStyle::Posix)));
         QCOMPARE(runList(form)->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
-        // The walks copy the controls back; the track bar has brought the delay into its range.
-        form.ControlsToConfig();
+        // The delay is brought into the range the track bar shows, which is what the walks use.
         QCOMPARE(config.Message_Delay, 700);
         QCOMPARE(config.DoubleClick_Action, DoubleClickAction::Options);
         QCOMPARE(config.Alternate_Off_Icon, "/no/such/icon.png");
@@ -89,10 +90,21 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton"));
         QVERIFY(!form.configDirty());
 
+        // Building the controls shows the configuration and is no edit.
         QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
+        control<QLineEdit>(form, "offTooltip");
+        QVERIFY(!form.configDirty());
+        // Each edit goes into the configuration at once, for the tray and the walks to use.
         control<QLineEdit>(form, "offTooltip")->setText(QStringLiteral("Now off"));
         QVERIFY(form.configDirty());
         QCOMPARE(trayChanges.count(), 1);
+        QCOMPARE(config.Off_Tooltip, "Now off");
+        control<QRadioButton>(form, "doubleClickBrowse")->click();
+        QCOMPARE(form.doubleClickAction(), DoubleClickAction::Browse);
+        control<QSlider>(form, "messageDuration")->setValue(42);
+        QCOMPARE(config.Message_Delay, 42);
+        control<QCheckBox>(form, "quitAfterActivating")->click();
+        QVERIFY(form.quitAfterActivating());
 
         // New asks first, then starts over unchanged.
         MessageBox::setNextAnswer(QMessageBox::No);

@@ -52,6 +52,7 @@ struct Tray : testing::OptionsFixture {
     }
 
     template <typename Control> Control* control(const char* name) {
+        options.ensureControls();
         auto* found = options.findChild<Control*>(QString::fromLatin1(name));
         Q_ASSERT(found);
         return found;

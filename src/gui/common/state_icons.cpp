@@ -1,12 +1,14 @@
 #include "gui/common/state_icons.h"
 
+#include "gui/common/pictures.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
 namespace swivelton {
 
 QIcon BuiltInStateIcon(ToggleState state) {
-    return QIcon(state == ToggleState::On ? QStringLiteral(":/icons/on.svg") : QStringLiteral(":/icons/off.svg"));
+    return RenderedIcon(state == ToggleState::On ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 QIcon LoadIconFile(const QString& path) {

@@ -1,13 +1,12 @@
 #include "gui/editor/about_window.h"
 
 #include "gui/common/notice_text.h"
+#include "gui/common/pictures.h"
 #include "ui_about_window.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #ifndef SWIVELTON_WEB_PAGE
 #define SWIVELTON_WEB_PAGE ""
@@ -28,21 +27,6 @@ QUrl addressUrl(const QString& address) {
     return QUrl::fromUserInput(address.trimmed());
 }
 
-// Drawn for the screen's pixel density, centred in size and keeping the picture's proportions.
-QPixmap drawn(const QString& svg, const QSize& size, qreal devicePixelRatio) {
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(svg);
-    QSizeF picture = renderer.defaultSize();
-    picture.scale(QSizeF(pixmap.size()), Qt::KeepAspectRatio);
-    QPainter painter(&pixmap);
-    renderer.render(
-        &painter,
-        QRectF(QPointF((pixmap.width() - picture.width()) / 2, (pixmap.height() - picture.height()) / 2), picture));
-    painter.end();
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
-}
 } // namespace
 
 AboutAddresses AboutAddresses::ofBuild() {
@@ -122,9 +106,9 @@ void AboutWindow::fillReleaseNotes() {
 
 void AboutWindow::fillPictures() {
     const qreal ratio = devicePixelRatioF();
-    m_ui->banner->setPixmap(drawn(QStringLiteral(":/pictures/splash.svg"), BannerSize, ratio));
+    m_ui->banner->setPixmap(DrawnPicture(QStringLiteral(":/pictures/splash.svg"), BannerSize, ratio));
     m_ui->banner->setMinimumSize(BannerSize);
-    m_ui->picture->setPixmap(drawn(QStringLiteral(":/icons/swivelton.svg"), PictureSize, ratio));
+    m_ui->picture->setPixmap(DrawnPicture(QStringLiteral(":/icons/swivelton.svg"), PictureSize, ratio));
     m_ui->picture->setMinimumSize(PictureSize);
 }
 

@@ -22,7 +22,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -34,6 +36,9 @@ namespace {
 const QSize FrameSize(8, 27);
 const QSize DesignSize(633, 578);
 const QSize MinimumSize(590, 418);
+// The range of the message duration control, in milliseconds.
+constexpr int MinimumMessageDelay = 1;
+constexpr int MaximumMessageDelay = 700;
 
 QButtonGroup* choiceGroup(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
     auto* group = new QButtonGroup(parent);
@@ -80,10 +85,24 @@ template <typename Window> Window& builtOnce(Window*& window, QWidget* parent) {
 }
 
 OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& services, QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::OptionsWindow>()), m_config(config), m_services(services),
-      m_runMenu(new QMenu(this)), m_terminateMenu(new QMenu(this)),
-      m_runModel(new CheckListModel(config.RunList, this)),
+    : QMainWindow(parent), m_config(config), m_services(services), m_runModel(new CheckListModel(config.RunList, this)),
       m_terminateModel(new CheckListModel(config.TerminateList, this)) {
+    for (CheckListModel* model : {m_runModel, m_terminateModel})
+        connect(model, &CheckListModel::checkToggled, this, &OptionsWindow::SetDirty);
+    setOuterSize(DesignSize);
+    m_onIcon = BuiltInStateIcon(ToggleState::On);
+    m_offIcon = BuiltInStateIcon(ToggleState::Off);
+    ConfigToControls();
+    m_configDirty = false;
+}
+
+OptionsWindow::~OptionsWindow() = default;
+
+Ui::OptionsWindow& OptionsWindow::controls() {
+    if (m_ui)
+        return *m_ui;
+    m_ui = std::make_unique<Ui::OptionsWindow>();
+    const QSize outer = outerSize();
     m_ui->setupUi(this);
     buildMainMenu();
     buildListMenus();
@@ -93,19 +112,23 @@ OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& servic
         choiceGroup(this, {m_ui->doubleClickToggle, m_ui->doubleClickBrowse, m_ui->doubleClickOptions});
     m_startLocationChoices = choiceGroup(this, {m_ui->startInTray, m_ui->startInBrowseKill});
     m_startStateChoices = choiceGroup(this, {m_ui->startOn, m_ui->startOff});
+    m_ui->messageDuration->setRange(MinimumMessageDelay, MaximumMessageDelay);
     connect(m_ui->browseKillButton, &QPushButton::clicked, this, [this] { m_services.browseKill.OpenAndRefresh(); });
     connectEdits();
     // The lists are what the window is mostly used for: the keyboard starts there.
     m_ui->runList->setFocus();
-
-    setOuterSize(DesignSize);
-    m_onIcon = BuiltInStateIcon(ToggleState::On);
-    m_offIcon = BuiltInStateIcon(ToggleState::Off);
-    ConfigToControls();
-    m_configDirty = false;
+    fillControls();
+    m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
+    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - FrameSize));
+    setOuterSize(outer);
+    return *m_ui;
 }
 
-OptionsWindow::~OptionsWindow() = default;
+void OptionsWindow::setVisible(bool visible) {
+    if (visible)
+        controls();
+    QMainWindow::setVisible(visible);
+}
 
 void OptionsWindow::buildMainMenu() {
     QMenu* file = menuBar()->addMenu(tr("File"));
@@ -141,25 +164,30 @@ void OptionsWindow::connectEdits() {
     connect(m_ui->changeOnIcon, &QPushButton::clicked, this, [this] { ChangeIcon(ToggleState::On); });
     connect(m_ui->changeOffIcon, &QPushButton::clicked, this, [this] { ChangeIcon(ToggleState::Off); });
     connect(m_ui->resetIcons, &QPushButton::clicked, this, &OptionsWindow::ResetIcons);
-    for (QCheckBox* box : {m_ui->startAtLogin, m_ui->activateOnLaunch, m_ui->quitAfterActivating,
-                           m_ui->hideTerminationErrors, m_ui->hideSplashScreen})
-        connect(box, &QCheckBox::toggled, this, &OptionsWindow::SetDirty);
-    for (QButtonGroup* group : {m_doubleClickChoices, m_startLocationChoices, m_startStateChoices}) {
-        connect(group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    for (auto [box, setting] : {std::pair{m_ui->startAtLogin, &m_config.Start_with_windows},
+                                std::pair{m_ui->activateOnLaunch, &m_config.Activate_onLaunch},
+                                std::pair{m_ui->quitAfterActivating, &m_config.Quit_after_activate},
+                                std::pair{m_ui->hideTerminationErrors, &m_config.Hide_errors},
+                                std::pair{m_ui->hideSplashScreen, &m_config.Hide_Splashscreen}})
+        connect(box, &QCheckBox::toggled, this, [this, setting](bool checked) { edit(*setting, checked); });
+    const auto chosen = [this](QButtonGroup* group, auto& setting) {
+        connect(group, &QButtonGroup::idToggled, this, [this, &setting](int id, bool checked) {
             if (checked)
-                SetDirty();
+                edit(setting, static_cast<std::remove_reference_t<decltype(setting)>>(id));
+        });
+    };
+    chosen(m_doubleClickChoices, m_config.DoubleClick_Action);
+    chosen(m_startLocationChoices, m_config.Start_Location);
+    chosen(m_startStateChoices, m_config.Start_State);
+    connect(m_ui->messageDuration, &QSlider::valueChanged, this,
+            [this](int value) { edit(m_config.Message_Delay, value); });
+    for (auto [line, tooltip] :
+         {std::pair{m_ui->onTooltip, &m_config.On_Tooltip}, std::pair{m_ui->offTooltip, &m_config.Off_Tooltip}}) {
+        connect(line, &QLineEdit::textChanged, this, [this, tooltip](const QString& text) {
+            if (edit(*tooltip, text.toStdString()))
+                emit trayAppearanceChanged();
         });
     }
-    connect(m_ui->messageDuration, &QSlider::valueChanged, this, &OptionsWindow::SetDirty);
-    for (CheckListModel* model : {m_runModel, m_terminateModel})
-        connect(model, &CheckListModel::checkToggled, this, &OptionsWindow::SetDirty);
-    for (QLineEdit* edit : {m_ui->onTooltip, m_ui->offTooltip})
-        connect(edit, &QLineEdit::textChanged, this, &OptionsWindow::TooltipChanges);
-}
-
-void OptionsWindow::TooltipChanges() {
-    emit trayAppearanceChanged();
-    SetDirty();
 }
 
 QSize OptionsWindow::outerSize() const {
@@ -182,42 +210,8 @@ ProcessEntryDialog& OptionsWindow::processEntry() {
     return *m_processEntry;
 }
 
-void OptionsWindow::settleMinimumSize() {
-    if (m_minimumSettled)
-        return;
-    m_minimumSettled = true;
-    m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
-    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - FrameSize));
-    resize(FitToScreen(this, size().expandedTo(minimumSize())));
-}
-
-void OptionsWindow::showEvent(QShowEvent* event) {
-    settleMinimumSize();
-    QMainWindow::showEvent(event);
-}
-
 QString OptionsWindow::stateTooltip(ToggleState state) const {
-    return (state == ToggleState::On ? m_ui->onTooltip : m_ui->offTooltip)->text();
-}
-
-DoubleClickAction OptionsWindow::doubleClickAction() const {
-    return checkedChoice(m_doubleClickChoices, m_config.DoubleClick_Action);
-}
-
-StartState OptionsWindow::startState() const {
-    return checkedChoice(m_startStateChoices, m_config.Start_State);
-}
-
-StartLocation OptionsWindow::startLocation() const {
-    return checkedChoice(m_startLocationChoices, m_config.Start_Location);
-}
-
-bool OptionsWindow::activateOnLaunch() const {
-    return m_ui->activateOnLaunch->isChecked();
-}
-
-bool OptionsWindow::quitAfterActivating() const {
-    return m_ui->quitAfterActivating->isChecked();
+    return QString::fromStdString(state == ToggleState::On ? m_config.On_Tooltip : m_config.Off_Tooltip);
 }
 
 bool OptionsWindow::LoadConfigFile(const std::string& path) {
@@ -234,7 +228,7 @@ bool OptionsWindow::SaveConfigFile(const std::string& path) {
     if (!m_config.SaveToFile(path))
         return false;
     m_configDirty = false;
-    if (m_ui->startAtLogin->isChecked())
+    if (m_config.Start_with_windows)
         m_services.startWithLogin.RegisterStartWithWindows(path);
     else
         m_services.startWithLogin.UnregisterStartWithWindows(path);
@@ -299,7 +293,7 @@ bool OptionsWindow::QuerySaveChanges() {
 }
 
 void OptionsWindow::RunAutoAdd() {
-    m_services.autoAdd.run({*m_ui->terminateList, *m_ui->runList, [this] { SetDirty(); }});
+    m_services.autoAdd.run({*controls().terminateList, *controls().runList, [this] { SetDirty(); }});
 }
 
 void OptionsWindow::NewConfig() {
@@ -338,6 +332,20 @@ void OptionsWindow::refreshLists() {
 }
 
 void OptionsWindow::ConfigToControls() {
+    // The duration control cannot show a value outside its range, and the walks use what it shows.
+    m_config.Message_Delay = std::clamp(m_config.Message_Delay, MinimumMessageDelay, MaximumMessageDelay);
+    showIcon(ToggleState::On, m_config.Alternate_On_Icon);
+    showIcon(ToggleState::Off, m_config.Alternate_Off_Icon);
+    if (m_ui)
+        fillControls();
+    m_services.browseKill.setDefaultChecks(m_config.BrowseKill_DefaultChecks);
+    emit trayAppearanceChanged();
+    UpdateCaption();
+    PreShow();
+}
+
+void OptionsWindow::fillControls() {
+    const QScopedValueRollback filling(m_fillingControls, true);
     m_ui->startAtLogin->setChecked(m_config.Start_with_windows);
     m_ui->quitAfterActivating->setChecked(m_config.Quit_after_activate);
     m_ui->activateOnLaunch->setChecked(m_config.Activate_onLaunch);
@@ -347,30 +355,14 @@ void OptionsWindow::ConfigToControls() {
     m_ui->hideSplashScreen->setChecked(m_config.Hide_Splashscreen);
     m_ui->hideTerminationErrors->setChecked(m_config.Hide_errors);
     m_ui->messageDuration->setValue(m_config.Message_Delay);
-    showIcon(ToggleState::On, m_config.Alternate_On_Icon);
-    showIcon(ToggleState::Off, m_config.Alternate_Off_Icon);
     m_ui->onTooltip->setText(QString::fromStdString(m_config.On_Tooltip));
     m_ui->offTooltip->setText(QString::fromStdString(m_config.Off_Tooltip));
     m_ui->onTooltip->home(false);
     m_ui->offTooltip->home(false);
-    m_services.browseKill.setDefaultChecks(m_config.BrowseKill_DefaultChecks);
-    emit trayAppearanceChanged();
-    UpdateCaption();
-    PreShow();
+    showIconImages();
 }
 
 void OptionsWindow::ControlsToConfig() {
-    m_config.Start_with_windows = m_ui->startAtLogin->isChecked();
-    m_config.Quit_after_activate = quitAfterActivating();
-    m_config.Activate_onLaunch = activateOnLaunch();
-    m_config.Start_Location = startLocation();
-    m_config.Start_State = startState();
-    m_config.DoubleClick_Action = doubleClickAction();
-    m_config.Hide_Splashscreen = m_ui->hideSplashScreen->isChecked();
-    m_config.On_Tooltip = m_ui->onTooltip->text().toStdString();
-    m_config.Off_Tooltip = m_ui->offTooltip->text().toStdString();
-    m_config.Hide_errors = m_ui->hideTerminationErrors->isChecked();
-    m_config.Message_Delay = m_ui->messageDuration->value();
     m_config.BrowseKill_DefaultChecks = m_services.browseKill.defaultChecks();
 }
 
@@ -432,8 +424,13 @@ void OptionsWindow::showIcon(ToggleState state, const std::string& path) {
         icon = BuiltInStateIcon(state);
     }
     (state == ToggleState::On ? m_onIcon : m_offIcon) = icon;
-    QLabel* image = state == ToggleState::On ? m_ui->onIconImage : m_ui->offIconImage;
-    image->setPixmap(icon.pixmap(image->size(), devicePixelRatio()));
+    if (m_ui)
+        showIconImages();
+}
+
+void OptionsWindow::showIconImages() {
+    for (auto [image, icon] : {std::pair{m_ui->onIconImage, &m_onIcon}, std::pair{m_ui->offIconImage, &m_offIcon}})
+        image->setPixmap(icon->pixmap(image->size(), devicePixelRatio()));
 }
 
 } // namespace swivelton

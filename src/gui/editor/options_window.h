@@ -11,7 +11,6 @@
 
 class QButtonGroup;
 class QListView;
-class QMenu;
 
 namespace Ui {
 class OptionsWindow;
@@ -47,8 +46,9 @@ struct OptionsServices {
     bool& processHint;
 };
 
-// The options window. Its controls are the working copy of the configuration between a load and a save; the tray
-// and the start-up read their current values through the accessors below, also while the window is hidden.
+// The options window. The configuration is the working copy between a load and a save: every edit goes straight
+// into it, so the tray and the start-up read current values while the window is hidden. The controls are built
+// when first needed, since most runs never open the window and building them loads fonts and styles.
 class OptionsWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -69,7 +69,9 @@ public:
     bool QuerySaveChanges();
     // After a walk has rewritten lines of a list.
     void refreshLists();
+    // After the configuration was replaced: the controls, icons, tray and caption follow it.
     void ConfigToControls();
+    // Takes in what another window holds for the configuration (BrowseKill's default checks).
     void ControlsToConfig();
     void PreShow();
     void UpdateCaption();
@@ -96,34 +98,41 @@ public:
     QSize outerSize() const;
     void setOuterSize(const QSize& size);
 
-    // The current values of the controls the tray and the start-up act on.
+    // The current values the tray and the start-up act on.
     QIcon stateIcon(ToggleState state) const { return state == ToggleState::On ? m_onIcon : m_offIcon; }
     QString stateTooltip(ToggleState state) const;
-    DoubleClickAction doubleClickAction() const;
-    StartState startState() const;
-    StartLocation startLocation() const;
-    bool activateOnLaunch() const;
-    bool quitAfterActivating() const;
+    DoubleClickAction doubleClickAction() const { return m_config.DoubleClick_Action; }
+    StartState startState() const { return m_config.Start_State; }
+    StartLocation startLocation() const { return m_config.Start_Location; }
+    bool activateOnLaunch() const { return m_config.Activate_onLaunch; }
+    bool quitAfterActivating() const { return m_config.Quit_after_activate; }
 
-    QMenu* runListMenu() const { return m_runMenu; }
-    QMenu* terminateListMenu() const { return m_terminateMenu; }
+    // Builds the controls unless they are built; showing the window does it too.
+    void ensureControls() { controls(); }
+    void setVisible(bool visible) override;
 
 signals:
     // An icon or a tooltip changed: the tray follows at once.
     void trayAppearanceChanged();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The minimum size measures every text, which loads the fonts: left until the window first shows.
-    void settleMinimumSize();
-    bool m_minimumSettled = false;
+    Ui::OptionsWindow& controls();
+    // Shows the configuration's values in the controls, which must be built.
+    void fillControls();
     void buildMainMenu();
     void buildListMenus();
     void connectEdits();
-    void TooltipChanges();
+    // An edit in a control goes into the configuration, which counts as changed; filling the controls is no edit.
+    template <typename Value> bool edit(Value& setting, Value value) {
+        if (m_fillingControls)
+            return false;
+        setting = std::move(value);
+        SetDirty();
+        return true;
+    }
     // The list's selected row; -1 after telling the user that a line must be selected first.
     int selectedRow(const QListView* list);
     void showProgramEntry(int row);
@@ -131,6 +140,7 @@ private:
     // Appends a checked line and selects it; tells the user when the list is full.
     void appendLine(QListView* list, const std::string& line);
     void showIcon(ToggleState state, const std::string& path);
+    void showIconImages();
 
     std::unique_ptr<Ui::OptionsWindow> m_ui;
     ToggleConfig& m_config;
@@ -143,13 +153,13 @@ private:
     SelectFirstNotice* m_selectFirst = nullptr;
     OverwritePrompt* m_overwrite = nullptr;
     SaveChangesPrompt* m_saveChanges = nullptr;
-    QMenu* m_runMenu;
-    QMenu* m_terminateMenu;
     CheckListModel* m_runModel;
     CheckListModel* m_terminateModel;
-    QButtonGroup* m_doubleClickChoices;
-    QButtonGroup* m_startLocationChoices;
-    QButtonGroup* m_startStateChoices;
+    QButtonGroup* m_doubleClickChoices = nullptr;
+    QButtonGroup* m_startLocationChoices = nullptr;
+    QButtonGroup* m_startStateChoices = nullptr;
+    // Set while the controls take the configuration's values, which are no edits.
+    bool m_fillingControls = false;
     QIcon m_onIcon;
     QIcon m_offIcon;
     bool m_configDirty = false;

@@ -28,18 +28,20 @@ std::string lineAt(const QListView* list, int row) {
 } // namespace
 
 void OptionsWindow::buildListMenus() {
-    m_runMenu->setObjectName(QStringLiteral("runListMenu"));
-    m_runMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProgramEntry);
-    m_runMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProgramEntry);
-    m_runMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProgramEntry);
-    m_runMenu->addAction(tr("&Run Now"), this, &OptionsWindow::DoProgramEntry);
-    m_terminateMenu->setObjectName(QStringLiteral("terminateListMenu"));
-    m_terminateMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProcessEntry);
-    m_terminateMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProcessEntry);
-    m_terminateMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProcessEntry);
-    m_terminateMenu->addAction(tr("&Terminate Now"), this, &OptionsWindow::DoProcessEntry);
+    auto* runMenu = new QMenu(this);
+    runMenu->setObjectName(QStringLiteral("runListMenu"));
+    runMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProgramEntry);
+    runMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProgramEntry);
+    runMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProgramEntry);
+    runMenu->addAction(tr("&Run Now"), this, &OptionsWindow::DoProgramEntry);
+    auto* terminateMenu = new QMenu(this);
+    terminateMenu->setObjectName(QStringLiteral("terminateListMenu"));
+    terminateMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProcessEntry);
+    terminateMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProcessEntry);
+    terminateMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProcessEntry);
+    terminateMenu->addAction(tr("&Terminate Now"), this, &OptionsWindow::DoProcessEntry);
 
-    for (auto [list, menu] : {std::pair{m_ui->runList, m_runMenu}, std::pair{m_ui->terminateList, m_terminateMenu}}) {
+    for (auto [list, menu] : {std::pair{m_ui->runList, runMenu}, std::pair{m_ui->terminateList, terminateMenu}}) {
         connect(list, &QListView::customContextMenuRequested, menu,
                 [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
         list->viewport()->installEventFilter(this);
@@ -86,10 +88,10 @@ void OptionsWindow::AddProgramEntry() {
 }
 
 void OptionsWindow::EditProgramEntry() {
-    const int row = selectedRow(m_ui->runList);
+    const int row = selectedRow(controls().runList);
     if (row < 0)
         return;
-    programEntry().setLine(lineAt(m_ui->runList, row));
+    programEntry().setLine(lineAt(controls().runList, row));
     showProgramEntry(row);
 }
 
@@ -97,7 +99,7 @@ void OptionsWindow::showProgramEntry(int row) {
     if (!programEntry().ask(row < 0 ? ProgramEntryDialog::Purpose::Add : ProgramEntryDialog::Purpose::Edit))
         return;
     if (row < 0)
-        appendLine(m_ui->runList, programEntry().line());
+        appendLine(controls().runList, programEntry().line());
     else
         m_runModel->replaceLine(row, programEntry().line());
     SetDirty();
@@ -108,10 +110,10 @@ void OptionsWindow::AddProcessEntry() {
 }
 
 void OptionsWindow::EditProcessEntry() {
-    const int row = selectedRow(m_ui->terminateList);
+    const int row = selectedRow(controls().terminateList);
     if (row < 0)
         return;
-    processEntry().setLine(lineAt(m_ui->terminateList, row));
+    processEntry().setLine(lineAt(controls().terminateList, row));
     showProcessEntry(row);
 }
 
@@ -119,35 +121,35 @@ void OptionsWindow::showProcessEntry(int row) {
     if (!processEntry().ask(row < 0 ? ProcessEntryDialog::Purpose::Add : ProcessEntryDialog::Purpose::Edit))
         return;
     if (row < 0)
-        appendLine(m_ui->terminateList, processEntry().line());
+        appendLine(controls().terminateList, processEntry().line());
     else
         m_terminateModel->replaceLine(row, processEntry().line());
     if (processEntry().addRunLine())
-        appendLine(m_ui->runList, RunLineForProcess(processEntry().processString()));
+        appendLine(controls().runList, RunLineForProcess(processEntry().processString()));
     SetDirty();
 }
 
 void OptionsWindow::DeleteProgramEntry() {
-    if (const int row = selectedRow(m_ui->runList); row >= 0) {
+    if (const int row = selectedRow(controls().runList); row >= 0) {
         m_runModel->removeLine(row);
-        m_ui->runList->selectionModel()->clearSelection();
+        controls().runList->selectionModel()->clearSelection();
         SetDirty();
     }
 }
 
 void OptionsWindow::DeleteProcessEntry() {
-    if (const int row = selectedRow(m_ui->terminateList); row >= 0) {
+    if (const int row = selectedRow(controls().terminateList); row >= 0) {
         m_terminateModel->removeLine(row);
-        m_ui->terminateList->selectionModel()->clearSelection();
+        controls().terminateList->selectionModel()->clearSelection();
         SetDirty();
     }
 }
 
 void OptionsWindow::DoProgramEntry() {
-    const int row = selectedRow(m_ui->runList);
+    const int row = selectedRow(controls().runList);
     if (row < 0)
         return;
-    const std::string line = lineAt(m_ui->runList, row);
+    const std::string line = lineAt(controls().runList, row);
     m_services.walks.run([this, line] {
         ControlsToConfig();
         m_services.commands.runLineNow(line);
@@ -155,15 +157,15 @@ void OptionsWindow::DoProgramEntry() {
 }
 
 void OptionsWindow::DoProcessEntry() {
-    const int row = selectedRow(m_ui->terminateList);
+    const int row = selectedRow(controls().terminateList);
     if (row < 0)
         return;
-    const std::string line = lineAt(m_ui->terminateList, row);
+    const std::string line = lineAt(controls().terminateList, row);
     m_services.walks.run([this, row, line] {
         ControlsToConfig();
         const std::string rewritten = m_services.commands.terminateLineNow(line);
         // The list may have changed while the walk waited for its turn; only the same line takes the rewrite.
-        if (row < m_terminateModel->rowCount() && lineAt(m_ui->terminateList, row) == line)
+        if (row < m_terminateModel->rowCount() && lineAt(controls().terminateList, row) == line)
             m_terminateModel->replaceLine(row, rewritten);
     });
 }

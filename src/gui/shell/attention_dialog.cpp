@@ -13,18 +13,23 @@ const QSize DesignSize(291, 198);
 } // namespace
 
 AttentionDialog::AttentionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::AttentionDialog>()) {
-    m_ui->setupUi(this);
-    m_ui->text->setBackground(QPalette::Button);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-}
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {}
 
 AttentionDialog::~AttentionDialog() = default;
 
+Ui::AttentionDialog& AttentionDialog::controls() {
+    if (!m_ui) {
+        m_ui = std::make_unique<Ui::AttentionDialog>();
+        m_ui->setupUi(this);
+        m_ui->text->setBackground(QPalette::Button);
+        m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    }
+    return *m_ui;
+}
+
 void AttentionDialog::ShowAttention(const QString& text) {
     // The caller's line breaks are part of the message; only over-long lines wrap.
-    m_ui->text->setPlainText(text);
+    controls().text->setPlainText(text);
     if (MessageBox::takeAnswerInAdvance(text))
         return;
     SizeAndCentre(*this, DesignSize);
@@ -33,7 +38,7 @@ void AttentionDialog::ShowAttention(const QString& text) {
 }
 
 QString AttentionDialog::text() const {
-    return m_ui->text->toPlainText();
+    return m_ui ? m_ui->text->toPlainText() : QString();
 }
 
 } // namespace swivelton

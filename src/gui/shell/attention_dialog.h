@@ -23,6 +23,8 @@ public:
     QString text() const;
 
 private:
+    // Built on the first notice: most runs show none, and its text loads the fonts.
+    Ui::AttentionDialog& controls();
     std::unique_ptr<Ui::AttentionDialog> m_ui;
 };
 

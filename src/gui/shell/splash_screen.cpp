@@ -1,13 +1,13 @@
 #include "gui/shell/splash_screen.h"
 
+#include "gui/common/pictures.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <QTimer>
@@ -21,16 +21,6 @@ constexpr int DefaultSplashMilliseconds = 2000;
 const QSize SplashSize(293, 37);
 const QSize PictureSize(277, 24);
 
-// Drawn for the screen's pixel density, so it stays sharp at its size on a scaled desktop.
-QPixmap pictureFor(qreal devicePixelRatio) {
-    QPixmap picture(PictureSize * devicePixelRatio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    QSvgRenderer(QStringLiteral(":/pictures/splash.svg")).render(&painter);
-    painter.end();
-    picture.setDevicePixelRatio(devicePixelRatio);
-    return picture;
-}
 } // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
@@ -87,7 +77,7 @@ void SplashScreen::EndSplash() {
 void SplashScreen::showEvent(QShowEvent* event) {
     // Drawn on the first show only: a hidden splash loads no picture and none of its fonts.
     if (m_picture->pixmap().isNull())
-        m_picture->setPixmap(pictureFor(devicePixelRatioF()));
+        m_picture->setPixmap(DrawnPicture(QStringLiteral(":/pictures/splash.svg"), PictureSize, devicePixelRatioF()));
     QWidget::showEvent(event);
     if (SplashTime == 0 && m_duration > 1000)
         m_duration = 1000;
