@@ -179,6 +179,9 @@ TEST_F(Launching, AProgramGetsItsArgumentsAsSplitAndRunsOnItsOwn) {
     EXPECT_NE(status.session, ::getsid(0));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(record->pid) + "/fd/0"), "/dev/null");
+    // The shell holds its script open until it has become the program it runs last.
+    const std::string comm = "/proc/" + std::to_string(record->pid) + "/comm";
+    EXPECT_TRUE(waitUntil([&] { return readFile(comm) == "sleep\n"; }, 10s));
     EXPECT_EQ(descriptorsOf(record->pid), (std::vector<std::string>{"0", "1", "2"}));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/desktop_screen_saver.h"
 
+#include "platform/linux/launch_report.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,7 +31,13 @@ std::string DesktopScreenSaver::inhibitReason() const {
 }
 
 bool DesktopScreenSaver::DisableScreenSaver() {
-    const bool inhibited = m_inhibitor.inhibit(inhibitReason());
+    if (!m_inhibitor) {
+        if (const Result<GioServices*> gio = LoadedGioServices(); gio.ok())
+            m_inhibitor = gio.value()->newScreenSaverInhibition();
+        else
+            ReportLaunchProblem("cannot hold the screen saver off: " + gio.error());
+    }
+    const bool inhibited = m_inhibitor && m_inhibitor->inhibit(inhibitReason());
     // No X server to ask (a Wayland session): the inhibition is all there is, and no error to report.
     if (inhibited && !xDisplayNamed())
         return true;
@@ -37,8 +45,9 @@ bool DesktopScreenSaver::DisableScreenSaver() {
 }
 
 bool DesktopScreenSaver::EnableScreenSaver() {
-    const bool held = m_inhibitor.holding();
-    m_inhibitor.release();
+    const bool held = m_inhibitor && m_inhibitor->holding();
+    if (held)
+        m_inhibitor->release();
     if (held && !xDisplayNamed())
         return true;
     return m_x11.EnableScreenSaver() || held;

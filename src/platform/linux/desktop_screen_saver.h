@@ -1,11 +1,12 @@
 #pragma once
 
 #include "config/registry.h"
-#include "platform/linux/screen_saver_inhibitor.h"
+#include "platform/linux/gio_services.h"
 #include "platform/linux/x11_screen_saver.h"
 #include "process/screen_saver.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace swivelton {
@@ -26,7 +27,8 @@ public:
 
 private:
     X11ScreenSaver m_x11;
-    ScreenSaverInhibitor m_inhibitor;
+    // Made on the first switch off, which is when the program first needs GIO.
+    std::unique_ptr<ScreenSaverInhibition> m_inhibitor;
     std::function<std::string()> m_configuration;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/linux/launch_target.h"
 
-#include <gio/gio.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cerrno>

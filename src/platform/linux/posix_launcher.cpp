@@ -2,7 +2,7 @@
 
 #include "platform/linux/argument_words.h"
 #include "platform/linux/detached_spawn.h"
-#include "platform/linux/gio_opener.h"
+#include "platform/linux/gio_services.h"
 #include "platform/linux/launch_report.h"
 #include "platform/linux/launch_target.h"
 
@@ -27,6 +27,14 @@ Result<> CheckFolder(const std::string& folder) {
     if (!S_ISDIR(info.st_mode))
         return Error{"not a folder"};
     return {};
+}
+
+// Documents, folders, addresses and desktop entries go to the desktop's handlers through GIO.
+Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder) {
+    const Result<GioServices*> gio = LoadedGioServices();
+    if (!gio.ok())
+        return Error{"cannot open '" + target.location + "': " + gio.error()};
+    return gio.value()->openWithHandler(target, folder);
 }
 
 Result<std::optional<pid_t>> Spawn(const LaunchRequest& request, const std::string& executable) {
@@ -55,7 +63,7 @@ Result<> PosixLauncher::launch(const LaunchRequest& request) {
 
     const Result<std::optional<pid_t>> started = target.value().kind == LaunchTarget::Kind::Executable
                                                      ? Spawn(request, target.value().location)
-                                                     : OpenWithHandler(target.value(), request.directory);
+                                                     : openWithHandler(target.value(), request.directory);
     if (!started.ok())
         return Fail(started.error());
 

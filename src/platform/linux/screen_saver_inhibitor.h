@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/gio_services.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,18 +13,16 @@ namespace swivelton {
 // An inhibition held through the session's org.freedesktop.ScreenSaver service, which desktops that ignore the X11
 // timeout (Wayland sessions, most of today's desktops) honour. The service ends an inhibition when its holder's bus
 // connection closes, so the connection is kept for as long as one is held.
-class ScreenSaverInhibitor {
+class ScreenSaverInhibitor : public ScreenSaverInhibition {
 public:
     ScreenSaverInhibitor();
-    ~ScreenSaverInhibitor();
+    ~ScreenSaverInhibitor() override;
     ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
     ScreenSaverInhibitor& operator=(const ScreenSaverInhibitor&) = delete;
 
-    // True when an inhibition is held afterwards; a second call keeps the first one.
-    bool inhibit(const std::string& reason);
-    // True when none is held afterwards.
-    bool release();
-    bool holding() const { return m_cookie.has_value(); }
+    bool inhibit(const std::string& reason) override;
+    bool release() override;
+    bool holding() const override { return m_cookie.has_value(); }
 
 private:
     GDBusConnection* connection();
