@@ -54,10 +54,10 @@ AboutWindow::AboutWindow(const QString& dataFolder, const AboutAddresses& addres
     const bool donations = !m_addresses.donation.trimmed().isEmpty();
     for (QPushButton* donate : {m_ui->donateButton, m_ui->notesDonateButton}) {
         donate->setVisible(donations);
-        connect(donate, &QPushButton::clicked, this, [this] { open(donationUrl()); });
+        connect(donate, &QPushButton::clicked, this, [this] { openAddress(donationUrl()); });
     }
     for (QPushButton* webPage : {m_ui->webPageButton, m_ui->notesWebPageButton})
-        connect(webPage, &QPushButton::clicked, this, [this] { open(webPageUrl()); });
+        connect(webPage, &QPushButton::clicked, this, [this] { openAddress(webPageUrl()); });
     fillPictures();
 }
 
@@ -113,7 +113,7 @@ void AboutWindow::fillPictures() {
 }
 
 // A failure to open an address is not reported: the desktop shows its own error if it has one.
-void AboutWindow::open(const QUrl& url) {
+void AboutWindow::openAddress(const QUrl& url) {
     if (url.isValid() && !url.isEmpty())
         m_openUrl(url);
 }

@@ -49,7 +49,7 @@ public:
 private:
     void fillReleaseNotes();
     void fillPictures();
-    void open(const QUrl& url);
+    void openAddress(const QUrl& url);
 
     std::unique_ptr<Ui::AboutWindow> m_ui;
     QString m_dataFolder;
