@@ -11,9 +11,9 @@
 namespace swivelton {
 
 // Walks /proc. What a process is does not change between walks unless it executes another program, so each one is
-// read in full once and then checked with two cheap calls: the "exe" link read from the /proc descriptor, and its
-// "comm" file, held open since it was first read. That file stays bound to the very process (a read fails once it
-// has ended, even when its pid is taken again), and every exec writes the new program's name into it.
+// read in full once and then checked with one read of its "stat" file, held open since. That file stays bound to
+// the very process (a read fails once it has ended, even when its pid is taken again), and every exec changes what
+// it shows: the command name, or where the new program's code and stack lie.
 class ProcEnumerator {
 public:
     ProcEnumerator();
@@ -23,6 +23,8 @@ public:
 
     // An error when /proc cannot be read.
     Result<std::vector<RunningProcess>> enumerate();
+    // The same into processes, whose storage is reused from walk to walk.
+    Result<> enumerate(std::vector<RunningProcess>& processes);
 
     // The start time of a process the last walk listed; nothing for a pid it did not list.
     std::optional<std::uint64_t> startTimeOf(std::uint32_t pid) const;
@@ -32,17 +34,20 @@ public:
 
 private:
     struct Known {
-        // The process's "comm" file; -1 past the descriptor budget, and then it is read in full every walk.
-        int commFd = -1;
+        // The process's "stat" file; -1 past the descriptor budget, and then it is read in full every walk.
+        int statFd = -1;
         std::uint64_t startTime = 0;
+        // What an exec changes.
         std::string comm;
-        std::string executable;
+        std::uint64_t startCode = 0;
+        std::uint64_t endCode = 0;
+        std::uint64_t startStack = 0;
         // The executable or, for a "#!" program, its script.
         std::string path;
         std::uint64_t walk = 0;
     };
 
-    bool stillKnown(Known& known, std::string_view executable);
+    static bool stillKnown(const Known& known);
     std::optional<Known> readInFull(const char* name);
     void forget(Known& known);
 
@@ -53,6 +58,8 @@ private:
     std::size_t m_heldFds = 0;
     std::size_t m_fdBudget = 0;
     std::size_t m_fullReads = 0;
+    // What getdents64 fills, kept from walk to walk.
+    std::vector<std::uint64_t> m_entries;
 };
 
 } // namespace swivelton

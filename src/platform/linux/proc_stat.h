@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace swivelton {
 
@@ -14,7 +15,15 @@ struct ProcStat {
     char state = '?';
     // Clock ticks after boot.
     std::uint64_t startTime = 0;
+    // Where the running program's code and stack lie. Every exec lays out a new address space (randomised, and
+    // shifted by the program's name and arguments), so these change with it; 0 or 1 where we may not see them.
+    std::uint64_t startCode = 0;
+    std::uint64_t endCode = 0;
+    std::uint64_t startStack = 0;
 };
+
+// The text of a stat file.
+std::optional<ProcStat> ParseProcStat(std::string_view text);
 
 // procDirFd: an open /proc/<pid> directory.
 std::optional<ProcStat> ReadProcStat(int procDirFd);
