@@ -1,6 +1,7 @@
 #include "platform/linux/proc_stat.h"
 
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -9,56 +10,45 @@ namespace swivelton {
 
 namespace {
 
-// The unsigned number that starts at pos; pos moves past it and the blank after it.
-std::optional<std::uint64_t> numberAt(std::string_view text, std::size_t& pos) {
-    if (pos >= text.size())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
-    if (error != std::errc())
-        return std::nullopt;
-    pos = static_cast<std::size_t>(end - text.data()) + 1;
-    return value;
-}
-
-// Moves pos from the start of field to the start of field target.
-bool skipTo(std::string_view text, std::size_t& pos, int field, int target) {
-    for (; field < target; ++field) {
-        pos = text.find(' ', pos);
-        if (pos == std::string_view::npos)
-            return false;
-        ++pos;
-    }
-    return true;
-}
+constexpr int StateField = 3;
+constexpr int StartTimeField = 22;
+constexpr int StartCodeField = 26;
+constexpr int EndCodeField = 27;
+constexpr int StartStackField = 28;
 
 } // namespace
 
+// One pass over the fields: the walk reads every known process's line every time.
 std::optional<ProcStat> ParseProcStat(std::string_view text) {
     // The command name is in parentheses and may itself contain blanks and parentheses.
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open || close + 2 >= text.size())
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const auto* open = static_cast<const char*>(std::memchr(begin, '(', text.size()));
+    const auto* close = static_cast<const char*>(::memrchr(begin, ')', text.size()));
+    if (!open || !close || close < open || end - close < 3)
         return std::nullopt;
     ProcStat stat;
-    stat.comm = text.substr(open + 1, close - open - 1);
-    // The state is field 3, the start time field 22, and the code and stack addresses fields 26 to 28.
-    stat.state = text[close + 2];
-    std::size_t pos = close + 2;
-    if (!skipTo(text, pos, 3, 22))
-        return std::nullopt;
-    const std::optional<std::uint64_t> startTime = numberAt(text, pos);
-    if (!startTime)
-        return std::nullopt;
-    stat.startTime = *startTime;
-    // Older kernels may end the line earlier; the start time is what must be there.
-    if (skipTo(text, pos, 23, 26)) {
-        const std::optional<std::uint64_t> startCode = numberAt(text, pos);
-        const std::optional<std::uint64_t> endCode = startCode ? numberAt(text, pos) : std::nullopt;
-        const std::optional<std::uint64_t> startStack = endCode ? numberAt(text, pos) : std::nullopt;
-        stat.startCode = startCode.value_or(0);
-        stat.endCode = endCode.value_or(0);
-        stat.startStack = startStack.value_or(0);
+    stat.comm.assign(open + 1, close);
+    stat.state = close[2];
+    // The fields we want are unsigned decimal numbers; each ends at a blank or at the end of the line.
+    std::uint64_t* const targets[] = {&stat.startTime, &stat.startCode, &stat.endCode, &stat.startStack};
+    const int fields[] = {StartTimeField, StartCodeField, EndCodeField, StartStackField};
+    int field = StateField;
+    const char* at = close + 2;
+    for (std::size_t wanted = 0; wanted < std::size(fields); ++wanted) {
+        for (; field < fields[wanted] && at < end; ++at) {
+            if (*at == ' ')
+                ++field;
+        }
+        std::uint64_t value = 0;
+        const char* const digits = at;
+        for (; at < end && *at >= '0' && *at <= '9'; ++at)
+            value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+        const bool ended = at == end || *at == ' ' || *at == '\n';
+        // Older kernels may end the line before the addresses; the start time is what must be there.
+        if (field != fields[wanted] || at == digits || !ended)
+            return wanted == 0 ? std::nullopt : std::optional<ProcStat>(stat);
+        *targets[wanted] = value;
     }
     return stat;
 }
