@@ -24,6 +24,7 @@ TEST(ProcStatTest, ReadsTheFieldsThatTellProcessesApart) {
         ASSERT_TRUE(stat.has_value()) << c.comm;
         EXPECT_EQ(stat->comm, c.comm);
         EXPECT_EQ(stat->state, c.state);
+        EXPECT_EQ(stat->flags, 4194560U);
         EXPECT_EQ(stat->startTime, 98765U);
         EXPECT_EQ(stat->startCode, 94512345600000U);
         EXPECT_EQ(stat->endCode, 94512345620000U);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace swivelton {
@@ -22,6 +23,10 @@ namespace {
 constexpr std::size_t CommLength = 15;
 // Large enough for all of /proc in one call on most machines; 8-byte words, aligned as entries must be.
 constexpr std::size_t EntryBufferWords = 8192;
+// The kernel's mark of its own threads.
+constexpr std::uint64_t KernelThreadFlag = 0x00200000;
+// Only a kernel thread that starts a helper program executes one, and at once; one that has run this long never will.
+constexpr std::uint64_t SettledSeconds = 2;
 // Interpreter options come before the script; a few arguments are enough to find it.
 constexpr std::size_t ScriptArgumentsSearched = 3;
 
@@ -170,6 +175,28 @@ bool ProcEnumerator::stillKnown(const Known& known) {
            stat->endCode == known.endCode && stat->startStack == known.startStack;
 }
 
+ProcEnumerator::ThreadKind ProcEnumerator::kindOf(const char* name) {
+    char path[32];
+    const std::size_t digits = std::strlen(name);
+    std::memcpy(path, name, digits);
+    std::memcpy(path + digits, "/stat", 6);
+    const int fd = ::openat(m_procFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ThreadKind::Process;
+    const std::optional<ProcStat> stat = readStat(fd);
+    ::close(fd);
+    if (!stat || !(stat->flags & KernelThreadFlag))
+        return ThreadKind::Process;
+    const auto ticksPerSecond = static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK));
+    if (!m_now) {
+        timespec now{};
+        ::clock_gettime(CLOCK_BOOTTIME, &now);
+        m_now = static_cast<std::uint64_t>(now.tv_sec) * ticksPerSecond;
+    }
+    return stat->startTime + SettledSeconds * ticksPerSecond < *m_now ? ThreadKind::KernelThread
+                                                                      : ThreadKind::NewKernelThread;
+}
+
 std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name) {
     // Everything below is read through this descriptor, so it all belongs to one process.
     const int dirFd = ::openat(m_procFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -220,6 +247,7 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
         return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
     ++m_walk;
     m_fullReads = 0;
+    m_now.reset();
     std::size_t count = 0;
     // Assigning over the entries of the last walk keeps their strings' storage.
     const auto add = [&](std::uint32_t pid, const Known& known) {
@@ -256,13 +284,34 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
                 forget(found->second);
                 m_known.erase(found);
             }
-            // What has no readable executable is passed over for the price of this one call.
+            // A new entry under the pid is another process: the old one's entry goes when it is reaped.
+            auto passed = m_passedOver.find(*pid);
+            if (passed != m_passedOver.end() && passed->second.inode != entry->d_ino) {
+                m_passedOver.erase(passed);
+                passed = m_passedOver.end();
+            }
+            if (passed != m_passedOver.end() && passed->second.kernelThread) {
+                passed->second.walk = m_walk;
+                continue;
+            }
+            // What has no readable executable is passed over for the price of this one call; kernel threads, of
+            // which a desktop has hundreds, from then on for none.
             char link[32];
             std::memcpy(link, entry->d_name, digits);
             std::memcpy(link + digits, "/exe", 5);
             char target[1];
-            if (::readlinkat(m_procFd, link, target, sizeof target) <= 0)
+            if (::readlinkat(m_procFd, link, target, sizeof target) <= 0) {
+                if (passed != m_passedOver.end()) {
+                    passed->second.walk = m_walk;
+                    continue;
+                }
+                const ThreadKind kind = kindOf(entry->d_name);
+                if (kind != ThreadKind::NewKernelThread)
+                    m_passedOver.emplace(*pid, PassedOver{entry->d_ino, m_walk, kind == ThreadKind::KernelThread});
                 continue;
+            }
+            if (passed != m_passedOver.end())
+                m_passedOver.erase(passed);
             std::optional<Known> known = readInFull(entry->d_name);
             if (!known)
                 continue;
@@ -273,6 +322,7 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
         }
     }
     processes.resize(count);
+    std::erase_if(m_passedOver, [this](const auto& passed) { return passed.second.walk != m_walk; });
     // Processes no longer listed have ended.
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->second.walk == m_walk) {

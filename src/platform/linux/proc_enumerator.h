@@ -47,13 +47,26 @@ private:
         std::uint64_t walk = 0;
     };
 
+    // A process whose executable could not be read, while its /proc entry is the same.
+    struct PassedOver {
+        std::uint64_t inode = 0;
+        std::uint64_t walk = 0;
+        // Passed over without a look; others may yet become readable, and are tried every walk.
+        bool kernelThread = false;
+    };
+    enum class ThreadKind { Process, KernelThread, NewKernelThread };
+
     static bool stillKnown(const Known& known);
+    ThreadKind kindOf(const char* name);
     std::optional<Known> readInFull(const char* name);
     void forget(Known& known);
 
     int m_procFd = -1;
     int m_openError = 0;
     std::unordered_map<std::uint32_t, Known> m_known;
+    std::unordered_map<std::uint32_t, PassedOver> m_passedOver;
+    // Clock ticks since boot at the start of this walk, once a kernel thread needed it.
+    std::optional<std::uint64_t> m_now;
     std::uint64_t m_walk = 0;
     std::size_t m_heldFds = 0;
     std::size_t m_fdBudget = 0;

@@ -11,6 +11,7 @@ namespace swivelton {
 namespace {
 
 constexpr int StateField = 3;
+constexpr int FlagsField = 9;
 constexpr int StartTimeField = 22;
 constexpr int StartCodeField = 26;
 constexpr int EndCodeField = 27;
@@ -31,8 +32,8 @@ std::optional<ProcStat> ParseProcStat(std::string_view text) {
     stat.comm.assign(open + 1, close);
     stat.state = close[2];
     // The fields we want are unsigned decimal numbers; each ends at a blank or at the end of the line.
-    std::uint64_t* const targets[] = {&stat.startTime, &stat.startCode, &stat.endCode, &stat.startStack};
-    const int fields[] = {StartTimeField, StartCodeField, EndCodeField, StartStackField};
+    std::uint64_t* const targets[] = {&stat.flags, &stat.startTime, &stat.startCode, &stat.endCode, &stat.startStack};
+    const int fields[] = {FlagsField, StartTimeField, StartCodeField, EndCodeField, StartStackField};
     int field = StateField;
     const char* at = close + 2;
     for (std::size_t wanted = 0; wanted < std::size(fields); ++wanted) {
@@ -47,7 +48,7 @@ std::optional<ProcStat> ParseProcStat(std::string_view text) {
         const bool ended = at == end || *at == ' ' || *at == '\n';
         // Older kernels may end the line before the addresses; the start time is what must be there.
         if (field != fields[wanted] || at == digits || !ended)
-            return wanted == 0 ? std::nullopt : std::optional<ProcStat>(stat);
+            return fields[wanted] <= StartTimeField ? std::nullopt : std::optional<ProcStat>(stat);
         *targets[wanted] = value;
     }
     return stat;

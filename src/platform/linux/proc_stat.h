@@ -13,6 +13,8 @@ struct ProcStat {
     std::string comm;
     // 'R', 'S', 'D', 'T' (stopped), 'Z' (zombie), ...
     char state = '?';
+    // The kernel's PF_* flags of the task.
+    std::uint64_t flags = 0;
     // Clock ticks after boot.
     std::uint64_t startTime = 0;
     // Where the running program's code and stack lie. Every exec lays out a new address space (randomised, and
