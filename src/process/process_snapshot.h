@@ -47,7 +47,7 @@ private:
     void addTitleRows();
 
     ProcessBackend& m_backend;
-    // Process rows in list order, then (merged in) title rows.
+    // In list order; title rows merged in among the process rows.
     std::vector<SnapshotRow> m_rows;
     bool m_displayForm = false;
     bool m_hasTitles = false;

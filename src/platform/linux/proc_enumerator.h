@@ -51,7 +51,7 @@ private:
     struct PassedOver {
         std::uint64_t inode = 0;
         std::uint64_t walk = 0;
-        // Passed over without a look; others may yet become readable, and are tried every walk.
+        // Kernel threads are passed over without a call; any other process may yet become readable.
         bool kernelThread = false;
     };
     enum class ThreadKind { Process, KernelThread, NewKernelThread };
