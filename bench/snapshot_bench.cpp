@@ -38,6 +38,8 @@ private:
 void BM_SnapshotRefresh(benchmark::State& state) {
     swivelton::LinuxProcessBackend backend{swivelton::ExecutablePath()};
     swivelton::ProcessSnapshot snapshot(backend);
+    // The first refresh reads every process in full; the figure is the refreshes that follow.
+    snapshot.Refresh(false);
     for (auto _ : state) {
         snapshot.Refresh(false);
         benchmark::DoNotOptimize(snapshot.rows().data());
@@ -49,6 +51,7 @@ BENCHMARK(BM_SnapshotRefresh)->Unit(benchmark::kMicrosecond);
 // The walk alone, without building and sorting the rows.
 void BM_ProcessWalk(benchmark::State& state) {
     swivelton::LinuxProcessBackend backend{swivelton::ExecutablePath()};
+    benchmark::DoNotOptimize(backend.enumerateProcesses());
     for (auto _ : state)
         benchmark::DoNotOptimize(backend.enumerateProcesses());
 }

@@ -160,20 +160,26 @@ private:
 
 Desktop* desktop = nullptr;
 
-void BM_Walk(benchmark::State& state) {
-    const bench::Folder folder;
+// The engine as the program puts it together, with Message_Delay 1.
+struct Engine {
+    Engine() { config.Message_Delay = 1; }
+
     LinuxProcessBackend backend{ExecutablePath()};
-    ProcessSnapshot snapshot(backend);
+    ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SleepingHost host;
-    ToggleConfig config(host, backend.pathStyle());
-    config.Message_Delay = 1;
-    Terminator terminator(backend, snapshot, screenSaver, host, config);
-    CheckList lines(backend.pathStyle());
+    ToggleConfig config{host, backend.pathStyle()};
+    Terminator terminator{backend, snapshot, screenSaver, host, config};
+};
+
+void BM_Walk(benchmark::State& state) {
+    const bench::Folder folder;
+    Engine engine;
+    CheckList lines(engine.backend.pathStyle());
     for (int i = 0; i < state.range(0); ++i)
         lines.append(folder.path() + "/absent-" + std::to_string(i), true);
     for (auto _ : state)
-        terminator.TerminateCheckedProcesses(lines);
+        engine.terminator.TerminateCheckedProcesses(lines);
 }
 BENCHMARK(BM_Walk)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -195,13 +201,7 @@ void BM_Close(benchmark::State& state) {
     desktop->setWindows(static_cast<std::size_t>(state.range(1)));
     const bench::Folder folder;
     const std::string sleeper = folder.copy("/bin/sleep", "close-me");
-    LinuxProcessBackend backend{ExecutablePath()};
-    ProcessSnapshot snapshot(backend);
-    NoScreenSaver screenSaver;
-    SleepingHost host;
-    ToggleConfig config(host, backend.pathStyle());
-    config.Message_Delay = 1;
-    Terminator terminator(backend, snapshot, screenSaver, host, config);
+    Engine engine;
     for (auto _ : state) {
         state.PauseTiming();
         bench::Children children;
@@ -209,15 +209,15 @@ void BM_Close(benchmark::State& state) {
             children.start({sleeper, "3600"});
         // Each child runs this program until it has executed the sleeper.
         for (int i = 0; i < 400; ++i) {
-            snapshot.Refresh(false);
-            const auto listed = std::count_if(snapshot.rows().begin(), snapshot.rows().end(),
+            engine.snapshot.Refresh(false);
+            const auto listed = std::count_if(engine.snapshot.rows().begin(), engine.snapshot.rows().end(),
                                               [&](const SnapshotRow& row) { return row.matchText == sleeper; });
             if (listed == state.range(0))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         state.ResumeTiming();
-        terminator.TerminateMatching(sleeper, false, false, false);
+        engine.terminator.TerminateMatching(sleeper, false, false, false);
         state.PauseTiming();
         children.stop();
         state.ResumeTiming();

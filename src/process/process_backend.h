@@ -54,6 +54,14 @@ public:
     // One entry per running user-space process that can be read: no kernel threads, no zombies, no processes
     // whose executable cannot be read. An error when processes cannot be walked at all.
     virtual Result<std::vector<RunningProcess>> enumerateProcesses() = 0;
+    // The same into processes, for a caller that walks again and again: a back-end may reuse its storage.
+    virtual Result<> enumerateProcessesInto(std::vector<RunningProcess>& processes) {
+        Result<std::vector<RunningProcess>> walked = enumerateProcesses();
+        if (!walked.ok())
+            return Error{walked.error()};
+        processes = std::move(walked.value());
+        return {};
+    }
 
     // Every top-level window of the desktop, mapped or not, whose owner is known; empty without a display.
     virtual std::vector<TopLevelWindow> topLevelWindows() = 0;

@@ -3,6 +3,7 @@
 #include "process/process_backend.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace swivelton {
@@ -22,7 +23,8 @@ struct SnapshotRow {
     bool unsafe = false;
 };
 
-// The one view of what is running, rebuilt from scratch at every refresh.
+// The one view of what is running. A refresh walks the processes again; a row is built, and tested for being
+// unsafe, once per process, and the list order is patched where processes came or went.
 class ProcessSnapshot {
 public:
     static constexpr int PidColumnWidth = 14;
@@ -38,11 +40,23 @@ public:
     const std::vector<SnapshotRow>& rows() const { return m_rows; }
 
 private:
-    void addProcessRows();
+    void dropTitlesAndMarks();
+    void updateProcessRows();
+    void indexProcessRows();
+    const SnapshotRow* processRowOf(std::uint32_t pid) const;
     void addTitleRows();
 
     ProcessBackend& m_backend;
+    // In list order; title rows merged in among the process rows.
     std::vector<SnapshotRow> m_rows;
+    bool m_displayForm = false;
+    bool m_hasTitles = false;
+    // Kept between refreshes for their storage.
+    std::vector<RunningProcess> m_processes;
+    // Each process row's pid and place, by pid.
+    std::vector<std::pair<std::uint32_t, std::size_t>> m_rowOf;
+    std::vector<bool> m_kept;
+    std::vector<std::size_t> m_added;
 };
 
 } // namespace swivelton

@@ -85,13 +85,15 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
     try {
         for (int pass = 1; pass <= Passes; ++pass) {
             m_snapshot.Refresh(m_host.windowTitlesCount());
-            // A copy: the host may show the snapshot while the engine waits.
-            const std::vector<SnapshotRow> rows = m_snapshot.rows();
-            for (const SnapshotRow& row : rows) {
+            // Copies of the matching rows: the host may show the snapshot while the engine waits.
+            std::vector<SnapshotRow> rows;
+            for (const SnapshotRow& row : m_snapshot.rows()) {
                 // What the session cannot do without is ended only by a line that names it exactly.
-                if (m_backend.isUntouchable(row.process.pid) || (row.unsafe && mask.hasWildcards()) ||
-                    !mask.matches(row.matchText))
-                    continue;
+                if (!m_backend.isUntouchable(row.process.pid) && !(row.unsafe && mask.hasWildcards()) &&
+                    mask.matches(row.matchText))
+                    rows.push_back(row);
+            }
+            for (const SnapshotRow& row : rows) {
                 if (m_host.stopRequested())
                     return final;
                 m_host.setStatusText(statusFor(row.matchText, learn));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace swivelton;
 using namespace swivelton::testing;
 
@@ -130,3 +132,64 @@ TEST_F(ProcessSnapshotTest, DisplayFormDropsTitlePidsAndMarksUnsafeRows) {
 }
 
 } // namespace
+
+// A snapshot that is refreshed again and again shows what a new one would show, whatever changed in between.
+TEST(ProcessSnapshotRefreshTest, KeptRowsFollowEveryChange) {
+    Timeline timeline;
+    FakeProcessBackend backend{timeline};
+    ProcessSnapshot kept{backend};
+    const auto sameAsNew = [&](bool titles, bool forShow) {
+        ProcessSnapshot fresh{backend};
+        forShow ? kept.RefreshForShow(titles) : kept.Refresh(titles);
+        forShow ? fresh.RefreshForShow(titles) : fresh.Refresh(titles);
+        ASSERT_EQ(kept.rows().size(), fresh.rows().size());
+        for (std::size_t i = 0; i < fresh.rows().size(); ++i) {
+            const SnapshotRow& a = kept.rows()[i];
+            const SnapshotRow& b = fresh.rows()[i];
+            EXPECT_EQ(a.text, b.text) << i;
+            EXPECT_EQ(a.matchText, b.matchText) << i;
+            EXPECT_EQ(a.process.pid, b.process.pid) << i;
+            EXPECT_EQ(a.process.startTime, b.process.startTime) << i;
+            EXPECT_EQ(a.isTitle, b.isTitle) << i;
+            EXPECT_EQ(a.unsafe, b.unsafe) << i;
+        }
+    };
+    for (std::uint32_t pid : {9U, 10U, 100U, 12U, 1234U})
+        backend.add(pid, "/bin/p" + std::to_string(pid));
+    backend.processes[2].titles = {"Window"};
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}},
+        {"a process ends", [&] { backend.processes.erase(backend.processes.begin() + 1); }},
+        {"new ones start, one sorting first, one between",
+         [&] {
+             backend.add(1, "/sbin/init");
+             backend.add(123, "/bin/new");
+         }},
+        // The same pid and start time under another executable, as after an exec.
+        {"one executes another program", [&] { backend.processes[0].path = "/usr/lib/xorg/Xorg"; }},
+        // The same pid for a later process of the same program, which the test makes unsafe where the old one was
+        // not.
+        {"a pid is taken again",
+         [&] {
+             backend.processes[1].process.startTime += 50;
+             backend.processes[1].unsafe = true;
+         }},
+        {"the executable cannot be read any more", [&] { backend.processes[2].path.clear(); }},
+        {"every process ends", [&] { backend.processes.clear(); }},
+        {"processes start again", [&] { backend.add(7, "/bin/seven").titles = {"Seven"}; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        // Each form in turn, so that the marks and title rows of one never stay behind in the next.
+        for (const bool forShow : {false, true, false}) {
+            for (const bool titles : {false, true, false})
+                sameAsNew(titles, forShow);
+        }
+    }
+}

@@ -19,6 +19,11 @@ Result<std::vector<RunningProcess>> LinuxProcessBackend::enumerateProcesses() {
     return m_processes.enumerate();
 }
 
+Result<> LinuxProcessBackend::enumerateProcessesInto(std::vector<RunningProcess>& processes) {
+    m_windows.startPass();
+    return m_processes.enumerate(processes);
+}
+
 std::vector<TopLevelWindow> LinuxProcessBackend::topLevelWindows() {
     return m_windows.list();
 }

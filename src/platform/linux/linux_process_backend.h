@@ -13,6 +13,7 @@ public:
     explicit LinuxProcessBackend(std::string ownExecutable);
 
     Result<std::vector<RunningProcess>> enumerateProcesses() override;
+    Result<> enumerateProcessesInto(std::vector<RunningProcess>& processes) override;
     std::vector<TopLevelWindow> topLevelWindows() override;
     Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) override;
     PathStyle pathStyle() const override { return PathStyle::Posix; }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace swivelton {
@@ -20,6 +21,12 @@ namespace {
 
 // The kernel keeps this many bytes of the executed file's name as the command name.
 constexpr std::size_t CommLength = 15;
+// Large enough for all of /proc in one call on most machines; 8-byte words, aligned as entries must be.
+constexpr std::size_t EntryBufferWords = 8192;
+// The kernel's mark of its own threads.
+constexpr std::uint64_t KernelThreadFlag = 0x00200000;
+// Only a kernel thread that starts a helper program executes one, and at once; one that has run this long never will.
+constexpr std::uint64_t SettledSeconds = 2;
 // Interpreter options come before the script; a few arguments are enough to find it.
 constexpr std::size_t ScriptArgumentsSearched = 3;
 
@@ -117,16 +124,17 @@ std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executab
     return script;
 }
 
-// The comm file's content, without the newline the kernel ends it with; nothing once the process has ended.
-std::optional<std::string> readComm(int commFd) {
-    char buffer[64];
-    const ssize_t length = ::pread(commFd, buffer, sizeof buffer, 0);
+// The stat file read through a descriptor held open; nothing once the process has ended.
+std::optional<ProcStat> readStat(int statFd) {
+    char buffer[1024];
+    const ssize_t length = ::pread(statFd, buffer, sizeof buffer, 0);
     if (length <= 0)
         return std::nullopt;
-    std::string_view comm(buffer, static_cast<std::size_t>(length));
-    if (comm.ends_with('\n'))
-        comm.remove_suffix(1);
-    return std::string(comm);
+    return ParseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+bool isGone(const ProcStat& stat) {
+    return stat.state == 'Z' || stat.state == 'X';
 }
 
 // Leaves room below the limit for everything else the program opens.
@@ -142,7 +150,7 @@ std::size_t descriptorBudget() {
 
 ProcEnumerator::ProcEnumerator()
     : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_procFd < 0 ? errno : 0),
-      m_fdBudget(descriptorBudget()) {}
+      m_fdBudget(descriptorBudget()), m_entries(EntryBufferWords) {}
 
 ProcEnumerator::~ProcEnumerator() {
     for (auto& [pid, known] : m_known)
@@ -152,21 +160,41 @@ ProcEnumerator::~ProcEnumerator() {
 }
 
 void ProcEnumerator::forget(Known& known) {
-    if (known.commFd >= 0) {
-        ::close(known.commFd);
+    if (known.statFd >= 0) {
+        ::close(known.statFd);
         --m_heldFds;
-        known.commFd = -1;
+        known.statFd = -1;
     }
 }
 
-// The "exe" link was read just before the comm file: when that read still succeeds, the process has held its pid
-// all along, so the link was its own. A new executable, or a new name under the same interpreter, means it ran
-// another program.
-bool ProcEnumerator::stillKnown(Known& known, std::string_view executable) {
-    if (known.commFd < 0 || executable != known.executable)
+bool ProcEnumerator::stillKnown(const Known& known) {
+    if (known.statFd < 0)
         return false;
-    const std::optional<std::string> comm = readComm(known.commFd);
-    return comm && *comm == known.comm;
+    const std::optional<ProcStat> stat = readStat(known.statFd);
+    return stat && !isGone(*stat) && stat->comm == known.comm && stat->startCode == known.startCode &&
+           stat->endCode == known.endCode && stat->startStack == known.startStack;
+}
+
+ProcEnumerator::ThreadKind ProcEnumerator::kindOf(const char* name) {
+    char path[32];
+    const std::size_t digits = std::strlen(name);
+    std::memcpy(path, name, digits);
+    std::memcpy(path + digits, "/stat", 6);
+    const int fd = ::openat(m_procFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ThreadKind::Process;
+    const std::optional<ProcStat> stat = readStat(fd);
+    ::close(fd);
+    if (!stat || !(stat->flags & KernelThreadFlag))
+        return ThreadKind::Process;
+    const auto ticksPerSecond = static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK));
+    if (!m_now) {
+        timespec now{};
+        ::clock_gettime(CLOCK_BOOTTIME, &now);
+        m_now = static_cast<std::uint64_t>(now.tv_sec) * ticksPerSecond;
+    }
+    return stat->startTime + SettledSeconds * ticksPerSecond < *m_now ? ThreadKind::KernelThread
+                                                                      : ThreadKind::NewKernelThread;
 }
 
 std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name) {
@@ -174,41 +202,64 @@ std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name
     const int dirFd = ::openat(m_procFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return std::nullopt;
-    std::optional<Known> known;
+    const int statFd = ::openat(dirFd, "stat", O_RDONLY | O_CLOEXEC);
+    // The stat file before the link: an exec in between changes what the next walk reads from it.
+    const std::optional<ProcStat> stat = statFd >= 0 ? readStat(statFd) : std::nullopt;
     // Kernel threads have no executable, zombies no longer one; both fail here, as does a process we may not read.
-    std::optional<std::string> executable = ReadLinkAt(dirFd, "exe");
-    const std::optional<ProcStat> stat = executable ? ReadProcStat(dirFd) : std::nullopt;
-    if (stat && stat->state != 'Z' && stat->state != 'X') {
+    std::optional<std::string> executable = stat && !isGone(*stat) ? ReadLinkAt(dirFd, "exe") : std::nullopt;
+    std::optional<Known> known;
+    bool held = false;
+    if (executable) {
         known.emplace();
         bool settled = true;
         std::optional<std::string> script = scriptPathOf(dirFd, *executable, stat->comm, settled);
-        known->path = script ? std::move(*script) : *executable;
-        known->executable = std::move(*executable);
+        known->path = script ? std::move(*script) : std::move(*executable);
         known->comm = stat->comm;
         known->startTime = stat->startTime;
+        known->startCode = stat->startCode;
+        known->endCode = stat->endCode;
+        known->startStack = stat->startStack;
         // Caught mid-exec: read in full again next time, when its arguments tell whether it runs a script.
         if (settled && m_heldFds < m_fdBudget) {
-            known->commFd = ::openat(dirFd, "comm", O_RDONLY | O_CLOEXEC);
-            if (known->commFd >= 0)
-                ++m_heldFds;
+            known->statFd = statFd;
+            ++m_heldFds;
+            held = true;
         }
     }
+    if (statFd >= 0 && !held)
+        ::close(statFd);
     ::close(dirFd);
     return known;
 }
 
 Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
+    std::vector<RunningProcess> processes;
+    Result<> walked = enumerate(processes);
+    if (!walked.ok())
+        return Error{walked.error()};
+    return processes;
+}
+
+Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
     if (m_procFd < 0)
         return Error{"cannot open /proc: " + std::string(std::strerror(m_openError))};
     if (::lseek(m_procFd, 0, SEEK_SET) != 0)
         return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
     ++m_walk;
     m_fullReads = 0;
-    std::vector<RunningProcess> processes;
-    processes.reserve(m_known.size() + 16);
-    alignas(dirent64) char buffer[32768];
+    m_now.reset();
+    std::size_t count = 0;
+    // Assigning over the entries of the last walk keeps their strings' storage.
+    const auto add = [&](std::uint32_t pid, const Known& known) {
+        if (count == processes.size())
+            processes.emplace_back();
+        RunningProcess& process = processes[count++];
+        process.process = {pid, known.startTime};
+        process.path = known.path;
+    };
+    char* const buffer = reinterpret_cast<char*>(m_entries.data());
     for (;;) {
-        const ssize_t length = ::getdents64(m_procFd, buffer, sizeof buffer);
+        const ssize_t length = ::getdents64(m_procFd, buffer, m_entries.size() * sizeof m_entries[0]);
         if (length < 0)
             return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
         if (length == 0)
@@ -218,36 +269,60 @@ Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
             offset += entry->d_reclen;
             if (entry->d_type != DT_DIR)
                 continue;
-            const std::optional<std::uint32_t> pid = pidOf(entry->d_name);
-            if (!pid || std::strlen(entry->d_name) > 10)
-                continue;
             // A pid has at most 10 digits.
-            char link[32];
             const std::size_t digits = std::strlen(entry->d_name);
-            std::memcpy(link, entry->d_name, digits);
-            std::memcpy(link + digits, "/exe", 5);
-            const std::optional<std::string> executable = ReadLinkAt(m_procFd, link);
+            const std::optional<std::uint32_t> pid = digits <= 10 ? pidOf(entry->d_name) : std::nullopt;
+            if (!pid)
+                continue;
             const auto found = m_known.find(*pid);
             if (found != m_known.end()) {
-                if (executable && stillKnown(found->second, *executable)) {
+                if (stillKnown(found->second)) {
                     found->second.walk = m_walk;
-                    processes.push_back({{*pid, found->second.startTime}, found->second.path});
+                    add(*pid, found->second);
                     continue;
                 }
                 forget(found->second);
                 m_known.erase(found);
             }
-            if (!executable)
+            // A new entry under the pid is another process: the old one's entry goes when it is reaped.
+            auto passed = m_passedOver.find(*pid);
+            if (passed != m_passedOver.end() && passed->second.inode != entry->d_ino) {
+                m_passedOver.erase(passed);
+                passed = m_passedOver.end();
+            }
+            if (passed != m_passedOver.end() && passed->second.kernelThread) {
+                passed->second.walk = m_walk;
                 continue;
+            }
+            // What has no readable executable is passed over for the price of this one call; kernel threads, of
+            // which a desktop has hundreds, from then on for none.
+            char link[32];
+            std::memcpy(link, entry->d_name, digits);
+            std::memcpy(link + digits, "/exe", 5);
+            char target[1];
+            if (::readlinkat(m_procFd, link, target, sizeof target) <= 0) {
+                if (passed != m_passedOver.end()) {
+                    passed->second.walk = m_walk;
+                    continue;
+                }
+                const ThreadKind kind = kindOf(entry->d_name);
+                if (kind != ThreadKind::NewKernelThread)
+                    m_passedOver.emplace(*pid, PassedOver{entry->d_ino, m_walk, kind == ThreadKind::KernelThread});
+                continue;
+            }
+            if (passed != m_passedOver.end())
+                m_passedOver.erase(passed);
             std::optional<Known> known = readInFull(entry->d_name);
             if (!known)
                 continue;
             ++m_fullReads;
             known->walk = m_walk;
-            processes.push_back({{*pid, known->startTime}, known->path});
+            add(*pid, *known);
             m_known.emplace(*pid, std::move(*known));
         }
     }
+    processes.resize(count);
+    std::erase_if(m_passedOver, [this](const auto& passed) { return passed.second.walk != m_walk; });
     // Processes no longer listed have ended.
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->second.walk == m_walk) {
@@ -257,7 +332,7 @@ Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
         forget(it->second);
         it = m_known.erase(it);
     }
-    return processes;
+    return {};
 }
 
 std::optional<std::uint64_t> ProcEnumerator::startTimeOf(std::uint32_t pid) const {

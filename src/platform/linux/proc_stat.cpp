@@ -1,6 +1,7 @@
 #include "platform/linux/proc_stat.h"
 
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -9,30 +10,49 @@ namespace swivelton {
 
 namespace {
 
-std::optional<ProcStat> parse(std::string_view text) {
-    // The command name is in parentheses and may itself contain blanks and parentheses.
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open || close + 2 >= text.size())
-        return std::nullopt;
-    ProcStat stat;
-    stat.comm = text.substr(open + 1, close - open - 1);
-    stat.state = text[close + 2];
-    // The start time is field 22; the state is field 3.
-    std::size_t pos = close + 2;
-    for (int field = 3; field < 22; ++field) {
-        pos = text.find(' ', pos);
-        if (pos == std::string_view::npos)
-            return std::nullopt;
-        ++pos;
-    }
-    const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), stat.startTime);
-    if (error != std::errc())
-        return std::nullopt;
-    return stat;
-}
+constexpr int StateField = 3;
+constexpr int FlagsField = 9;
+constexpr int StartTimeField = 22;
+constexpr int StartCodeField = 26;
+constexpr int EndCodeField = 27;
+constexpr int StartStackField = 28;
 
 } // namespace
+
+// One pass over the fields: the walk reads every known process's line every time.
+std::optional<ProcStat> ParseProcStat(std::string_view text) {
+    // The command name is in parentheses and may itself contain blanks and parentheses.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const auto* open = static_cast<const char*>(std::memchr(begin, '(', text.size()));
+    const auto* close = static_cast<const char*>(::memrchr(begin, ')', text.size()));
+    if (!open || !close || close < open || end - close < 3)
+        return std::nullopt;
+    ProcStat stat;
+    stat.comm.assign(open + 1, close);
+    stat.state = close[2];
+    // The fields we want are unsigned decimal numbers; each ends at a blank or at the end of the line.
+    std::uint64_t* const targets[] = {&stat.flags, &stat.startTime, &stat.startCode, &stat.endCode, &stat.startStack};
+    const int fields[] = {FlagsField, StartTimeField, StartCodeField, EndCodeField, StartStackField};
+    int field = StateField;
+    const char* at = close + 2;
+    for (std::size_t wanted = 0; wanted < std::size(fields); ++wanted) {
+        for (; field < fields[wanted] && at < end; ++at) {
+            if (*at == ' ')
+                ++field;
+        }
+        std::uint64_t value = 0;
+        const char* const digits = at;
+        for (; at < end && *at >= '0' && *at <= '9'; ++at)
+            value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+        const bool ended = at == end || *at == ' ' || *at == '\n';
+        // Older kernels may end the line before the addresses; the start time is what must be there.
+        if (field != fields[wanted] || at == digits || !ended)
+            return fields[wanted] <= StartTimeField ? std::nullopt : std::optional<ProcStat>(stat);
+        *targets[wanted] = value;
+    }
+    return stat;
+}
 
 std::optional<ProcStat> ReadProcStat(int procDirFd) {
     const int fd = ::openat(procDirFd, "stat", O_RDONLY | O_CLOEXEC);
@@ -43,7 +63,7 @@ std::optional<ProcStat> ReadProcStat(int procDirFd) {
     ::close(fd);
     if (length <= 0)
         return std::nullopt;
-    return parse(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return ParseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
 std::optional<ProcStat> ReadProcStatOf(std::uint32_t pid) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace swivelton {
 
@@ -12,9 +13,19 @@ struct ProcStat {
     std::string comm;
     // 'R', 'S', 'D', 'T' (stopped), 'Z' (zombie), ...
     char state = '?';
+    // The kernel's PF_* flags of the task.
+    std::uint64_t flags = 0;
     // Clock ticks after boot.
     std::uint64_t startTime = 0;
+    // Where the running program's code and stack lie. Every exec lays out a new address space (randomised, and
+    // shifted by the program's name and arguments), so these change with it; 0 or 1 where we may not see them.
+    std::uint64_t startCode = 0;
+    std::uint64_t endCode = 0;
+    std::uint64_t startStack = 0;
 };
+
+// The text of a stat file.
+std::optional<ProcStat> ParseProcStat(std::string_view text);
 
 // procDirFd: an open /proc/<pid> directory.
 std::optional<ProcStat> ReadProcStat(int procDirFd);
