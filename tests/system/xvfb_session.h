@@ -11,7 +11,8 @@ class ChildProcess;
 // An X server of the test's own on a free display number, stopped at the end.
 class XvfbSession {
 public:
-    XvfbSession();
+    // extraArguments go to the server as they are ("-extension", "NAME" leaves one out).
+    explicit XvfbSession(const std::vector<std::string>& extraArguments = {});
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;

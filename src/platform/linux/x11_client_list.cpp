@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
 namespace swivelton {
@@ -29,13 +30,14 @@ X11ClientList::X11ClientList() {
     m_connection = xcb_connect(nullptr, &m_screen);
     if (xcb_connection_has_error(m_connection))
         return;
+    xcb_prefetch_extension_data(m_connection, &xcb_res_id);
     const xcb_intern_atom_cookie_t changeState = internAtom(m_connection, "WM_CHANGE_STATE");
     const xcb_intern_atom_cookie_t state = internAtom(m_connection, "WM_STATE");
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(m_connection, &m_ewmh);
     m_ewmhReady = xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr) != 0;
     m_changeState = atomOf(m_connection, changeState);
     m_state = atomOf(m_connection, state);
-    m_owners.emplace(m_connection);
+    m_owners.emplace(m_connection, m_ewmhReady ? m_ewmh._NET_WM_PID : xcb_atom_t{XCB_ATOM_NONE});
 }
 
 X11ClientList::~X11ClientList() {

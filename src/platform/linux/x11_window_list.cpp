@@ -76,12 +76,15 @@ bool X11WindowList::connect() {
         disconnect();
         return false;
     }
-    const std::array<std::pair<const char*, std::uint32_t*>, 6> names{{{"WM_STATE", &m_atoms.wmState},
+    // The extension's presence comes back with the atoms, in the same round trip.
+    xcb_prefetch_extension_data(m_connection, &xcb_res_id);
+    const std::array<std::pair<const char*, std::uint32_t*>, 7> names{{{"WM_STATE", &m_atoms.wmState},
                                                                        {"WM_PROTOCOLS", &m_atoms.wmProtocols},
                                                                        {"WM_DELETE_WINDOW", &m_atoms.wmDeleteWindow},
                                                                        {"_NET_WM_NAME", &m_atoms.netWmName},
                                                                        {"UTF8_STRING", &m_atoms.utf8String},
-                                                                       {"_NET_CLIENT_LIST", &m_atoms.netClientList}}};
+                                                                       {"_NET_CLIENT_LIST", &m_atoms.netClientList},
+                                                                       {"_NET_WM_PID", &m_atoms.netWmPid}}};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] =
@@ -90,7 +93,7 @@ bool X11WindowList::connect() {
         const auto reply = x11::take<xcb_intern_atom_reply_t>(m_connection, cookies[i], xcb_intern_atom_reply);
         *names[i].second = reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
     }
-    m_owners.emplace(m_connection);
+    m_owners.emplace(m_connection, m_atoms.netWmPid);
     return !xcb_connection_has_error(m_connection);
 }
 
@@ -193,61 +196,93 @@ std::optional<std::vector<std::uint32_t>> X11WindowList::clientList() {
     return clients;
 }
 
-// The server knows which local process made a window; _NET_WM_PID is only the client's own claim, and counts only as
-// X11WindowOwners allows. Either way the pid must be one the pass's process walk listed, and takes its start time
-// from there.
-const std::vector<X11WindowList::OwnedWindow>& X11WindowList::passWindows() {
-    if (m_pass)
-        return *m_pass;
+std::vector<std::uint32_t> X11WindowList::listWindows() {
     ++m_listings;
     std::optional<std::vector<std::uint32_t>> windows = clientList();
     if (!windows)
         windows = topLevels();
-    const std::vector<std::uint32_t> owners = m_owners->owners(*windows);
+    return std::move(*windows);
+}
+
+// The server knows which local process made a window; _NET_WM_PID is only the client's own claim, and counts only as
+// X11WindowOwners allows. Either way the pid must be one the pass's process walk listed, and takes its start time
+// from there.
+void X11WindowList::keepOwned(const std::vector<std::uint32_t>& windows, const std::vector<std::uint32_t>& owners,
+                              std::vector<xcb_get_property_cookie_t>* names) {
     m_pass.emplace();
-    for (std::size_t i = 0; i < windows->size(); ++i) {
-        if (owners[i] == 0)
-            continue;
-        if (const std::optional<std::uint64_t> startTime = m_startTimes(owners[i]))
-            m_pass->push_back({(*windows)[i], {owners[i], *startTime}});
+    m_pass->reserve(windows.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        std::optional<std::uint64_t> startTime;
+        if (owners[i] != 0)
+            startTime = m_startTimes(owners[i]);
+        if (startTime) {
+            m_pass->push_back({windows[i], {owners[i], *startTime}});
+            if (names)
+                (*names)[kept++] = (*names)[i];
+        } else if (names) {
+            xcb_discard_reply(m_connection, (*names)[i].sequence);
+        }
+    }
+    if (names)
+        names->resize(kept);
+}
+
+const std::vector<X11WindowList::OwnedWindow>& X11WindowList::passWindows() {
+    if (!m_pass) {
+        const std::vector<std::uint32_t> windows = listWindows();
+        keepOwned(windows, m_owners->owners(windows), nullptr);
     }
     return *m_pass;
 }
 
-std::vector<std::string> X11WindowList::titlesOf(const std::vector<OwnedWindow>& windows) {
-    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-    cookies.reserve(windows.size());
-    for (const OwnedWindow& window : windows) {
-        cookies.emplace_back(
-            xcb_get_property(m_connection, 0, window.window, m_atoms.netWmName, m_atoms.utf8String, 0, TitleLength),
-            xcb_get_property(m_connection, 0, window.window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             TitleLength));
-    }
-    std::vector<std::string> titles;
-    titles.reserve(windows.size());
-    for (const auto& [netName, name] : cookies) {
-        const auto utf8 = x11::takeProperty(m_connection, netName);
-        const auto legacy = x11::takeProperty(m_connection, name);
-        if (!x11::bytesOf(utf8.get()).empty())
-            titles.emplace_back(x11::bytesOf(utf8.get()));
-        else if (legacy && legacy->type == XCB_ATOM_STRING)
-            titles.push_back(latin1ToUtf8(x11::bytesOf(legacy.get())));
-        else
-            titles.emplace_back(x11::bytesOf(legacy.get()));
-    }
-    return titles;
+xcb_get_property_cookie_t X11WindowList::requestName(std::uint32_t window) {
+    return xcb_get_property(m_connection, 0, window, m_atoms.netWmName, m_atoms.utf8String, 0, TitleLength);
 }
 
+// One row per window of the pass, from its _NET_WM_NAME; WM_NAME is asked for only where that is empty, all
+// such requests sent before the first of their replies is read.
+std::vector<TopLevelWindow> X11WindowList::rowsOf(const std::vector<xcb_get_property_cookie_t>& names) {
+    const std::vector<OwnedWindow>& windows = *m_pass;
+    std::vector<TopLevelWindow> rows;
+    rows.reserve(windows.size());
+    std::vector<std::pair<std::size_t, xcb_get_property_cookie_t>> legacy;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto utf8 = x11::takeProperty(m_connection, names[i]);
+        rows.push_back({windows[i].owner, std::string(x11::bytesOf(utf8.get()))});
+        if (rows.back().title.empty())
+            legacy.emplace_back(i, xcb_get_property(m_connection, 0, windows[i].window, XCB_ATOM_WM_NAME,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, TitleLength));
+    }
+    for (const auto& [i, cookie] : legacy) {
+        const auto name = x11::takeProperty(m_connection, cookie);
+        if (name && name->type == XCB_ATOM_STRING)
+            rows[i].title = latin1ToUtf8(x11::bytesOf(name.get()));
+        else
+            rows[i].title = x11::bytesOf(name.get());
+    }
+    return rows;
+}
+
+// The owners and the titles are asked for together: two round trips after the window list, a third only for the
+// windows that need a fallback.
 std::vector<TopLevelWindow> X11WindowList::list() {
     if (!connect())
         return {};
-    const std::vector<OwnedWindow>& windows = passWindows();
-    const std::vector<std::string> titles = titlesOf(windows);
-    std::vector<TopLevelWindow> result;
-    result.reserve(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i)
-        result.push_back({windows[i].owner, titles[i]});
-    return result;
+    std::vector<xcb_get_property_cookie_t> names;
+    if (m_pass) {
+        names.reserve(m_pass->size());
+        for (const OwnedWindow& window : *m_pass)
+            names.push_back(requestName(window.window));
+    } else {
+        const std::vector<std::uint32_t> windows = listWindows();
+        X11WindowOwners::Pending owners = m_owners->request(windows);
+        names.reserve(windows.size());
+        for (const std::uint32_t window : windows)
+            names.push_back(requestName(window));
+        keepOwned(windows, m_owners->owners(std::move(owners)), &names);
+    }
+    return rowsOf(names);
 }
 
 std::vector<std::uint32_t> X11WindowList::windowsOf(const ProcessRef& owner) {

@@ -53,11 +53,17 @@ private:
     bool connect();
     void disconnect();
     const std::vector<OwnedWindow>& passWindows();
+    std::vector<std::uint32_t> listWindows();
+    // Keeps the windows whose owner the pass's process walk listed; names holds their title requests, and drops
+    // those of the others.
+    void keepOwned(const std::vector<std::uint32_t>& windows, const std::vector<std::uint32_t>& owners,
+                   std::vector<xcb_get_property_cookie_t>* names);
     std::optional<std::vector<std::uint32_t>> clientList();
     std::vector<std::uint32_t> topLevels();
     std::vector<std::vector<std::uint32_t>> childrenOf(const std::vector<std::uint32_t>& windows);
     std::vector<bool> haveProperty(const std::vector<std::uint32_t>& windows, std::uint32_t property);
-    std::vector<std::string> titlesOf(const std::vector<OwnedWindow>& windows);
+    xcb_get_property_cookie_t requestName(std::uint32_t window);
+    std::vector<TopLevelWindow> rowsOf(const std::vector<xcb_get_property_cookie_t>& names);
 
     StartTimes m_startTimes;
     xcb_connection_t* m_connection = nullptr;
@@ -71,6 +77,7 @@ private:
         std::uint32_t netWmName = 0;
         std::uint32_t utf8String = 0;
         std::uint32_t netClientList = 0;
+        std::uint32_t netWmPid = 0;
     } m_atoms;
 };
 

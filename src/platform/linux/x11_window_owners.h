@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace swivelton {
@@ -12,15 +14,29 @@ namespace swivelton {
 // on this machine. Whatever a window claims, a kill never goes to a process that merely named itself.
 class X11WindowOwners {
 public:
-    // Interns the atom and looks for the extension; one round trip.
-    explicit X11WindowOwners(xcb_connection_t* connection);
+    // netWmPid is the caller's _NET_WM_PID atom; the extension is looked up (prefetch it to save the round trip).
+    X11WindowOwners(xcb_connection_t* connection, xcb_atom_t netWmPid);
 
-    // The owner of each window, 0 where it cannot be told. All requests go out before the first reply is read.
-    std::vector<std::uint32_t> owners(const std::vector<xcb_window_t>& windows) const;
+    // Lookups sent but not yet read, so that the caller can send its own requests before waiting.
+    class Pending {
+        friend class X11WindowOwners;
+        std::vector<xcb_window_t> m_windows;
+        std::vector<xcb_res_query_client_ids_cookie_t> m_resource;
+        std::vector<xcb_get_property_cookie_t> m_claims;
+    };
+    Pending request(std::span<const xcb_window_t> windows) const;
+    // The owner of each window of the lookup, 0 where it cannot be told.
+    std::vector<std::uint32_t> owners(Pending pending) const;
+
+    std::vector<std::uint32_t> owners(std::span<const xcb_window_t> windows) const { return owners(request(windows)); }
 
 private:
+    void requestClaims(std::span<const xcb_window_t> windows, std::vector<xcb_get_property_cookie_t>& cookies) const;
+    std::uint32_t claimedPid(xcb_get_property_cookie_t pid, xcb_get_property_cookie_t machine) const;
+
     xcb_connection_t* m_connection;
     xcb_atom_t m_netWmPid = XCB_ATOM_NONE;
+    std::uint32_t m_resourceIdMask = 0;
     bool m_hasResourceExtension = false;
     std::string m_hostName;
 };
