@@ -69,6 +69,12 @@ public:
     // Adds a section with these keys after everything else.
     void appendSection(std::string_view name, const std::vector<std::pair<std::string, std::string>>& values);
 
+    // A value given as two parts that are written one after the other, so that callers need not join them first.
+    using ValueParts = std::pair<std::string_view, std::string_view>;
+    // Adds a section with the keys 0, 1, 2... for these values after everything else. The section is written into
+    // one buffer, and its lines are known as they are written rather than read again.
+    void appendNumberedSection(std::string_view name, const std::vector<ValueParts>& values);
+
     std::string text() const;
     // What parse(written) gives, where written is text(): the lines are moved onto it without classifying them
     // again.

@@ -3,6 +3,7 @@
 #include "config/ini_document.h"
 #include "config/text_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -54,27 +55,41 @@ std::string booleanText(bool value) {
 // Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
 // ends the list as well. Returns whether more items follow than a list can hold.
 bool readListSection(const IniDocument::Section& section, CheckList& list) {
-    list.clear();
-    for (std::size_t i = 0; i < CheckList::MaxItems; ++i) {
-        const std::optional<std::string_view> value = section.numbered(i);
+    // Items already there are overwritten in place, so reading a list again reuses their strings' memory.
+    std::size_t count = 0;
+    bool more = false;
+    for (;; ++count) {
+        const std::optional<std::string_view> value = section.numbered(count);
+        if (count == CheckList::MaxItems) {
+            more = value.has_value();
+            break;
+        }
         if (!value || *value == EndOfList || value->size() < 3)
-            return false;
-        list.append(std::string(value->substr(2)), value->front() == '1');
+            break;
+        if (count < list.size())
+            list.setItem(count, value->substr(2), value->front() == '1');
+        else
+            list.append(std::string(value->substr(2)), value->front() == '1');
     }
-    return section.numbered(CheckList::MaxItems).has_value();
+    list.truncate(count);
+    return more;
+}
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
 // Empty lines are left out: written as a bare check mark they would end the list for the next reader.
 void writeListSection(IniDocument& document, const char* name, const CheckList& list) {
     document.eraseSection(name);
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<IniDocument::ValueParts> values;
+    values.reserve(list.size());
     for (const CheckItem& item : list.items()) {
-        if (Trim(item.line).empty())
-            continue;
-        values.emplace_back(std::to_string(values.size()), (item.checked ? "1 " : "0 ") + item.line);
+        if (!isBlank(item.line))
+            values.emplace_back(item.checked ? "1 " : "0 ", item.line);
     }
     if (!values.empty())
-        document.appendSection(name, values);
+        document.appendNumberedSection(name, values);
 }
 
 } // namespace
