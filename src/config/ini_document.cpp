@@ -168,12 +168,15 @@ IniDocument IniDocument::parse(std::string source) {
          (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at))); ++at)
         ++lineCount;
     document.m_lines.reserve(lineCount);
+    const bool crlf = document.m_newline.size() == 2;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        const bool stripped = !line.empty() && line.back() == '\r';
+        if (stripped)
             line.remove_suffix(1);
-        document.m_lines.push_back(classify(line));
+        Line& classified = document.m_lines.emplace_back(classify(line));
+        classified.breakFollows = end != std::string_view::npos && stripped == crlf;
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return document;
@@ -258,20 +261,23 @@ void IniDocument::appendSection(std::string_view name, const std::vector<std::pa
 }
 
 void IniDocument::appendNumberedSection(std::string_view name, const std::vector<ValueParts>& values) {
-    // The lines lie end to end in one buffer, without line breaks between them: lines are views.
+    // The lines lie end to end in one buffer, each followed by the line break, so that it is written in one piece.
+    const std::string_view newline = m_newline;
     const std::size_t headerSize = name.size() + 2;
-    std::size_t size = headerSize;
+    std::size_t size = headerSize + newline.size();
     for (std::size_t i = 0; i < values.size(); ++i)
-        size += decimalWidth(i) + 1 + values[i].first.size() + values[i].second.size();
+        size += decimalWidth(i) + 1 + values[i].first.size() + values[i].second.size() + newline.size();
     std::string& block = m_storage->emplace_back(size, '\0');
     char* out = block.data();
     *out++ = '[';
     out = std::copy(name.begin(), name.end(), out);
     *out++ = ']';
+    out += newline.size();
 
     const bool blankFirst = !m_lines.empty() && !trimmed(m_lines.back().text).empty();
     std::size_t next = m_lines.size() + (blankFirst ? 1 : 0);
     m_lines.resize(next + 1 + values.size());
+    const std::size_t first = next;
     Line& header = m_lines[next++];
     header.text = std::string_view(block.data(), headerSize);
     header.kind = Kind::Header;
@@ -282,18 +288,19 @@ void IniDocument::appendNumberedSection(std::string_view name, const std::vector
     char* const keyEnd = digits.data() + digits.size();
     char* keyBegin = keyEnd - 1;
     *keyBegin = '0';
-    for (const auto& [first, second] : values) {
+    for (const auto& [firstPart, secondPart] : values) {
         const auto keySize = static_cast<std::size_t>(keyEnd - keyBegin);
         char* const start = out;
         out = std::copy(keyBegin, keyEnd, out);
         *out++ = '=';
-        out = std::copy(first.begin(), first.end(), out);
-        out = std::copy(second.begin(), second.end(), out);
+        out = std::copy(firstPart.begin(), firstPart.end(), out);
+        out = std::copy(secondPart.begin(), secondPart.end(), out);
         Line& line = m_lines[next++];
         line.text = std::string_view(start, static_cast<std::size_t>(out - start));
         line.kind = Kind::Key;
         line.name = line.text.substr(0, keySize);
         line.raw = line.text.substr(keySize + 1);
+        out += newline.size();
         char* digit = keyEnd - 1;
         while (*digit == '9')
             *digit-- = '0';
@@ -301,42 +308,52 @@ void IniDocument::appendNumberedSection(std::string_view name, const std::vector
             keyBegin = digit;
         *digit = *digit == '\0' ? '1' : static_cast<char>(*digit + 1);
     }
-    // Keys are digits, so only values can hold a line break; each becomes '?' as in setValue.
+    // A value is one line: each line break in one becomes '?' as in setValue. The breaks between the lines are
+    // still zero bytes here and go in after.
     char* const end = block.data() + block.size();
     for (const char lineBreak : {'\n', '\r'}) {
         for (char* at = block.data() + headerSize;
              (at = static_cast<char*>(std::memchr(at, lineBreak, static_cast<std::size_t>(end - at))));)
             *at++ = '?';
     }
+    for (std::size_t i = first; i < next; ++i) {
+        Line& line = m_lines[i];
+        std::copy(newline.begin(), newline.end(), block.data() + (line.text.data() - block.data()) + line.text.size());
+        line.breakFollows = true;
+    }
 }
 
 IniDocument IniDocument::reparsed(std::string written) const {
+    IniDocument document = *this;
+    document.adoptWritten(std::move(written));
+    return document;
+}
+
+void IniDocument::adoptWritten(std::string written) {
     // A line that ends in '\r' reads back differently under "\n" line breaks; such a file is parsed again.
     if (m_newline == "\n" &&
-        std::any_of(m_lines.begin(), m_lines.end(), [](const Line& line) { return line.text.ends_with('\r'); }))
-        return parse(std::move(written));
-    IniDocument document;
-    document.m_newline = m_newline;
-    document.m_byteOrderMark = m_byteOrderMark;
-    const std::string& stored = document.m_storage->emplace_back(std::move(written));
+        std::any_of(m_lines.begin(), m_lines.end(), [](const Line& line) { return line.text.ends_with('\r'); })) {
+        *this = parse(std::move(written));
+        return;
+    }
+    // Sections handed out keep the old text alive through their own reference to it.
+    m_storage = std::make_shared<std::deque<std::string>>();
+    const std::string& stored = m_storage->emplace_back(std::move(written));
     const char* at = stored.data() + (m_byteOrderMark ? ByteOrderMark.size() : 0);
     const std::size_t newline = m_newline.size();
-    document.m_lines.resize(m_lines.size());
-    Line* copy = document.m_lines.data();
-    for (const Line& line : m_lines) {
+    for (Line& line : m_lines) {
+        const char* const from = line.text.data();
         const auto moved = [&](std::string_view part) {
-            return std::string_view(at + (part.data() - line.text.data()), part.size());
+            return std::string_view(at + (part.data() - from), part.size());
         };
-        copy->text = std::string_view(at, line.text.size());
-        copy->kind = line.kind;
         if (line.kind != Kind::Other)
-            copy->name = moved(line.name);
+            line.name = moved(line.name);
         if (line.kind == Kind::Key)
-            copy->raw = moved(line.raw);
-        ++copy;
+            line.raw = moved(line.raw);
+        line.text = std::string_view(at, line.text.size());
+        line.breakFollows = true;
         at += line.text.size() + newline;
     }
-    return document;
 }
 
 std::string IniDocument::text() const {
@@ -344,14 +361,26 @@ std::string IniDocument::text() const {
     for (const Line& line : m_lines)
         size += line.text.size();
     size += m_lines.size() * m_newline.size();
-    std::string result(size, '\0');
-    char* out = result.data();
+    std::string result;
+    result.reserve(size);
     if (m_byteOrderMark)
-        out = std::copy(ByteOrderMark.begin(), ByteOrderMark.end(), out);
-    const std::string_view newline = m_newline;
-    for (const Line& line : m_lines) {
-        out = std::copy(line.text.begin(), line.text.end(), out);
-        out = std::copy(newline.begin(), newline.end(), out);
+        result += ByteOrderMark;
+    const std::size_t newline = m_newline.size();
+    for (std::size_t i = 0; i < m_lines.size();) {
+        // Lines that follow each other in one buffer, with the line break between them, go in as one piece.
+        const char* const start = m_lines[i].text.data();
+        std::size_t last = i;
+        while (m_lines[last].breakFollows && last + 1 < m_lines.size() &&
+               m_lines[last + 1].text.data() == m_lines[last].text.data() + m_lines[last].text.size() + newline)
+            ++last;
+        const Line& end = m_lines[last];
+        if (end.breakFollows) {
+            result.append(start, static_cast<std::size_t>(end.text.data() + end.text.size() + newline - start));
+        } else {
+            result.append(start, static_cast<std::size_t>(end.text.data() + end.text.size() - start));
+            result += m_newline;
+        }
+        i = last + 1;
     }
     return result;
 }

@@ -79,11 +79,11 @@ bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
-// Empty lines are left out: written as a bare check mark they would end the list for the next reader.
-void writeListSection(IniDocument& document, const char* name, const CheckList& list) {
-    document.eraseSection(name);
-    std::vector<IniDocument::ValueParts> values;
-    values.reserve(list.size());
+// Adds the list's section after everything else. Empty lines are left out: written as a bare check mark they would
+// end the list for the next reader. values is scratch room, handed in so that both lists share it.
+void writeListSection(IniDocument& document, const char* name, const CheckList& list,
+                      std::vector<IniDocument::ValueParts>& values) {
+    values.clear();
     for (const CheckItem& item : list.items()) {
         if (!isBlank(item.line))
             values.emplace_back(item.checked ? "1 " : "0 ", item.line);
@@ -188,8 +188,10 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
         m_messages.showMessage("Unable to write to " + path);
         return false;
     }
-    if (const std::optional<FileStamp> saved = StampOf(path))
-        m_knownFile = KnownFile{*saved, document->reparsed(std::move(text))};
+    if (const std::optional<FileStamp> saved = StampOf(path)) {
+        document->adoptWritten(std::move(text));
+        m_knownFile = KnownFile{*saved, std::move(*document)};
+    }
     return true;
 }
 
@@ -209,8 +211,14 @@ void ToggleConfig::writeInto(IniDocument& document) const {
     document.setValue("Icons", "Alternate_Off_Icon", Alternate_Off_Icon);
     document.setValue("Icons", "On_Tooltip", On_Tooltip);
     document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
-    writeListSection(document, RunSection, RunList);
-    writeListSection(document, TerminateSection, TerminateList);
+    document.eraseSection(RunSection);
+    document.eraseSection(TerminateSection);
+    // Room for both lists at once, so that the lines are not moved again while the second one is added.
+    document.reserveMoreLines(RunList.size() + TerminateList.size() + 4);
+    std::vector<IniDocument::ValueParts> values;
+    values.reserve(std::max(RunList.size(), TerminateList.size()));
+    writeListSection(document, RunSection, RunList, values);
+    writeListSection(document, TerminateSection, TerminateList, values);
 }
 
 } // namespace swivelton
