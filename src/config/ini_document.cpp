@@ -126,8 +126,11 @@ IniDocument::Line IniDocument::classify(std::string_view text) {
     }
     if (lead == ';' || lead == '#')
         return line;
-    const std::size_t equals = text.find('=', first);
-    if (equals == std::string_view::npos)
+    // Keys are short: a plain loop finds the '=' sooner than a call would.
+    std::size_t equals = first;
+    while (equals < text.size() && text[equals] != '=')
+        ++equals;
+    if (equals == text.size())
         return line;
     const std::string_view key = trimmed(text.substr(first, equals - first));
     if (key.empty())
@@ -163,11 +166,6 @@ IniDocument IniDocument::parse(std::string source) {
     const std::size_t firstBreak = text.find('\n');
     if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
         document.m_newline = "\r\n";
-    std::size_t lineCount = 1;
-    for (const char* at = text.data();
-         (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at))); ++at)
-        ++lineCount;
-    document.m_lines.reserve(lineCount);
     const bool crlf = document.m_newline.size() == 2;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
