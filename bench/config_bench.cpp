@@ -4,6 +4,8 @@
 // of interleaved runs.
 #include "config/toggle_config.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string_view>
 #include <unistd.h>
@@ -116,66 +117,17 @@ void BM_ListTextOfEveryItem(benchmark::State& state) {
 }
 BENCHMARK(BM_ListTextOfEveryItem)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's wall and CPU times per iteration for the summary: the median of the repetitions where
-// there are any, else the fastest run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
-                continue;
-            const double toSeconds = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const Times times{run.GetAdjustedRealTime() * toSeconds, run.GetAdjustedCPUTime() * toSeconds, median};
-            auto [kept, fresh] = m_times.try_emplace(run.run_name.function_name, times);
-            if (fresh || kept->second.median)
-                continue;
-            if (median)
-                kept->second = times;
-            else
-                kept->second = {std::min(kept->second.wall, times.wall), std::min(kept->second.cpu, times.cpu), false};
-        }
-    }
-
-    void printSummary() const {
-        struct Pair {
-            const char* operation;
-            const char* measured;
-            const char* floor;
-        };
-        std::printf("\n%zu items per list; configuration / floor:\n", swivelton::CheckList::MaxItems);
-        for (const Pair& pair : {Pair{"load", "BM_LoadFullConfiguration", "BM_FloorReadAndSplitLines"},
-                                 Pair{"save", "BM_SaveFullConfiguration", "BM_FloorWriteSyncRename"}}) {
-            const auto measured = m_times.find(pair.measured);
-            const auto floor = m_times.find(pair.floor);
-            if (measured == m_times.end() || floor == m_times.end())
-                continue;
-            const Times& m = measured->second;
-            const Times& f = floor->second;
-            std::printf("  %-4s wall %7.3f / %7.3f ms = %5.2f   cpu %7.3f / %7.3f ms = %5.2f\n", pair.operation,
-                        m.wall * 1e3, f.wall * 1e3, m.wall / f.wall, m.cpu * 1e3, f.cpu * 1e3, m.cpu / f.cpu);
-        }
-    }
-
-private:
-    struct Times {
-        double wall;
-        double cpu;
-        bool median;
-    };
-    std::map<std::string, Times> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
+    reporter.printRatios(std::to_string(swivelton::CheckList::MaxItems) + " items per list; configuration / floor:",
+                         {{"load", "BM_LoadFullConfiguration", "BM_FloorReadAndSplitLines"},
+                          {"save", "BM_SaveFullConfiguration", "BM_FloorWriteSyncRename"}});
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "gui/editor/process_entry_dialog.h"
 
 #include "../tests/gui/configuration_fixture.h"
+#include "ratio_reporter.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -221,59 +221,6 @@ void BM_FloorDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorDelete)->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps each benchmark's wall and CPU times per iteration for the summary: the median
-// of the repetitions where there are any, else the fastest run. The CPU time is the steadier on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
-                continue;
-            const double toSeconds = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const Times times{run.GetAdjustedRealTime() * toSeconds, run.GetAdjustedCPUTime() * toSeconds, median};
-            auto [kept, fresh] = m_times.try_emplace(run.run_name.function_name, times);
-            if (fresh || kept->second.median)
-                continue;
-            if (median)
-                kept->second = times;
-            else
-                kept->second = {std::min(kept->second.wall, times.wall), std::min(kept->second.cpu, times.cpu), false};
-        }
-    }
-
-    void printSummary() const {
-        struct Pair {
-            const char* operation;
-            const char* options;
-            const char* floor;
-        };
-        std::printf("\n%d lines, the %dth line; time per operation with its repaint, options window / floor:\n", Lines,
-                    EditedRow + 1);
-        for (const Pair& pair :
-             {Pair{"append", "BM_OptionsAppend", "BM_FloorAppend"}, Pair{"edit", "BM_OptionsEdit", "BM_FloorEdit"},
-              Pair{"delete", "BM_OptionsDelete", "BM_FloorDelete"}}) {
-            const auto options = m_times.find(pair.options);
-            const auto floor = m_times.find(pair.floor);
-            if (options == m_times.end() || floor == m_times.end())
-                continue;
-            const Times& o = options->second;
-            const Times& f = floor->second;
-            std::printf("  %-6s wall %7.3f / %7.3f ms = %5.2f   cpu %7.3f / %7.3f ms = %5.2f\n", pair.operation,
-                        o.wall * 1e3, f.wall * 1e3, o.wall / f.wall, o.cpu * 1e3, f.cpu * 1e3, o.cpu / f.cpu);
-        }
-    }
-
-private:
-    struct Times {
-        double wall;
-        double cpu;
-        bool median;
-    };
-    std::map<std::string, Times> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -281,9 +228,13 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
+    reporter.printRatios(std::to_string(Lines) + " lines, the " + std::to_string(EditedRow + 1) +
+                             "th line; time per operation with its repaint, options window / floor:",
+                         {{"append", "BM_OptionsAppend", "BM_FloorAppend"},
+                          {"edit", "BM_OptionsEdit", "BM_FloorEdit"},
+                          {"delete", "BM_OptionsDelete", "BM_FloorDelete"}});
     benchmark::Shutdown();
     return 0;
 }

@@ -36,6 +36,17 @@ public:
     bool append(std::string line, bool checked);
     void setChecked(std::size_t index, bool checked) { m_items.at(index).checked = checked; }
     void setLine(std::size_t index, std::string line) { m_items.at(index).line = std::move(line); }
+    // Overwrites an item in place: its string keeps its memory when the new line fits.
+    void setItem(std::size_t index, std::string_view line, bool checked) {
+        CheckItem& item = m_items.at(index);
+        item.line.assign(line);
+        item.checked = checked;
+    }
+    // Keeps the first count items.
+    void truncate(std::size_t count) {
+        if (count < m_items.size())
+            m_items.resize(count);
+    }
     void remove(std::size_t index) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index)); }
     void clear() { m_items.clear(); }
 

@@ -3,6 +3,9 @@
 #include "config/utf8.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 namespace swivelton {
@@ -37,6 +40,26 @@ std::string_view readValue(std::string_view raw) {
     return value.size() <= IniDocument::MaxValueLength ? value : utf8::leftChars(value, IniDocument::MaxValueLength);
 }
 
+std::size_t decimalWidth(std::size_t number) {
+    std::size_t width = 1;
+    for (; number >= 10; number /= 10)
+        ++width;
+    return width;
+}
+
+// Whether key is the decimal number, written as to_string writes it.
+bool isNumber(std::string_view key, std::size_t number) {
+    if (key.empty() || key.size() > 19 || (key.size() > 1 && key.front() == '0'))
+        return false;
+    std::size_t value = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value == number;
+}
+
 } // namespace
 
 std::size_t IniDocument::Section::CaseBlindHash::operator()(std::string_view text) const {
@@ -65,8 +88,7 @@ std::optional<std::string_view> IniDocument::Section::view(std::string_view key)
 
 std::optional<std::string_view> IniDocument::Section::numbered(std::size_t index) const {
     // While every key before it is its own position, entry index is the first of its number.
-    while (m_inOrder <= index && m_inOrder < m_entries.size() &&
-           m_entries[m_inOrder].first == std::to_string(m_inOrder))
+    while (m_inOrder <= index && m_inOrder < m_entries.size() && isNumber(m_entries[m_inOrder].first, m_inOrder))
         ++m_inOrder;
     if (index < m_inOrder)
         return readValue(m_entries[index].second);
@@ -88,20 +110,29 @@ IniDocument::IniDocument() : m_storage(std::make_shared<std::deque<std::string>>
 IniDocument::Line IniDocument::classify(std::string_view text) {
     Line line;
     line.text = text;
-    const std::string_view content = trimmed(text);
-    if (content.size() >= 2 && content.front() == '[') {
-        if (const std::size_t close = content.find(']'); close != std::string_view::npos) {
+    std::size_t first = 0;
+    while (first < text.size() && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    if (first == text.size())
+        return line;
+    const char lead = text[first];
+    // A ']' after the '[' lies inside the trimmed line, so the end of the line needs no trimming.
+    if (lead == '[') {
+        if (const std::size_t close = text.find(']', first + 1); close != std::string_view::npos) {
             line.kind = Kind::Header;
-            line.name = trimmed(content.substr(1, close - 1));
+            line.name = trimmed(text.substr(first + 1, close - first - 1));
             return line;
         }
     }
-    if (content.empty() || content.front() == ';' || content.front() == '#')
+    if (lead == ';' || lead == '#')
         return line;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos)
+    // Keys are short: a plain loop finds the '=' sooner than a call would.
+    std::size_t equals = first;
+    while (equals < text.size() && text[equals] != '=')
+        ++equals;
+    if (equals == text.size())
         return line;
-    const std::string_view key = trimmed(text.substr(0, equals));
+    const std::string_view key = trimmed(text.substr(first, equals - first));
     if (key.empty())
         return line;
     line.kind = Kind::Key;
@@ -135,13 +166,15 @@ IniDocument IniDocument::parse(std::string source) {
     const std::size_t firstBreak = text.find('\n');
     if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
         document.m_newline = "\r\n";
-    document.m_lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    const bool crlf = document.m_newline.size() == 2;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        const bool stripped = !line.empty() && line.back() == '\r';
+        if (stripped)
             line.remove_suffix(1);
-        document.m_lines.push_back(classify(line));
+        Line& classified = document.m_lines.emplace_back(classify(line));
+        classified.breakFollows = end != std::string_view::npos && stripped == crlf;
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return document;
@@ -201,9 +234,13 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
 }
 
 void IniDocument::eraseSection(std::string_view name) {
+    const auto isStart = [&](const Line& line) { return line.kind == Kind::Header && sameName(line.name, name); };
+    // Lines before the first such section stay where they are.
+    std::size_t kept =
+        static_cast<std::size_t>(std::find_if(m_lines.begin(), m_lines.end(), isStart) - m_lines.begin());
     bool erasing = false;
-    std::size_t kept = 0;
-    for (const Line& line : m_lines) {
+    for (std::size_t i = kept; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
         if (line.kind == Kind::Header)
             erasing = sameName(line.name, name);
         if (!erasing)
@@ -221,45 +258,127 @@ void IniDocument::appendSection(std::string_view name, const std::vector<std::pa
         m_lines.push_back(keyValueLine(key, value));
 }
 
+void IniDocument::appendNumberedSection(std::string_view name, const std::vector<ValueParts>& values) {
+    // The lines lie end to end in one buffer, each followed by the line break, so that it is written in one piece.
+    const std::string_view newline = m_newline;
+    const std::size_t headerSize = name.size() + 2;
+    std::size_t size = headerSize + newline.size();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        size += decimalWidth(i) + 1 + values[i].first.size() + values[i].second.size() + newline.size();
+    std::string& block = m_storage->emplace_back(size, '\0');
+    char* out = block.data();
+    *out++ = '[';
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = ']';
+    out += newline.size();
+
+    const bool blankFirst = !m_lines.empty() && !trimmed(m_lines.back().text).empty();
+    std::size_t next = m_lines.size() + (blankFirst ? 1 : 0);
+    m_lines.resize(next + 1 + values.size());
+    const std::size_t first = next;
+    Line& header = m_lines[next++];
+    header.text = std::string_view(block.data(), headerSize);
+    header.kind = Kind::Header;
+    header.name = trimmed(header.text.substr(1, name.size()));
+
+    // The key counts up in decimal in place, right-aligned in digits.
+    std::array<char, 20> digits{};
+    char* const keyEnd = digits.data() + digits.size();
+    char* keyBegin = keyEnd - 1;
+    *keyBegin = '0';
+    for (const auto& [firstPart, secondPart] : values) {
+        const auto keySize = static_cast<std::size_t>(keyEnd - keyBegin);
+        char* const start = out;
+        out = std::copy(keyBegin, keyEnd, out);
+        *out++ = '=';
+        out = std::copy(firstPart.begin(), firstPart.end(), out);
+        out = std::copy(secondPart.begin(), secondPart.end(), out);
+        Line& line = m_lines[next++];
+        line.text = std::string_view(start, static_cast<std::size_t>(out - start));
+        line.kind = Kind::Key;
+        line.name = line.text.substr(0, keySize);
+        line.raw = line.text.substr(keySize + 1);
+        out += newline.size();
+        char* digit = keyEnd - 1;
+        while (*digit == '9')
+            *digit-- = '0';
+        if (digit < keyBegin)
+            keyBegin = digit;
+        *digit = *digit == '\0' ? '1' : static_cast<char>(*digit + 1);
+    }
+    // A value is one line: each line break in one becomes '?' as in setValue. The breaks between the lines are
+    // still zero bytes here and go in after.
+    char* const end = block.data() + block.size();
+    for (const char lineBreak : {'\n', '\r'}) {
+        for (char* at = block.data() + headerSize;
+             (at = static_cast<char*>(std::memchr(at, lineBreak, static_cast<std::size_t>(end - at))));)
+            *at++ = '?';
+    }
+    for (std::size_t i = first; i < next; ++i) {
+        Line& line = m_lines[i];
+        std::copy(newline.begin(), newline.end(), block.data() + (line.text.data() - block.data()) + line.text.size());
+        line.breakFollows = true;
+    }
+}
+
 IniDocument IniDocument::reparsed(std::string written) const {
+    IniDocument document = *this;
+    document.adoptWritten(std::move(written));
+    return document;
+}
+
+void IniDocument::adoptWritten(std::string written) {
     // A line that ends in '\r' reads back differently under "\n" line breaks; such a file is parsed again.
     if (m_newline == "\n" &&
-        std::any_of(m_lines.begin(), m_lines.end(), [](const Line& line) { return line.text.ends_with('\r'); }))
-        return parse(std::move(written));
-    IniDocument document;
-    document.m_newline = m_newline;
-    document.m_byteOrderMark = m_byteOrderMark;
-    const std::string& stored = document.m_storage->emplace_back(std::move(written));
-    const char* at = stored.data() + (m_byteOrderMark ? ByteOrderMark.size() : 0);
-    const auto moved = [](std::string_view part, const Line& from, const char* to) {
-        return std::string_view(to + (part.data() - from.text.data()), part.size());
-    };
-    document.m_lines.reserve(m_lines.size());
-    for (const Line& line : m_lines) {
-        Line copy;
-        copy.text = std::string_view(at, line.text.size());
-        copy.kind = line.kind;
-        if (line.kind != Kind::Other)
-            copy.name = moved(line.name, line, at);
-        if (line.kind == Kind::Key)
-            copy.raw = moved(line.raw, line, at);
-        document.m_lines.push_back(copy);
-        at += line.text.size() + m_newline.size();
+        std::any_of(m_lines.begin(), m_lines.end(), [](const Line& line) { return line.text.ends_with('\r'); })) {
+        *this = parse(std::move(written));
+        return;
     }
-    return document;
+    // Sections handed out keep the old text alive through their own reference to it.
+    m_storage = std::make_shared<std::deque<std::string>>();
+    const std::string& stored = m_storage->emplace_back(std::move(written));
+    const char* at = stored.data() + (m_byteOrderMark ? ByteOrderMark.size() : 0);
+    const std::size_t newline = m_newline.size();
+    for (Line& line : m_lines) {
+        const char* const from = line.text.data();
+        const auto moved = [&](std::string_view part) {
+            return std::string_view(at + (part.data() - from), part.size());
+        };
+        if (line.kind != Kind::Other)
+            line.name = moved(line.name);
+        if (line.kind == Kind::Key)
+            line.raw = moved(line.raw);
+        line.text = std::string_view(at, line.text.size());
+        line.breakFollows = true;
+        at += line.text.size() + newline;
+    }
 }
 
 std::string IniDocument::text() const {
     std::size_t size = m_byteOrderMark ? ByteOrderMark.size() : 0;
     for (const Line& line : m_lines)
-        size += line.text.size() + m_newline.size();
+        size += line.text.size();
+    size += m_lines.size() * m_newline.size();
     std::string result;
     result.reserve(size);
     if (m_byteOrderMark)
         result += ByteOrderMark;
-    for (const Line& line : m_lines) {
-        result += line.text;
-        result += m_newline;
+    const std::size_t newline = m_newline.size();
+    for (std::size_t i = 0; i < m_lines.size();) {
+        // Lines that follow each other in one buffer, with the line break between them, go in as one piece.
+        const char* const start = m_lines[i].text.data();
+        std::size_t last = i;
+        while (m_lines[last].breakFollows && last + 1 < m_lines.size() &&
+               m_lines[last + 1].text.data() == m_lines[last].text.data() + m_lines[last].text.size() + newline)
+            ++last;
+        const Line& end = m_lines[last];
+        if (end.breakFollows) {
+            result.append(start, static_cast<std::size_t>(end.text.data() + end.text.size() + newline - start));
+        } else {
+            result.append(start, static_cast<std::size_t>(end.text.data() + end.text.size() - start));
+            result += m_newline;
+        }
+        i = last + 1;
     }
     return result;
 }

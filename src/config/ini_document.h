@@ -69,16 +69,30 @@ public:
     // Adds a section with these keys after everything else.
     void appendSection(std::string_view name, const std::vector<std::pair<std::string, std::string>>& values);
 
+    // Makes room for this many lines more than the document has, so that adding them moves no line.
+    void reserveMoreLines(std::size_t count) { m_lines.reserve(m_lines.size() + count); }
+
+    // A value given as two parts that are written one after the other, so that callers need not join them first.
+    using ValueParts = std::pair<std::string_view, std::string_view>;
+    // Adds a section with the keys 0, 1, 2... for these values after everything else. The section is written into
+    // one buffer, and its lines are known as they are written rather than read again.
+    void appendNumberedSection(std::string_view name, const std::vector<ValueParts>& values);
+
     std::string text() const;
     // What parse(written) gives, where written is text(): the lines are moved onto it without classifying them
     // again.
     IniDocument reparsed(std::string written) const;
+    // The same in place: the document becomes what parse(written) gives, and its old text is let go.
+    void adoptWritten(std::string written);
 
 private:
     enum class Kind : unsigned char { Other, Header, Key };
     struct Line {
         std::string_view text;
         Kind kind = Kind::Other;
+        // The text is followed in its buffer by the document's line break, so that a run of such lines that lie
+        // end to end is written with one copy.
+        bool breakFollows = false;
         std::string_view name; // header or key name, trimmed
         std::string_view raw;  // a key's text after '='
     };

@@ -7,10 +7,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace swivelton {
@@ -96,14 +98,16 @@ Result<std::pair<std::string, int>> createTemporaryFor(const std::string& path) 
 }
 
 // Temporary files of this target that a save killed before its rename left behind: ours, not held by a writer and
-// not just created (a writer takes its lock right after creating the file).
-void removeStaleTemporaries(const std::string& path) {
+// not just created (a writer takes its lock right after creating the file). Returns whether one of them was kept, as
+// it may still turn stale.
+bool removeStaleTemporaries(const std::string& path) {
     const std::filesystem::path target(path);
     const std::string prefix = temporaryPrefixFor(target);
     const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return;
+        return true;
+    bool kept = false;
     const auto now = std::chrono::system_clock::now();
     while (const dirent* entry = ::readdir(dir)) {
         if (!std::string_view(entry->d_name).starts_with(prefix))
@@ -112,15 +116,34 @@ void removeStaleTemporaries(const std::string& path) {
         if (fd < 0)
             continue;
         struct stat info {};
-        const bool stale =
-            ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            now - std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec) > std::chrono::seconds(10) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (stale)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        // Only a regular file of ours can be removed; one that is in use or just made may still turn stale.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+            const bool stale =
+                now - std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec) > std::chrono::seconds(10) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (!stale || ::unlinkat(::dirfd(dir), entry->d_name, 0) != 0)
+                kept = true;
+        }
         ::close(fd);
     }
     ::closedir(dir);
+    return kept;
+}
+
+// A killed save leaves its temporary file behind for good, so one look per target and run finds what there is to
+// remove; the folder is read again only while a temporary file that was kept may still turn stale.
+void removeStaleTemporariesOnce(const std::string& target) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> clean;
+    {
+        const std::lock_guard lock(mutex);
+        if (clean.contains(target))
+            return;
+    }
+    const bool kept = removeStaleTemporaries(target);
+    const std::lock_guard lock(mutex);
+    if (!kept)
+        clean.insert(target);
 }
 
 // Root may write anything, but a file without any write permission was made read-only on purpose.
@@ -170,7 +193,7 @@ Result<> WriteFileAtomically(const std::string& path, std::string_view text) {
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !mayReplace(target, old))
         return Error{"the file is read-only"};
-    removeStaleTemporaries(target);
+    removeStaleTemporariesOnce(target);
     Result<std::pair<std::string, int>> created = createTemporaryFor(target);
     if (!created.ok())
         return Error{created.error()};

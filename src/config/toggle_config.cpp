@@ -3,6 +3,7 @@
 #include "config/ini_document.h"
 #include "config/text_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -54,27 +55,41 @@ std::string booleanText(bool value) {
 // Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
 // ends the list as well. Returns whether more items follow than a list can hold.
 bool readListSection(const IniDocument::Section& section, CheckList& list) {
-    list.clear();
-    for (std::size_t i = 0; i < CheckList::MaxItems; ++i) {
-        const std::optional<std::string_view> value = section.numbered(i);
+    // Items already there are overwritten in place, so reading a list again reuses their strings' memory.
+    std::size_t count = 0;
+    bool more = false;
+    for (;; ++count) {
+        const std::optional<std::string_view> value = section.numbered(count);
+        if (count == CheckList::MaxItems) {
+            more = value.has_value();
+            break;
+        }
         if (!value || *value == EndOfList || value->size() < 3)
-            return false;
-        list.append(std::string(value->substr(2)), value->front() == '1');
+            break;
+        if (count < list.size())
+            list.setItem(count, value->substr(2), value->front() == '1');
+        else
+            list.append(std::string(value->substr(2)), value->front() == '1');
     }
-    return section.numbered(CheckList::MaxItems).has_value();
+    list.truncate(count);
+    return more;
 }
 
-// Empty lines are left out: written as a bare check mark they would end the list for the next reader.
-void writeListSection(IniDocument& document, const char* name, const CheckList& list) {
-    document.eraseSection(name);
-    std::vector<std::pair<std::string, std::string>> values;
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+// Adds the list's section after everything else. Empty lines are left out: written as a bare check mark they would
+// end the list for the next reader. values is scratch room, handed in so that both lists share it.
+void writeListSection(IniDocument& document, const char* name, const CheckList& list,
+                      std::vector<IniDocument::ValueParts>& values) {
+    values.clear();
     for (const CheckItem& item : list.items()) {
-        if (Trim(item.line).empty())
-            continue;
-        values.emplace_back(std::to_string(values.size()), (item.checked ? "1 " : "0 ") + item.line);
+        if (!isBlank(item.line))
+            values.emplace_back(item.checked ? "1 " : "0 ", item.line);
     }
     if (!values.empty())
-        document.appendSection(name, values);
+        document.appendNumberedSection(name, values);
 }
 
 } // namespace
@@ -173,8 +188,10 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
         m_messages.showMessage("Unable to write to " + path);
         return false;
     }
-    if (const std::optional<FileStamp> saved = StampOf(path))
-        m_knownFile = KnownFile{*saved, document->reparsed(std::move(text))};
+    if (const std::optional<FileStamp> saved = StampOf(path)) {
+        document->adoptWritten(std::move(text));
+        m_knownFile = KnownFile{*saved, std::move(*document)};
+    }
     return true;
 }
 
@@ -194,8 +211,14 @@ void ToggleConfig::writeInto(IniDocument& document) const {
     document.setValue("Icons", "Alternate_Off_Icon", Alternate_Off_Icon);
     document.setValue("Icons", "On_Tooltip", On_Tooltip);
     document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
-    writeListSection(document, RunSection, RunList);
-    writeListSection(document, TerminateSection, TerminateList);
+    document.eraseSection(RunSection);
+    document.eraseSection(TerminateSection);
+    // Room for both lists at once, so that the lines are not moved again while the second one is added.
+    document.reserveMoreLines(RunList.size() + TerminateList.size() + 4);
+    std::vector<IniDocument::ValueParts> values;
+    values.reserve(std::max(RunList.size(), TerminateList.size()));
+    writeListSection(document, RunSection, RunList, values);
+    writeListSection(document, TerminateSection, TerminateList, values);
 }
 
 } // namespace swivelton

@@ -109,3 +109,41 @@ TEST(IniDocument, AWrittenDocumentReadsLikeItsTextParsedAgain) {
         }
     }
 }
+
+// A numbered section, written into one buffer, gives the text and the lines that the same keys added one by one
+// give, under either line break and across the widths of its keys; a saved document is kept as if read back.
+TEST(IniDocument, NumberedSectionsWriteAndReadBackLikeSingleKeys) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 1002; ++i)
+        values.push_back(i == 7 ? "line\r\nbreak\rand\nmore" : "/usr/bin/program-" + std::to_string(i));
+    for (const std::string original :
+         {"", "[A]\r\nx=1\r\n\r\n[Run]\r\n0=old\r\n", "\xEF\xBB\xBF[s]\nk=v", "[s]\nk=v\r\r\n"}) {
+        IniDocument single = IniDocument::parse(original);
+        IniDocument numbered = IniDocument::parse(original);
+        std::vector<std::pair<std::string, std::string>> keyed;
+        std::vector<IniDocument::ValueParts> parts;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            keyed.emplace_back(std::to_string(i), (i % 2 ? "1 " : "0 ") + values[i]);
+            parts.emplace_back(i % 2 ? "1 " : "0 ", values[i]);
+        }
+        for (IniDocument* document : {&single, &numbered})
+            document->eraseSection("Run");
+        single.appendSection("Run", keyed);
+        numbered.appendNumberedSection("Run", parts);
+        const std::string written = numbered.text();
+        ASSERT_EQ(written, single.text()) << original;
+        EXPECT_NE(written.find("7=1 line??break?and?more"), std::string::npos);
+
+        const IniDocument::Section run = numbered.section("run");
+        for (const std::size_t i : {0, 9, 10, 99, 100, 999, 1000, 1001})
+            EXPECT_EQ(run.numbered(i), keyed[i].second) << original << i;
+        EXPECT_EQ(run.numbered(1002), std::nullopt);
+
+        numbered.adoptWritten(written);
+        IniDocument read = IniDocument::parse(written);
+        for (IniDocument* next : {&numbered, &read})
+            next->setValue("s", "k", "again");
+        EXPECT_EQ(numbered.text(), read.text()) << original;
+        EXPECT_EQ(numbered.section("Run").numbered(1001), read.section("Run").numbered(1001));
+    }
+}

@@ -139,4 +139,9 @@ TEST(TextFile, StaleTemporaryFilesNeitherBlockNorLinger) {
     std::vector<std::string> expected = kept;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.entries(), expected);
+
+    // The two kept ones turn stale: the next save still looks for them.
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.path(".config.tni.tmp-justMade0001").c_str(), anHourAgo, 0), 0);
+    ASSERT_TRUE(WriteFileAtomically(folder.path("config.tni"), "newest").ok());
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{".other.tni.tmp-" + pid + "-0", "config.tni"}));
 }
