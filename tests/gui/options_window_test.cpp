@@ -67,6 +67,8 @@ private slots:
         QCOMPARE(form.doubleClickAction(), DoubleClickAction::Options);
         QVERIFY(control<QRadioButton>(form, "doubleClickOptions")->isChecked());
         QCOMPARE(control<QSlider>(form, "messageDuration")->value(), 700);
+        // Building the controls keeps the caption.
+        QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - home.tni"));
         QCOMPARE(form.stateTooltip(ToggleState::On), QStringLiteral("Going on"));
         QCOMPARE(form.stateTooltip(ToggleState::Off), QString());
         QVERIFY(!form.stateIcon(ToggleState::Off).isNull()); // an unreadable icon file shows the built-in icon

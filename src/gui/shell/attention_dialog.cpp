@@ -13,7 +13,10 @@ const QSize DesignSize(291, 198);
 } // namespace
 
 AttentionDialog::AttentionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {}
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    // Set here rather than in the form, which is built only for the first notice.
+    setWindowTitle(tr("Attention"));
+}
 
 AttentionDialog::~AttentionDialog() = default;
 
