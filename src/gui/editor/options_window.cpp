@@ -90,8 +90,6 @@ OptionsWindow::OptionsWindow(ToggleConfig& config, const OptionsServices& servic
     for (CheckListModel* model : {m_runModel, m_terminateModel})
         connect(model, &CheckListModel::checkToggled, this, &OptionsWindow::SetDirty);
     setOuterSize(DesignSize);
-    m_onIcon = BuiltInStateIcon(ToggleState::On);
-    m_offIcon = BuiltInStateIcon(ToggleState::Off);
     ConfigToControls();
     m_configDirty = false;
 }
@@ -340,7 +338,6 @@ void OptionsWindow::ConfigToControls() {
         fillControls();
     m_services.browseKill.setDefaultChecks(m_config.BrowseKill_DefaultChecks);
     emit trayAppearanceChanged();
-    UpdateCaption();
     PreShow();
 }
 

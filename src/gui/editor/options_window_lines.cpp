@@ -28,18 +28,23 @@ std::string lineAt(const QListView* list, int row) {
 } // namespace
 
 void OptionsWindow::buildListMenus() {
-    auto* runMenu = new QMenu(this);
-    runMenu->setObjectName(QStringLiteral("runListMenu"));
-    runMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProgramEntry);
-    runMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProgramEntry);
-    runMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProgramEntry);
-    runMenu->addAction(tr("&Run Now"), this, &OptionsWindow::DoProgramEntry);
-    auto* terminateMenu = new QMenu(this);
-    terminateMenu->setObjectName(QStringLiteral("terminateListMenu"));
-    terminateMenu->addAction(tr("&Add"), this, &OptionsWindow::AddProcessEntry);
-    terminateMenu->addAction(tr("&Edit"), this, &OptionsWindow::EditProcessEntry);
-    terminateMenu->addAction(tr("&Delete"), this, &OptionsWindow::DeleteProcessEntry);
-    terminateMenu->addAction(tr("&Terminate Now"), this, &OptionsWindow::DoProcessEntry);
+    using Command = void (OptionsWindow::*)();
+    const auto listMenu = [this](const QString& name, std::initializer_list<std::pair<QString, Command>> commands) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(name);
+        for (const auto& [text, command] : commands)
+            menu->addAction(text, this, command);
+        return menu;
+    };
+    QMenu* runMenu = listMenu(QStringLiteral("runListMenu"), {{tr("&Add"), &OptionsWindow::AddProgramEntry},
+                                                              {tr("&Edit"), &OptionsWindow::EditProgramEntry},
+                                                              {tr("&Delete"), &OptionsWindow::DeleteProgramEntry},
+                                                              {tr("&Run Now"), &OptionsWindow::DoProgramEntry}});
+    QMenu* terminateMenu =
+        listMenu(QStringLiteral("terminateListMenu"), {{tr("&Add"), &OptionsWindow::AddProcessEntry},
+                                                       {tr("&Edit"), &OptionsWindow::EditProcessEntry},
+                                                       {tr("&Delete"), &OptionsWindow::DeleteProcessEntry},
+                                                       {tr("&Terminate Now"), &OptionsWindow::DoProcessEntry}});
 
     for (auto [list, menu] : {std::pair{m_ui->runList, runMenu}, std::pair{m_ui->terminateList, terminateMenu}}) {
         connect(list, &QListView::customContextMenuRequested, menu,
