@@ -55,7 +55,7 @@ struct OptionsList {
     OptionsList() {
         for (int i = 0; i < Lines; ++i)
             fixture.config.TerminateList.append(lineNumber(i), i % 2 == 0);
-        fixture.options.refreshLists();
+        fixture.document.announce(swivelton::DocumentChange::Lines);
         fixture.options.show();
         view = fixture.options.findChild<QListView*>(QStringLiteral("terminateList"));
         view->scrollToBottom();
@@ -68,11 +68,11 @@ struct OptionsList {
 
     void add() {
         answerWith(lineNumber(added++));
-        fixture.options.AddProcessEntry();
+        fixture.options.addProcessEntry();
     }
     void deleteRow(int row) {
         select(row);
-        fixture.options.DeleteProcessEntry();
+        fixture.options.deleteProcessEntry();
     }
 };
 
@@ -165,7 +165,7 @@ void BM_OptionsEdit(benchmark::State& state) {
     int edits = 0;
     for (auto _ : state) {
         answerWith(lineNumber(Lines + edits++ % 2));
-        options.fixture.options.EditProcessEntry();
+        options.fixture.options.editProcessEntry();
         repaint(options.view);
     }
     if (options.textAt(EditedRow) == before)
@@ -196,7 +196,7 @@ void BM_OptionsDelete(benchmark::State& state) {
         repaint(options.view);
         const QString deleted = options.textAt(EditedRow);
         state.ResumeTiming();
-        options.fixture.options.DeleteProcessEntry();
+        options.fixture.options.deleteProcessEntry();
         repaint(options.view);
         state.PauseTiming();
         if (options.rows() != Lines - 1 || options.textAt(EditedRow) == deleted)

@@ -1,3 +1,4 @@
+#include "configuration_fixture.h"
 #include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "gui/editor/auto_add.h"
@@ -35,29 +36,14 @@ QStringList layoutFaults(const QWidget& window) {
 
 const std::string Rem = " {rem autoadded}";
 
-// The options window's two lists and changed mark, over processes that exist only in the test.
-struct Setup {
-    testing::Timeline timeline;
-    testing::FakeProcessBackend backend{timeline};
-    ProcessSnapshot snapshot{backend};
-    testing::FakeHelp help;
-    ProcessPicker picker{snapshot, help};
-    CheckList terminateList{PathStyle::Posix};
-    CheckList runList{PathStyle::Posix};
-    CheckListModel terminateModel{terminateList};
-    CheckListModel runModel{runList};
-    QListView terminateView;
-    QListView runView;
-    int dirtyMarks = 0;
-    AutoAdd autoAdd{picker, snapshot};
+// AutoAdd run from the options window over its configuration, with processes that exist only in the test.
+struct Setup : testing::OptionsFixture {
+    CheckList& terminateList = config.TerminateList;
+    CheckList& runList = config.RunList;
+    ProcessPicker& picker = autoAddPicker;
 
-    Setup() {
-        terminateView.setModel(&terminateModel);
-        runView.setModel(&runModel);
-    }
-    void run() {
-        autoAdd.run({terminateView, runView, [this] { ++dirtyMarks; }});
-    }
+    void run() { options.runAutoAdd(); }
+    QListView* view(const char* name) const { return options.findChild<QListView*>(QString::fromLatin1(name)); }
     std::vector<std::string> lines(const CheckList& list) const {
         std::vector<std::string> result;
         for (const CheckItem& item : list.items())
@@ -85,7 +71,7 @@ private slots:
         QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{AutoAddConfirmation::introduction()});
         QCOMPARE(setup.backend.enumerations, 0);
         QVERIFY(setup.terminateList.empty() && setup.runList.empty());
-        QCOMPARE(setup.dirtyMarks, 0);
+        QVERIFY(!setup.document.dirty());
     }
 
     void addsCheckedLinesSelectsTheLastAndReports() {
@@ -95,7 +81,7 @@ private slots:
         setup.backend.add(22, "/usr/bin/gedit");
         setup.backend.add(23, "/usr/lib/xorg/Xorg").unsafe = true;
         setup.terminateList.append("/usr/bin/gedit {harsh}", false);
-        setup.terminateModel.reload();
+        setup.document.announce(DocumentChange::Lines);
         setup.picker.findChild<QCheckBox*>(QStringLiteral("windowTitlesBox"))->setChecked(true);
 
         MessageBox::setNextAnswer(QMessageBox::Ok);
@@ -111,9 +97,9 @@ private slots:
                                            "/usr/bin/gedit" + Rem + " {nop /usr/bin/gedit}"};
         QCOMPARE(setup.lines(setup.terminateList), terminate);
         QCOMPARE(setup.lines(setup.runList), run);
-        QCOMPARE(setup.terminateView.currentIndex().row(), 1);
-        QCOMPARE(setup.runView.currentIndex().row(), 1);
-        QCOMPARE(setup.dirtyMarks, 3);
+        QCOMPARE(setup.view("terminateList")->currentIndex().row(), 1);
+        QCOMPARE(setup.view("runList")->currentIndex().row(), 1);
+        QVERIFY(setup.document.dirty());
     }
 
     void theHeadlineCountsEachListSeparately() {
@@ -142,7 +128,7 @@ private slots:
                               QStringLiteral("No new programs found running to add to Terminate or Run lists.")}));
         QCOMPARE(setup.terminateList.size(), 1u);
         QCOMPARE(setup.runList.size(), 1u);
-        QCOMPARE(setup.dirtyMarks, 0);
+        QVERIFY(!setup.document.dirty());
     }
 
     void theConfirmationShowsItsWarningsAndRunsOnlyWhenAsked() {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "config/config_document.h"
 #include "config/start_with_login.h"
-#include "config/toggle_config.h"
+#include "gui/common/state_icons.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/auto_add.h"
-#include "gui/editor/browse_kill_window.h"
 #include "gui/editor/options_window.h"
 #include "gui/editor/process_picker.h"
 #include "platform/linux/autostart_entry.h"
@@ -17,6 +17,9 @@
 #include "../unit/recording_messages.h"
 #include "../unit/temporary_folder.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace swivelton::testing {
 
 class AcceptingNote : public StartEntryNote {
@@ -24,17 +27,26 @@ public:
     bool confirmNewStartEntry(const std::string&) override { return true; }
 };
 
-// A configuration with a registry of its own in a temporary folder, as the options window needs it.
+// A configuration document with a registry of its own in a temporary folder; what it announced is recorded.
 struct ConfigurationFixture {
+    ConfigurationFixture() {
+        document.observe([this](DocumentChange change) { heard.push_back(change); });
+    }
+    int heardOf(DocumentChange change) const {
+        return static_cast<int>(std::count(heard.begin(), heard.end(), change));
+    }
+
     TemporaryFolder folder;
     RecordingMessages messages;
-    ToggleConfig config{messages, PathStyle::Posix};
     RegFileRegistry registry{folder.path("config")};
     AcceptingNote note;
     StartWithLogin startWithLogin{
         registry, messages, note,
         [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
         [this](const std::string& name) { return registry.autostartFileOf(name); }};
+    ConfigDocument document{messages, PathStyle::Posix, startWithLogin};
+    ToggleConfig& config = document.config();
+    std::vector<DocumentChange> heard;
 };
 
 // Everything an options window needs, recorded or faked, with the window itself.
@@ -47,13 +59,12 @@ struct OptionsFixture : ConfigurationFixture {
     FakeProcessBackend backend{timeline};
     ProcessSnapshot snapshot{backend};
     ProcessPicker autoAddPicker{snapshot, help};
-    AutoAdd autoAdd{autoAddPicker, snapshot};
-    RecordingBrowseKillCommands browseKillCommands;
-    BrowseKillWindow browseKill{config, autoAddPicker, snapshot, walks, help, browseKillCommands};
+    AutoAdd autoAdd{autoAddPicker, snapshot, document};
+    StateIcons icons{document};
     bool programHint = false;
     bool processHint = false;
-    OptionsWindow options{config, OptionsServices{startWithLogin, commands, walks, help, picker, autoAdd, browseKill,
-                                                  programHint, processHint}};
+    OptionsWindow options{document, icons,
+                          OptionsServices{commands, walks, help, picker, autoAdd, programHint, processHint}};
 };
 
 } // namespace swivelton::testing

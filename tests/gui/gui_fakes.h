@@ -4,10 +4,12 @@
 #include "gui/editor/browse_kill_window.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/process_picking.h"
+#include "gui/shell/instance_model.h"
 
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,7 @@ public:
         return rewritten.empty() ? line : rewritten;
     }
     void showAbout() override { calls << "about"; }
+    void openBrowseKill() override { calls << "browse"; }
 
     QStringList calls;
     std::string rewritten;
@@ -72,6 +75,45 @@ public:
     QList<QStringList> batches;
     QStringList single;
     int shutDowns = 0;
+};
+
+// Records the walks over the lists; a walk can be made to stop early or to do something while it runs.
+class RecordingWalks : public ListWalks {
+public:
+    explicit RecordingWalks(QStringList& calls) : calls(calls) {}
+    void terminateCheckedProcesses() override {
+        calls << "terminate";
+        if (during)
+            during();
+    }
+    void runCheckedPrograms() override {
+        calls << "run";
+        if (during)
+            during();
+    }
+    bool walkStopped() const override { return stopWalks; }
+
+    QStringList& calls;
+    bool stopWalks = false;
+    std::function<void()> during;
+};
+
+// Records what the instance shows and asks; quitting is confirmed unless told otherwise.
+class RecordingShell : public InstanceShell {
+public:
+    explicit RecordingShell(QStringList& calls) : calls(calls) {}
+    void showOptions() override { calls << "options"; }
+    void openBrowseKill() override { calls << "browse"; }
+    void tellNothingChecked() override { calls << "nothing checked"; }
+    void tellAttention(const QString& text) override { calls << "attention: " + text; }
+    bool confirmQuit() override {
+        calls << "confirm quit";
+        return quitConfirmed;
+    }
+    void endProgram() override { calls << "end"; }
+
+    QStringList& calls;
+    bool quitConfirmed = true;
 };
 
 } // namespace swivelton::testing

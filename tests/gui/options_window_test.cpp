@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -53,25 +52,25 @@ private slots:
                                  "Start_Location=1\n[Configuration]\nDoubleClick_Action=2\nMessage_Delay=5000\n"
                                  "[Icons]\nOn_Tooltip=Going on\nAlternate_Off_Icon=/no/such/icon.png\n"
                                  "[Run_Programs]\n0=1 /usr/bin/kate {min}\n1=0 /opt/x/tool\n");
-        QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
-        form.setCurrentConfigFile(folder.path("home.tni"));
-        QVERIFY(form.LoadConfigFile(folder.path("home.tni")));
+        fixture.document.nameFile(folder.path("home.tni"));
+        QVERIFY(fixture.document.load(folder.path("home.tni")));
 
-        QVERIFY(!form.configDirty());
-        QVERIFY(trayChanges.count() >= 1);
+        QVERIFY(!fixture.document.dirty());
+        QCOMPARE(fixture.heardOf(DocumentChange::Replaced), 1);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - home.tni"));
         QVERIFY(!control<QCheckBox>(form, "startAtLogin")->isChecked());
-        QVERIFY(form.activateOnLaunch());
-        QCOMPARE(form.startState(), StartState::Off);
-        QCOMPARE(form.startLocation(), StartLocation::BrowseKill);
-        QCOMPARE(form.doubleClickAction(), DoubleClickAction::Options);
+        QVERIFY(control<QCheckBox>(form, "activateOnLaunch")->isChecked());
+        QVERIFY(control<QRadioButton>(form, "startOff")->isChecked());
+        QVERIFY(control<QRadioButton>(form, "startInBrowseKill")->isChecked());
         QVERIFY(control<QRadioButton>(form, "doubleClickOptions")->isChecked());
         QCOMPARE(control<QSlider>(form, "messageDuration")->value(), 700);
         // Building the controls keeps the caption.
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - home.tni"));
-        QCOMPARE(form.stateTooltip(ToggleState::On), QStringLiteral("Going on"));
-        QCOMPARE(form.stateTooltip(ToggleState::Off), QString());
-        QVERIFY(!form.stateIcon(ToggleState::Off).isNull()); // an unreadable icon file shows the built-in icon
+        QCOMPARE(control<QLineEdit>(form, "onTooltip")->text(), QStringLiteral("Going on"));
+        QCOMPARE(control<QLineEdit>(form, "offTooltip")->text(), QString());
+        // An unreadable icon file shows the built-in icon.
+        QVERIFY(!fixture.icons.icon(ToggleState::Off).isNull());
+        QVERIFY(!control<QLabel>(form, "offIconImage")->pixmap().isNull());
         QCOMPARE(runList(form)->model()->rowCount(), 2);
         QCOMPARE(runList(form)->model()->index(0, 0).data().toString(),
                  QString::fromStdString(LineToListText("/usr/bin/kate {min}", PathStyle::Posix)));
@@ -79,6 +78,9 @@ private slots:
 
         // The delay is brought into the range the track bar shows, which is what the walks use.
         QCOMPARE(config.Message_Delay, 700);
+        QCOMPARE(config.Activate_onLaunch, true);
+        QCOMPARE(config.Start_State, StartState::Off);
+        QCOMPARE(config.Start_Location, StartLocation::BrowseKill);
         QCOMPARE(config.DoubleClick_Action, DoubleClickAction::Options);
         QCOMPARE(config.Alternate_Off_Icon, "/no/such/icon.png");
     }
@@ -88,82 +90,82 @@ private slots:
         ToggleConfig& config = fixture.config;
         OptionsWindow& form = fixture.options;
         config.TerminateList.append("*/demo", true);
-        form.refreshLists();
+        fixture.document.announce(DocumentChange::Lines);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton"));
-        QVERIFY(!form.configDirty());
+        QVERIFY(!fixture.document.dirty());
 
         // Building the controls shows the configuration and is no edit.
-        QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
         control<QLineEdit>(form, "offTooltip");
-        QVERIFY(!form.configDirty());
+        QVERIFY(!fixture.document.dirty());
         // Each edit goes into the configuration at once, for the tray and the walks to use.
         control<QLineEdit>(form, "offTooltip")->setText(QStringLiteral("Now off"));
-        QVERIFY(form.configDirty());
-        QCOMPARE(trayChanges.count(), 1);
+        QVERIFY(fixture.document.dirty());
+        QCOMPARE(fixture.heardOf(DocumentChange::Tooltips), 1);
         QCOMPARE(config.Off_Tooltip, "Now off");
         control<QRadioButton>(form, "doubleClickBrowse")->click();
-        QCOMPARE(form.doubleClickAction(), DoubleClickAction::Browse);
+        QCOMPARE(config.DoubleClick_Action, DoubleClickAction::Browse);
         control<QSlider>(form, "messageDuration")->setValue(42);
         QCOMPARE(config.Message_Delay, 42);
         control<QCheckBox>(form, "quitAfterActivating")->click();
-        QVERIFY(form.quitAfterActivating());
+        QVERIFY(config.Quit_after_activate);
 
         // New asks first, then starts over unchanged.
         MessageBox::setNextAnswer(QMessageBox::No);
-        form.NewConfig();
+        form.newConfig();
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
-        QVERIFY(!form.configDirty());
+        QVERIFY(!fixture.document.dirty());
         QVERIFY(config.TerminateList.empty());
-        QCOMPARE(form.stateTooltip(ToggleState::Off), QStringLiteral("Swivelton: Double-Click to Run Programs"));
+        QCOMPARE(control<QLineEdit>(form, "offTooltip")->text(),
+                 QStringLiteral("Swivelton: Double-Click to Run Programs"));
         config.TerminateList.append("*/demo", true);
-        form.refreshLists();
+        fixture.document.announce(DocumentChange::Lines);
         QAbstractItemModel* terminate = terminateList(form)->model();
         QVERIFY(terminate->setData(terminate->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
-        QVERIFY(form.configDirty());
+        QVERIFY(fixture.document.dirty());
         QVERIFY(!config.TerminateList.at(0).checked);
     }
 
     void iconsChangeAtOnceAndResetToTheBuiltInOnes() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
-        QSignalSpy trayChanges(&form, &OptionsWindow::trayAppearanceChanged);
-        const QIcon builtIn = form.stateIcon(ToggleState::On);
+        const QIcon builtIn = fixture.icons.icon(ToggleState::On);
 
         QImage red(16, 16, QImage::Format_ARGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(QString::fromStdString(fixture.folder.path("red.png"))));
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("red.png")));
-        form.ChangeIcon(ToggleState::On);
+        form.changeIcon(ToggleState::On);
         QCOMPARE(fixture.config.Alternate_On_Icon, fixture.folder.path("red.png"));
-        QCOMPARE(form.stateIcon(ToggleState::On).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
-        QVERIFY(form.configDirty());
-        QCOMPARE(trayChanges.count(), 1);
+        QCOMPARE(fixture.icons.icon(ToggleState::On).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        QVERIFY(fixture.document.dirty());
+        QCOMPARE(fixture.heardOf(DocumentChange::Icons), 1);
 
         // Not a picture: nothing changes, and the user is told.
         fixture.folder.write("text.png", "not a picture");
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("text.png")));
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        form.ChangeIcon(ToggleState::Off);
+        form.changeIcon(ToggleState::Off);
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
         QCOMPARE(fixture.config.Alternate_Off_Icon, "");
 
-        form.ResetIcons();
+        form.resetIcons();
         QCOMPARE(fixture.config.Alternate_On_Icon, "");
-        QCOMPARE(form.stateIcon(ToggleState::On).pixmap(16, 16).toImage(), builtIn.pixmap(16, 16).toImage());
-        QCOMPARE(trayChanges.count(), 2);
+        QCOMPARE(fixture.icons.icon(ToggleState::On).pixmap(16, 16).toImage(), builtIn.pixmap(16, 16).toImage());
+        QCOMPARE(fixture.heardOf(DocumentChange::Icons), 2);
     }
 
     void choicesTheWindowDoesNotNameSurviveASave() {
         testing::OptionsFixture fixture;
         fixture.folder.write("odd.tni", "[Startup_Options]\nStart_State=5\n[Configuration]\nDoubleClick_Action=7\n");
         OptionsWindow& form = fixture.options;
-        QVERIFY(form.LoadConfigFile(fixture.folder.path("odd.tni")));
+        QVERIFY(fixture.document.open(fixture.folder.path("odd.tni")));
         QVERIFY(!control<QRadioButton>(form, "startOn")->isChecked());
         QVERIFY(!control<QRadioButton>(form, "startOff")->isChecked());
-        QCOMPARE(form.doubleClickAction(), static_cast<DoubleClickAction>(7));
+        QCOMPARE(fixture.config.DoubleClick_Action, static_cast<DoubleClickAction>(7));
 
         control<QCheckBox>(form, "startAtLogin")->setChecked(false);
-        QVERIFY(form.SaveConfigFile(fixture.folder.path("odd.tni")));
+        form.saveConfig();
+        QVERIFY(!fixture.document.dirty());
         const std::string saved = fixture.folder.read("odd.tni");
         QVERIFY(saved.find("Start_State=5") != std::string::npos);
         QVERIFY(saved.find("DoubleClick_Action=7") != std::string::npos);
@@ -200,13 +202,13 @@ private slots:
         OptionsWindow& form = fixture.options;
         fixture.config.RunList.append("/usr/bin/app {min}", false);
         fixture.config.TerminateList.append("*/tool {learn}", true);
-        form.refreshLists();
+        fixture.document.announce(DocumentChange::Lines);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         // Nothing selected: the notice, and nothing else.
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        form.DoProgramEntry();
+        form.doProgramEntry();
         QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"You must first select an entry"});
         QVERIFY(fixture.commands.calls.isEmpty());
 
@@ -219,20 +221,20 @@ private slots:
         QCOMPARE(run->selectionModel()->selectedIndexes().size(), 1);
 
         // Run Now starts the line, checked or not; Terminate Now takes back the line learning mode rewrote.
-        form.DoProgramEntry();
+        form.doProgramEntry();
         terminateList(form)->setCurrentIndex(terminateList(form)->model()->index(0, 0));
         fixture.commands.rewritten = "*/tool";
-        form.DoProcessEntry();
+        form.doProcessEntry();
         QCOMPARE(fixture.commands.calls, (QStringList{"run /usr/bin/app {min}", "terminate */tool {learn}"}));
         QCOMPARE(fixture.config.TerminateList.at(0).line, "*/tool");
         QVERIFY(fixture.config.TerminateList.at(0).checked);
 
         // Delete takes the line at once and selects none, so a second Delete asks for a selection.
-        form.DeleteProgramEntry();
+        form.deleteProgramEntry();
         QVERIFY(fixture.config.RunList.empty());
-        QVERIFY(form.configDirty());
+        QVERIFY(fixture.document.dirty());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        form.DeleteProgramEntry();
+        form.deleteProgramEntry();
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
     }
 
@@ -240,18 +242,18 @@ private slots:
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
         fixture.config.RunList.append("/bin/first", false);
-        form.refreshLists();
+        fixture.document.announce(DocumentChange::Lines);
 
         ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog& dialog) {
             dialog.setLine("/usr/bin/editor {arg -n} {max}");
             return true;
         });
-        form.AddProgramEntry();
+        form.addProgramEntry();
         QCOMPARE(fixture.config.RunList.size(), 2u);
         QCOMPARE(fixture.config.RunList.at(1).line, "/usr/bin/editor {arg -n} {max}");
         QVERIFY(fixture.config.RunList.at(1).checked);
         QCOMPARE(runList(form)->currentIndex().row(), 1);
-        QVERIFY(form.configDirty());
+        QVERIFY(fixture.document.dirty());
 
         // Edit replaces the selected line and keeps its check mark; Cancel changes nothing.
         runList(form)->setCurrentIndex(runList(form)->model()->index(0, 0));
@@ -259,11 +261,11 @@ private slots:
             dialog.setLine("/bin/second");
             return true;
         });
-        form.EditProgramEntry();
+        form.editProgramEntry();
         QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
         QVERIFY(!fixture.config.RunList.at(0).checked);
         ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog&) { return false; });
-        form.EditProgramEntry();
+        form.editProgramEntry();
         QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
 
         // A process entry can bring the line that starts its program again.
@@ -271,7 +273,7 @@ private slots:
             dialog.setLine("note* {polite}");
             return true;
         });
-        form.AddProcessEntry();
+        form.addProcessEntry();
         QCOMPARE(fixture.config.TerminateList.at(0).line, "note* {polite}");
         QCOMPARE(fixture.config.RunList.size(), 2u);
     }
@@ -289,21 +291,40 @@ private slots:
         FileDialog::setNextFileName(old);
         MessageBox::setNextAnswer(QMessageBox::Cancel);
         FileDialog::setNextFileName(fresh);
-        form.SaveConfigAs();
+        form.saveConfigAs();
         QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"File exists.  Overwrite it?"});
         QCOMPARE(fixture.folder.read("old.tni"), "kept\n");
-        QCOMPARE(form.currentConfigFile(), fresh.toStdString());
+        QCOMPARE(fixture.document.currentFile(), fresh.toStdString());
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - fresh.tni"));
-        QVERIFY(!form.configDirty());
+        QVERIFY(!fixture.document.dirty());
 
         // A folder that does not exist: the user is told, nothing changes.
-        form.SetDirty();
+        fixture.document.markDirty();
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("missing/x.tni")));
-        form.SaveConfigAs();
+        form.saveConfigAs();
         QCOMPARE(fixture.messages.texts,
                  std::vector<std::string>{"Unable to write to " + fixture.folder.path("missing/x.tni")});
-        QVERIFY(form.configDirty());
-        QCOMPARE(form.currentConfigFile(), fresh.toStdString());
+        QVERIFY(fixture.document.dirty());
+        QCOMPARE(fixture.document.currentFile(), fresh.toStdString());
+    }
+
+    // Only changes with lines in the lists are worth the question; Cancel keeps everything as it is.
+    void theSavePromptAsksForChangedLines() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        fixture.document.edited(DocumentChange::Tooltips);
+        QVERIFY(form.querySaveChanges());
+        QVERIFY(MessageBox::takeAnsweredTexts().isEmpty());
+
+        fixture.config.RunList.append("/bin/true", true);
+        fixture.document.markDirty();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        QVERIFY(!form.querySaveChanges());
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"Configuration settings have changed.  Save Changes?"});
+        QVERIFY(fixture.document.dirty());
+        MessageBox::setNextAnswer(QMessageBox::No);
+        QVERIFY(form.querySaveChanges());
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
     }
 
     void openLoadsAChosenFileAndRefusesAnUnreadableOne() {
@@ -311,7 +332,7 @@ private slots:
         OptionsWindow& form = fixture.options;
         fixture.folder.write("b.tni", "[Run_Programs]\n0=1 /bin/b\n");
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("b.tni")));
-        form.LoadConfig();
+        form.loadConfig();
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - b.tni"));
         QCOMPARE(fixture.config.RunList.at(0).line, "/bin/b");
 
@@ -319,7 +340,7 @@ private slots:
         QCOMPARE(::mkfifo(fixture.folder.path("pipe.tni").c_str(), 0600), 0);
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("pipe.tni")));
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        form.LoadConfig();
+        form.loadConfig();
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - b.tni"));
         QCOMPARE(fixture.config.RunList.at(0).line, "/bin/b");

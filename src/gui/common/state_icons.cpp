@@ -1,9 +1,12 @@
 #include "gui/common/state_icons.h"
 
+#include "config/config_document.h"
 #include "gui/common/pictures.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <iostream>
 
 namespace swivelton {
 
@@ -16,6 +19,27 @@ QIcon LoadIconFile(const QString& path) {
     if (!QFileInfo(path).isFile() || QImageReader(path).read().isNull())
         return {};
     return QIcon(path);
+}
+
+StateIcons::StateIcons(ConfigDocument& document) : m_document(document) {
+    reload();
+    document.observe([this](DocumentChange change) {
+        if (change == DocumentChange::Replaced || change == DocumentChange::Icons)
+            reload();
+    });
+}
+
+void StateIcons::reload() {
+    const ToggleConfig& config = m_document.config();
+    for (auto [state, path, icon] : {std::tuple{ToggleState::On, &config.Alternate_On_Icon, &m_on},
+                                     std::tuple{ToggleState::Off, &config.Alternate_Off_Icon, &m_off}}) {
+        *icon = path->empty() ? QIcon() : LoadIconFile(QString::fromStdString(*path));
+        if (icon->isNull()) {
+            if (!path->empty())
+                std::cerr << "swivelton: cannot read the icon file " << *path << "; using the built-in icon\n";
+            *icon = BuiltInStateIcon(state);
+        }
+    }
 }
 
 } // namespace swivelton

@@ -161,7 +161,10 @@ BrowseKillWindow::BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, 
 
     connect(list, &QListView::doubleClicked, this, [this](const QModelIndex& index) { invertCheckAt(index.row()); });
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BrowseKillWindow::placeColumnHeadings);
-    connect(m_ui->defaultChecksBox, &QCheckBox::clicked, this, &BrowseKillWindow::Refresh);
+    connect(m_ui->defaultChecksBox, &QCheckBox::clicked, this, [this](bool checked) {
+        m_config.BrowseKill_DefaultChecks = checked;
+        Refresh();
+    });
     connect(m_ui->refreshButton, &QPushButton::clicked, this, &BrowseKillWindow::Refresh);
     connect(m_ui->checkAllButton, &QPushButton::clicked, this, &BrowseKillWindow::CheckAll);
     connect(m_ui->uncheckAllButton, &QPushButton::clicked, this, &BrowseKillWindow::UncheckAll);
@@ -169,6 +172,7 @@ BrowseKillWindow::BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, 
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [this] { m_help.openTopic(HelpContext); });
 
+    m_ui->defaultChecksBox->setChecked(config.BrowseKill_DefaultChecks);
     ensurePolished();
     placeColumnHeadings();
     updateMinimumSize();
@@ -192,7 +196,8 @@ void BrowseKillWindow::OpenAndRefresh() {
 }
 
 void BrowseKillWindow::Refresh() {
-    m_config.BrowseKill_DefaultChecks = defaultChecks();
+    // The configuration holds the choice; another file may have been read since the box last showed it.
+    setDefaultChecks(m_config.BrowseKill_DefaultChecks);
     QListView* list = m_ui->processList;
     // Hidden while it is refilled, so that a long list is not repainted line by line.
     list->setUpdatesEnabled(false);
@@ -336,10 +341,11 @@ bool BrowseKillWindow::lineCanBeChecked(int row) const {
 }
 
 bool BrowseKillWindow::defaultChecks() const {
-    return m_ui->defaultChecksBox->isChecked();
+    return m_config.BrowseKill_DefaultChecks;
 }
 
 void BrowseKillWindow::setDefaultChecks(bool checked) {
+    m_config.BrowseKill_DefaultChecks = checked;
     m_ui->defaultChecksBox->setChecked(checked);
 }
 

@@ -33,28 +33,18 @@ public:
     virtual void shutDown() = 0;
 };
 
-// What the options window asks of BrowseKill.
-class BrowseKillOpening {
-public:
-    virtual ~BrowseKillOpening() = default;
-    // Shows the window, or brings it forward, and rebuilds the list.
-    virtual void OpenAndRefresh() = 0;
-    // "Mark unspecified programs by default", mirrored into the configuration at every refresh.
-    virtual bool defaultChecks() const = 0;
-    virtual void setDefaultChecks(bool checked) = 0;
-};
-
 // The running processes as a check list for killing at once: first the Terminate list's lines whose process
 // runs, with their own check marks, then every other safe process, checked or not by the configuration. Nothing
 // done here changes the Terminate list.
-class BrowseKillWindow : public QDialog, public BrowseKillOpening {
+class BrowseKillWindow : public QDialog {
     Q_OBJECT
 public:
     BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, ProcessSnapshot& snapshot, WalkGate& walks,
                      HelpTopics& help, BrowseKillCommands& commands, QWidget* parent = nullptr);
     ~BrowseKillWindow() override;
 
-    void OpenAndRefresh() override;
+    // Shows the window, or brings it forward, and rebuilds the list.
+    void OpenAndRefresh();
     // Rebuilds the list from a fresh snapshot; every check mark returns to its default.
     void Refresh();
     // Kills every checked line as a walk, then refreshes the list or, when the configuration says so, ends the
@@ -65,8 +55,9 @@ public:
     void CheckAll();
     void UncheckAll();
 
-    bool defaultChecks() const override;
-    void setDefaultChecks(bool checked) override;
+    // "Mark unspecified programs by default", kept in the configuration and shown in the box.
+    bool defaultChecks() const;
+    void setDefaultChecks(bool checked);
 
     // The window's size with its frame, as the settings keep it; the first before any window is built.
     static QSize designOuterSize();

@@ -2,10 +2,11 @@
 
 namespace swivelton {
 
-CheckListModel::CheckListModel(CheckList& list, QObject* parent) : QAbstractListModel(parent), m_list(list) {}
+CheckListModel::CheckListModel(CheckList& list, QObject* parent)
+    : QAbstractListModel(parent), m_list(list), m_rows(static_cast<int>(list.size())) {}
 
 int CheckListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_list.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const {
@@ -32,9 +33,12 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
     return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
-void CheckListModel::reload() {
+bool CheckListModel::reload() {
+    const int before = m_rows;
     beginResetModel();
+    m_rows = static_cast<int>(m_list.size());
     endResetModel();
+    return m_rows > before;
 }
 
 bool CheckListModel::appendLine(const std::string& line) {
@@ -43,6 +47,7 @@ bool CheckListModel::appendLine(const std::string& line) {
         return false;
     beginInsertRows({}, row, row);
     m_list.append(line, true);
+    ++m_rows;
     endInsertRows();
     return true;
 }
@@ -55,6 +60,7 @@ void CheckListModel::replaceLine(int row, const std::string& line) {
 void CheckListModel::removeLine(int row) {
     beginRemoveRows({}, row, row);
     m_list.remove(static_cast<std::size_t>(row));
+    --m_rows;
     endRemoveRows();
 }
 

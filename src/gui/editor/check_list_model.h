@@ -17,8 +17,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // After the list was changed behind the model's back (a load, a reset).
-    void reload();
+    // After the list was changed behind the model's back (a load, lines appended); true when it has more lines
+    // than the model showed before.
+    bool reload();
 
     // A new line, checked, at the end; false when the list is full.
     bool appendLine(const std::string& line);
@@ -34,6 +35,8 @@ signals:
 
 private:
     CheckList& m_list;
+    // The rows the views know of: the list may have changed behind the model's back until reload() tells them.
+    int m_rows;
 };
 
 } // namespace swivelton

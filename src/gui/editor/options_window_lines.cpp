@@ -1,6 +1,8 @@
 // The options window's commands on single lines of its two lists.
 #include "gui/editor/options_window.h"
 
+#include "config/config_document.h"
+
 #include "gui/common/message_box.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/check_list_model.h"
@@ -36,23 +38,23 @@ void OptionsWindow::buildListMenus() {
             menu->addAction(text, this, command);
         return menu;
     };
-    QMenu* runMenu = listMenu(QStringLiteral("runListMenu"), {{tr("&Add"), &OptionsWindow::AddProgramEntry},
-                                                              {tr("&Edit"), &OptionsWindow::EditProgramEntry},
-                                                              {tr("&Delete"), &OptionsWindow::DeleteProgramEntry},
-                                                              {tr("&Run Now"), &OptionsWindow::DoProgramEntry}});
+    QMenu* runMenu = listMenu(QStringLiteral("runListMenu"), {{tr("&Add"), &OptionsWindow::addProgramEntry},
+                                                              {tr("&Edit"), &OptionsWindow::editProgramEntry},
+                                                              {tr("&Delete"), &OptionsWindow::deleteProgramEntry},
+                                                              {tr("&Run Now"), &OptionsWindow::doProgramEntry}});
     QMenu* terminateMenu =
-        listMenu(QStringLiteral("terminateListMenu"), {{tr("&Add"), &OptionsWindow::AddProcessEntry},
-                                                       {tr("&Edit"), &OptionsWindow::EditProcessEntry},
-                                                       {tr("&Delete"), &OptionsWindow::DeleteProcessEntry},
-                                                       {tr("&Terminate Now"), &OptionsWindow::DoProcessEntry}});
+        listMenu(QStringLiteral("terminateListMenu"), {{tr("&Add"), &OptionsWindow::addProcessEntry},
+                                                       {tr("&Edit"), &OptionsWindow::editProcessEntry},
+                                                       {tr("&Delete"), &OptionsWindow::deleteProcessEntry},
+                                                       {tr("&Terminate Now"), &OptionsWindow::doProcessEntry}});
 
     for (auto [list, menu] : {std::pair{m_ui->runList, runMenu}, std::pair{m_ui->terminateList, terminateMenu}}) {
         connect(list, &QListView::customContextMenuRequested, menu,
                 [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
         list->viewport()->installEventFilter(this);
     }
-    connect(m_ui->runList, &QListView::doubleClicked, this, &OptionsWindow::EditProgramEntry);
-    connect(m_ui->terminateList, &QListView::doubleClicked, this, &OptionsWindow::EditProcessEntry);
+    connect(m_ui->runList, &QListView::doubleClicked, this, &OptionsWindow::editProgramEntry);
+    connect(m_ui->terminateList, &QListView::doubleClicked, this, &OptionsWindow::editProcessEntry);
 }
 
 // Any button pressed on a line selects it, so that the popup commands act on the line under the pointer; a press
@@ -88,11 +90,11 @@ void OptionsWindow::appendLine(QListView* list, const std::string& line) {
     list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
 }
 
-void OptionsWindow::AddProgramEntry() {
+void OptionsWindow::addProgramEntry() {
     showProgramEntry(-1);
 }
 
-void OptionsWindow::EditProgramEntry() {
+void OptionsWindow::editProgramEntry() {
     const int row = selectedRow(controls().runList);
     if (row < 0)
         return;
@@ -107,14 +109,14 @@ void OptionsWindow::showProgramEntry(int row) {
         appendLine(controls().runList, programEntry().line());
     else
         m_runModel->replaceLine(row, programEntry().line());
-    SetDirty();
+    m_document.edited(DocumentChange::Values);
 }
 
-void OptionsWindow::AddProcessEntry() {
+void OptionsWindow::addProcessEntry() {
     showProcessEntry(-1);
 }
 
-void OptionsWindow::EditProcessEntry() {
+void OptionsWindow::editProcessEntry() {
     const int row = selectedRow(controls().terminateList);
     if (row < 0)
         return;
@@ -131,43 +133,39 @@ void OptionsWindow::showProcessEntry(int row) {
         m_terminateModel->replaceLine(row, processEntry().line());
     if (processEntry().addRunLine())
         appendLine(controls().runList, RunLineForProcess(processEntry().processString()));
-    SetDirty();
+    m_document.edited(DocumentChange::Values);
 }
 
-void OptionsWindow::DeleteProgramEntry() {
+void OptionsWindow::deleteProgramEntry() {
     if (const int row = selectedRow(controls().runList); row >= 0) {
         m_runModel->removeLine(row);
         controls().runList->selectionModel()->clearSelection();
-        SetDirty();
+        m_document.edited(DocumentChange::Values);
     }
 }
 
-void OptionsWindow::DeleteProcessEntry() {
+void OptionsWindow::deleteProcessEntry() {
     if (const int row = selectedRow(controls().terminateList); row >= 0) {
         m_terminateModel->removeLine(row);
         controls().terminateList->selectionModel()->clearSelection();
-        SetDirty();
+        m_document.edited(DocumentChange::Values);
     }
 }
 
-void OptionsWindow::DoProgramEntry() {
+void OptionsWindow::doProgramEntry() {
     const int row = selectedRow(controls().runList);
     if (row < 0)
         return;
     const std::string line = lineAt(controls().runList, row);
-    m_services.walks.run([this, line] {
-        ControlsToConfig();
-        m_services.commands.runLineNow(line);
-    });
+    m_services.walks.run([this, line] { m_services.commands.runLineNow(line); });
 }
 
-void OptionsWindow::DoProcessEntry() {
+void OptionsWindow::doProcessEntry() {
     const int row = selectedRow(controls().terminateList);
     if (row < 0)
         return;
     const std::string line = lineAt(controls().terminateList, row);
     m_services.walks.run([this, row, line] {
-        ControlsToConfig();
         const std::string rewritten = m_services.commands.terminateLineNow(line);
         // The list may have changed while the walk waited for its turn; only the same line takes the rewrite.
         if (row < m_terminateModel->rowCount() && lineAt(controls().terminateList, row) == line)

@@ -1,5 +1,6 @@
 #include "gui/shell/instance.h"
 
+#include "gui/editor/empty_lists_notice.h"
 #include "gui/shell/command_line.h"
 #include "process/single_line.h"
 
@@ -13,6 +14,7 @@ namespace swivelton {
 namespace {
 
 constexpr const char* ConfigExtension = "tni";
+// How long the splash shows at start-up unless the configuration hides it.
 constexpr int SplashMilliseconds = 2000;
 // Window states of programs just started are applied before a quit right after the walk, waiting this long at most.
 constexpr std::chrono::seconds PendingWindowStates(10);
@@ -94,36 +96,37 @@ void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
 }
 
 Instance::Instance(Platform& platform)
-    : m_platform(platform), m_config(m_messages, platform.pathStyle()),
-      m_startWithLogin(
-          platform.registry(), m_messages, m_preregistry,
-          [&platform](const std::string& file) { return platform.startCommandFor(file); },
-          [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
+    : m_platform(platform), m_startWithLogin(
+                                platform.registry(), m_messages, m_startNote,
+                                [&platform](const std::string& file) { return platform.startCommandFor(file); },
+                                [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
+      m_document(m_messages, platform.pathStyle(), m_startWithLogin), m_icons(m_document),
       m_help(QString::fromStdString(platform.dataFolder())),
       m_about([&platform] { return std::make_unique<AboutWindow>(QString::fromStdString(platform.dataFolder())); }),
       m_snapshot(platform.processBackend()), m_picker([this] { return makePicker(); }),
-      m_autoAdd([this] { return std::make_unique<AutoAdd>(m_picker.get(), m_snapshot); }),
+      m_autoAdd([this] { return std::make_unique<AutoAdd>(m_picker.get(), m_snapshot, m_document); }),
       m_browseKill([this] { return makeBrowseKill(); }),
-      m_options(m_config, OptionsServices{m_startWithLogin, *this, m_walks, m_help, m_picker, m_autoAdd, m_browseKill,
-                                          m_settings.ProgramHint, m_settings.ProcessHint}),
+      m_options(
+          m_document, m_icons,
+          OptionsServices{*this, m_walks, m_help, m_picker, m_autoAdd, m_settings.ProgramHint, m_settings.ProcessHint}),
       m_host(
-          m_status, [this] { m_options.SetDirty(); },
+          m_status, [this] { m_document.markDirty(); },
           [this](const QString& title, const QString& body) { m_tray.notify(title, body); }),
-      m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_config),
-      m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_config),
-      m_tray(m_options, m_attention, m_walks, *this), m_notfound([] { return std::make_unique<MissingFileDialog>(); }),
-      m_welcome(m_endRequested), m_sizes(m_options, m_picker, m_browseKill),
-      m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
-    platform.screenSaver().setConfigurationName([this] { return m_options.currentConfigFile(); });
-    // A termination signal closes whatever modal window is open and then the main window, which ends the loop; a
-    // message after it (a failed settings save) goes to standard error instead of a box nobody may answer.
-    // Start-up sees m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
-    QObject::connect(&m_signalHandler, &SignalHandler::terminationRequested, &m_splasher, [this] {
+      m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_document.config()),
+      m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_document.config()),
+      m_model(m_document, m_walks, *this, *this), m_tray(m_model, m_document, m_icons, *this),
+      m_missingFile([] { return std::make_unique<MissingFileDialog>(); }), m_welcome(m_endRequested),
+      m_sizes(m_options, m_picker, m_browseKill), m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+    platform.screenSaver().setConfigurationName([this] { return m_document.currentFile(); });
+    // A termination signal closes whatever modal window is open and ends the event loop; a message after it (a
+    // failed settings save) goes to standard error instead of a box nobody may answer. Start-up sees
+    // m_endRequested and skips what is left of it, so a signal also ends it before the loop runs.
+    QObject::connect(&m_signalHandler, &SignalHandler::terminationRequested, &m_splash, [this] {
         m_endRequested = true;
         MessageBox::endModalBoxes();
         while (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
-        m_splasher.close();
+        QCoreApplication::exit(0);
     });
 }
 
@@ -138,9 +141,9 @@ std::unique_ptr<ProcessPicker> Instance::makePicker() {
 }
 
 std::unique_ptr<BrowseKillWindow> Instance::makeBrowseKill() {
-    auto browseKill = std::make_unique<BrowseKillWindow>(m_config, m_picker.get(), m_snapshot, m_walks, m_help, *this);
+    auto browseKill =
+        std::make_unique<BrowseKillWindow>(m_document.config(), m_picker.get(), m_snapshot, m_walks, m_help, *this);
     m_sizes.applyTo(*browseKill);
-    browseKill->setDefaultChecks(m_browseKill.defaultChecks());
     return browseKill;
 }
 
@@ -153,11 +156,11 @@ int Instance::run(const std::string& commandLineText) {
     if (!commandLineText.empty()) {
         current = commandLineText;
         if (!m_endRequested && !findConfigFile(current)) {
-            if (!HandleMissingConfigFile(current)) {
-                m_splasher.EndSplash();
+            if (!handleMissingConfigFile(current)) {
+                m_splash.end();
                 return 0;
             }
-            current = m_options.currentConfigFile();
+            current = m_document.currentFile();
         }
     } else if (std::string lastFile = m_settings.LastFile; !lastFile.empty() && resolveAbsolute(lastFile, "")) {
         // An empty LastFile means none; it must not find a file named ".tni" in the current folder.
@@ -165,23 +168,17 @@ int Instance::run(const std::string& commandLineText) {
         m_loadedFromLastFile = true;
     }
 
-    m_options.setCurrentConfigFile(current);
+    m_document.nameFile(current);
     if (!current.empty() && !m_endRequested) {
-        m_options.LoadConfigFile(current);
-        if (m_settings.FirstRun) {
-            m_options.PreShow();
+        m_document.load(current);
+        if (m_settings.FirstRun)
             m_options.show();
-        } else if (m_config.Hide_Splashscreen) {
-            SplashTime = 0;
-            m_splasher.EndSplash();
-        } else {
-            SplashTime = SplashMilliseconds;
-            m_splasher.RestartTimer();
-        }
-        ApplyStartupOptions();
-        m_loadedFromLastFile = false;
+        else if (!m_document.config().Hide_Splashscreen)
+            m_splash.showFor(SplashMilliseconds);
+        m_model.setStartedFromLastFile(m_loadedFromLastFile);
+        applyStartupOptions();
+        m_model.setStartedFromLastFile(false);
     } else if (!m_endRequested) {
-        m_options.PreShow();
         m_options.show();
     }
 
@@ -199,18 +196,18 @@ bool Instance::findConfigFile(std::string& name) const {
            resolveAbsolute(name, m_platform.dataFolder() + "ConfigurationFiles/");
 }
 
-bool Instance::HandleMissingConfigFile(const std::string& name) {
+bool Instance::handleMissingConfigFile(const std::string& name) {
     if (!m_startWithLogin.FindRunValue(name)) {
-        m_splasher.EndSplash();
+        m_splash.end();
         m_attention.ShowAttention(
             QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
                 .arg(QString::fromStdString(name)));
-        m_options.setCurrentConfigFile({});
+        m_document.nameFile({});
         return !m_endRequested;
     }
     for (;;) {
-        m_splasher.EndSplash();
-        const MissingFileDialog::Answer answer = m_notfound->ask(name);
+        m_splash.end();
+        const MissingFileDialog::Answer answer = m_missingFile->ask(name);
         if (m_endRequested)
             return false;
         switch (answer.choice) {
@@ -223,7 +220,7 @@ bool Instance::HandleMissingConfigFile(const std::string& name) {
             if (answer.file.empty())
                 continue;
             const std::string chosen = std::filesystem::absolute(answer.file).string();
-            m_options.setCurrentConfigFile(chosen);
+            m_document.nameFile(chosen);
             m_startWithLogin.UnregisterStartWithWindows(name);
             m_startWithLogin.RegisterStartWithWindows(chosen);
             return true;
@@ -231,13 +228,14 @@ bool Instance::HandleMissingConfigFile(const std::string& name) {
     }
 }
 
-void Instance::ApplyStartupOptions() {
-    switch (m_options.startState()) {
+void Instance::applyStartupOptions() {
+    const ToggleConfig& config = m_document.config();
+    switch (config.Start_State) {
     case StartState::On:
-        m_tray.SetStateOn();
+        m_model.setState(ToggleState::On);
         break;
     case StartState::Off:
-        m_tray.SetStateOff();
+        m_model.setState(ToggleState::Off);
         break;
     default:
         // Any other value leaves the state as it is.
@@ -246,8 +244,8 @@ void Instance::ApplyStartupOptions() {
 
     if (m_endRequested)
         return;
-    if (!m_options.activateOnLaunch()) {
-        if (m_options.startLocation() == StartLocation::BrowseKill)
+    if (!config.Activate_onLaunch) {
+        if (config.Start_Location == StartLocation::BrowseKill)
             m_browseKill->OpenAndRefresh();
         return;
     }
@@ -257,69 +255,91 @@ void Instance::ApplyStartupOptions() {
         m_options.show();
         return;
     }
-    if (m_options.startLocation() == StartLocation::BrowseKill) {
+    if (config.Start_Location == StartLocation::BrowseKill) {
         // Ends the checked processes without showing the window.
         m_browseKill->Refresh();
         m_browseKill->TerminateThem();
     } else {
-        m_walks.run([this] { m_tray.GoActivate(); });
+        m_model.activate();
     }
 }
 
 void Instance::terminateCheckedProcesses() {
-    m_options.ControlsToConfig();
-    m_terminator.TerminateCheckedProcesses(m_config.TerminateList);
+    m_terminator.TerminateCheckedProcesses(m_document.config().TerminateList);
     // Learning mode may have rewritten lines.
-    m_options.refreshLists();
+    m_document.announce(DocumentChange::Lines);
 }
 
 void Instance::runCheckedPrograms() {
-    m_options.ControlsToConfig();
-    m_runner.RunCheckedPrograms(m_config.RunList);
+    m_runner.RunCheckedPrograms(m_document.config().RunList);
 }
 
 bool Instance::walkStopped() const {
     return m_host.stopRequested();
 }
 
-void Instance::saveGlobalSettings() {
-    m_settings.SaveGlobalSettings(m_options.currentConfigFile());
-    m_settingsSaved = true;
-}
-
-void Instance::runNow() {
-    m_tray.RunNow();
-}
-
-void Instance::terminateNow() {
-    m_tray.TerminateNow();
-}
-
-void Instance::setState(ToggleState state) {
-    if (state == ToggleState::On)
-        m_tray.SetStateOn();
-    else
-        m_tray.SetStateOff();
-}
-
-void Instance::shutDown() {
-    m_tray.shutDown();
-}
-
-void Instance::runLineNow(const std::string& line) {
-    RunLineNow(m_runner, m_host, m_config, line);
-}
-
-std::string Instance::terminateLineNow(const std::string& line) {
-    return TerminateLineNow(m_terminator, m_host, m_config, line);
+void Instance::showOptions() {
+    m_options.showInFront();
 }
 
 void Instance::openBrowseKill() {
     m_browseKill->OpenAndRefresh();
 }
 
+void Instance::tellNothingChecked() {
+    showOptions();
+    EmptyListsNotice(&m_options).showNotice();
+}
+
+void Instance::tellAttention(const QString& text) {
+    m_attention.ShowAttention(text);
+}
+
+bool Instance::confirmQuit() {
+    return m_options.querySaveChanges();
+}
+
+// Window states of programs just started are applied first; the event loop ends when it is next reached, or is
+// never entered when start-up is still running.
+void Instance::endProgram() {
+    saveGlobalSettings();
+    m_tray.hideIcon();
+    m_platform.launcher().waitForPending(PendingWindowStates);
+    m_endRequested = true;
+    m_splash.end();
+    QCoreApplication::exit(0);
+}
+
+void Instance::saveGlobalSettings() {
+    m_settings.SaveGlobalSettings(m_document.currentFile());
+    m_settingsSaved = true;
+}
+
+void Instance::runNow() {
+    m_model.runNow();
+}
+
+void Instance::terminateNow() {
+    m_model.terminateNow();
+}
+
+void Instance::setState(ToggleState state) {
+    m_model.setState(state);
+}
+
+void Instance::shutDown() {
+    m_model.quit();
+}
+
+void Instance::runLineNow(const std::string& line) {
+    RunLineNow(m_runner, m_host, m_document.config(), line);
+}
+
+std::string Instance::terminateLineNow(const std::string& line) {
+    return TerminateLineNow(m_terminator, m_host, m_document.config(), line);
+}
+
 void Instance::terminateChecked(CheckList& lines) {
-    m_options.ControlsToConfig();
     m_terminator.TerminateCheckedProcesses(lines);
 }
 
@@ -329,12 +349,6 @@ void Instance::showHelp() {
 
 void Instance::showAbout() {
     m_about->upShow();
-}
-
-void Instance::endProgram() {
-    m_platform.launcher().waitForPending(PendingWindowStates);
-    m_endRequested = true;
-    m_splasher.close();
 }
 
 } // namespace swivelton

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "config/config_document.h"
 #include "config/global_settings.h"
 #include "config/start_with_login.h"
-#include "config/toggle_config.h"
 #include "gui/common/help_window.h"
 #include "gui/common/message_box.h"
+#include "gui/common/state_icons.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/about_window.h"
 #include "gui/editor/auto_add.h"
@@ -16,6 +17,7 @@
 #include "gui/editor/start_at_login_note.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/first_run_welcome.h"
+#include "gui/shell/instance_model.h"
 #include "gui/shell/on_demand.h"
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/splash_screen.h"
@@ -27,7 +29,6 @@
 #include "process/program_runner.h"
 #include "process/terminator.h"
 
-#include <map>
 #include <string>
 
 namespace swivelton {
@@ -36,7 +37,7 @@ namespace swivelton {
 // yet keeps its size here and takes it when it is built.
 class InstanceWindowSizes : public WindowSizes {
 public:
-    InstanceWindowSizes(OptionsWindow& options, OnDemandPicker& picker, OnDemandBrowseKill& browseKill)
+    InstanceWindowSizes(OptionsWindow& options, OnDemandPicker& picker, OnDemand<BrowseKillWindow>& browseKill)
         : m_options(options), m_picker(picker), m_browseKill(browseKill) {}
     int outerSize(SavedSize size) const override;
     void setOuterSize(SavedSize size, int pixels) override;
@@ -47,15 +48,19 @@ public:
 private:
     OptionsWindow& m_options;
     OnDemandPicker& m_picker;
-    OnDemandBrowseKill& m_browseKill;
+    OnDemand<BrowseKillWindow>& m_browseKill;
     QSize m_pickerSize = ProcessPicker::designOuterSize();
     QSize m_browseKillSize = BrowseKillWindow::designOuterSize();
 };
 
-// One running instance: the configuration, the settings, the engines, the tray and the options window, created at
-// start and kept until the program ends; the other windows are built the first time they show. run() is the
-// start-up and the event loop.
-class Instance : public TrayCommands, public OptionsCommands, public BrowseKillCommands {
+// One running instance: the configuration document, the instance model, the settings, the engines, the tray and
+// the options window, created at start and kept until the program ends; the other windows are built the first time
+// they show. run() is the start-up and the event loop, and the program ends when the instance says so.
+class Instance : public ListWalks,
+                 public InstanceShell,
+                 public TrayCommands,
+                 public OptionsCommands,
+                 public BrowseKillCommands {
 public:
     explicit Instance(Platform& platform);
     ~Instance() override;
@@ -63,29 +68,37 @@ public:
     // Works on the configuration named by commandLineText (empty: none named) until the program ends; always 0.
     int run(const std::string& commandLineText);
 
+    // The walks over the lists.
     void terminateCheckedProcesses() override;
     void runCheckedPrograms() override;
-    bool loadedFromLastFile() const override { return m_loadedFromLastFile; }
     bool walkStopped() const override;
-    void saveGlobalSettings() override;
+
+    // What the instance's commands show.
+    void showOptions() override;
+    void openBrowseKill() override;
+    void tellNothingChecked() override;
+    void tellAttention(const QString& text) override;
+    bool confirmQuit() override;
     void endProgram() override;
+
     void showHelp() override;
     void showAbout() override;
-    void openBrowseKill() override;
-    void terminateChecked(CheckList& lines) override;
 
+    // The options window's and BrowseKill's commands.
     void runNow() override;
     void terminateNow() override;
     void setState(ToggleState state) override;
     void shutDown() override;
     void runLineNow(const std::string& line) override;
     std::string terminateLineNow(const std::string& line) override;
+    void terminateChecked(CheckList& lines) override;
 
 private:
     bool findConfigFile(std::string& name) const;
     // False when the program is to end at once.
-    bool HandleMissingConfigFile(const std::string& name);
-    void ApplyStartupOptions();
+    bool handleMissingConfigFile(const std::string& name);
+    void applyStartupOptions();
+    void saveGlobalSettings();
     std::unique_ptr<ProcessPicker> makePicker();
     std::unique_ptr<BrowseKillWindow> makeBrowseKill();
 
@@ -94,27 +107,30 @@ private:
     bool m_settingsSaved = false;
     Platform& m_platform;
 
-    SplashScreen m_splasher;
+    SplashScreen m_splash;
     SignalHandler m_signalHandler;
     MessageBoxSink m_messages;
-    ToggleConfig m_config;
-    OnDemandStartNote m_preregistry;
+    OnDemandStartNote m_startNote;
     StartWithLogin m_startWithLogin;
+    ConfigDocument m_document;
+    // Before the views that show the icons, so that it reads a new icon file before they show it.
+    StateIcons m_icons;
     OnDemandHelp m_help;
     OnDemand<AboutWindow> m_about;
     WalkGate m_walks;
     ProcessSnapshot m_snapshot;
     OnDemandPicker m_picker;
     OnDemandAutoAdd m_autoAdd;
-    OnDemandBrowseKill m_browseKill;
+    OnDemand<BrowseKillWindow> m_browseKill;
     OptionsWindow m_options;
     StatusWindow m_status;
     StatusWindowHost m_host;
     Terminator m_terminator;
     ProgramRunner m_runner;
     AttentionDialog m_attention;
+    InstanceModel m_model;
     TrayWindow m_tray;
-    OnDemand<MissingFileDialog> m_notfound;
+    OnDemand<MissingFileDialog> m_missingFile;
     FirstRunWelcome m_welcome;
     InstanceWindowSizes m_sizes;
     GlobalSettings m_settings;

@@ -72,23 +72,7 @@ public:
 class OnDemandAutoAdd : public OnDemand<AutoAdd>, public AutoAddRunning {
 public:
     using OnDemand::OnDemand;
-    void run(const AutoAddLists& lists) override { get().run(lists); }
-};
-
-// Until the window is built, its check box for default checks is this flag; the window starts with it.
-class OnDemandBrowseKill : public OnDemand<BrowseKillWindow>, public BrowseKillOpening {
-public:
-    using OnDemand::OnDemand;
-    void OpenAndRefresh() override { get().OpenAndRefresh(); }
-    bool defaultChecks() const override { return built() ? built()->defaultChecks() : m_defaultChecks; }
-    void setDefaultChecks(bool checked) override {
-        m_defaultChecks = checked;
-        if (built())
-            built()->setDefaultChecks(checked);
-    }
-
-private:
-    bool m_defaultChecks = false;
+    void run(QWidget* parent) override { get().run(parent); }
 };
 
 } // namespace swivelton

@@ -2,22 +2,20 @@
 
 #include "gui/common/pictures.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <QTimer>
 #include <algorithm>
 
 namespace swivelton {
 
 namespace {
-constexpr int TickMilliseconds = 500;
-constexpr int DefaultSplashMilliseconds = 2000;
+
 const QSize SplashSize(293, 37);
 const QSize PictureSize(277, 24);
 
@@ -25,7 +23,7 @@ const QSize PictureSize(277, 24);
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_panel(new QFrame(this)),
-      m_bevel(new QFrame(m_panel)), m_picture(new QLabel(m_bevel)), m_timer(new QTimer(this)), m_duration(SplashTime) {
+      m_bevel(new QFrame(m_panel)), m_picture(new QLabel(m_bevel)), m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("SplashScreen"));
     m_panel->setObjectName(QStringLiteral("panel"));
     m_panel->setFrameShape(QFrame::Panel);
@@ -36,8 +34,8 @@ SplashScreen::SplashScreen(QWidget* parent)
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setFixedSize(PictureSize);
     m_timer->setObjectName(QStringLiteral("timer"));
-    m_timer->setInterval(TickMilliseconds);
-    connect(m_timer, &QTimer::timeout, this, &SplashScreen::onSplashTimer);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SplashScreen::end);
 
     // The frames sit around the picture as designed: the bevel 5 and 4 pixels inside the panel, the picture 3 and
     // 2 inside the bevel. Layouts count margins from inside a frame's line.
@@ -57,21 +55,16 @@ SplashScreen::SplashScreen(QWidget* parent)
     setFixedSize(SplashSize);
 }
 
-void SplashScreen::RestartTimer() {
-    setFixedSize(SplashSize);
+void SplashScreen::showFor(int milliseconds) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
-    m_duration = SplashTime > 0 ? SplashTime : DefaultSplashMilliseconds;
-    m_ticks = 0;
-    m_timer->start();
+    m_timer->start(milliseconds);
 }
 
-void SplashScreen::EndSplash() {
+void SplashScreen::end() {
     m_timer->stop();
     hide();
-    setFixedSize(1, 1);
-    SplashTime = 0;
 }
 
 void SplashScreen::showEvent(QShowEvent* event) {
@@ -79,37 +72,11 @@ void SplashScreen::showEvent(QShowEvent* event) {
     if (m_picture->pixmap().isNull())
         m_picture->setPixmap(DrawnPicture(QStringLiteral(":/pictures/splash.svg"), PictureSize, devicePixelRatioF()));
     QWidget::showEvent(event);
-    if (SplashTime == 0 && m_duration > 1000)
-        m_duration = 1000;
-    m_ticks = 0;
-    m_timer->start();
-}
-
-void SplashScreen::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (SplashTime == 0) {
-        // Hiding from inside a paint event is not allowed; the splash goes as soon as the paint is over.
-        QMetaObject::invokeMethod(this, &SplashScreen::EndSplash, Qt::QueuedConnection);
-    } else if (SplashTime != -1) {
-        SplashTime = -1;
-        m_timer->start();
-    }
 }
 
 void SplashScreen::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    EndSplash();
-}
-
-void SplashScreen::closeEvent(QCloseEvent* event) {
-    event->accept();
-    QCoreApplication::exit(0);
-}
-
-void SplashScreen::onSplashTimer() {
-    ++m_ticks;
-    if (m_ticks >= m_duration / TickMilliseconds)
-        EndSplash();
+    end();
 }
 
 } // namespace swivelton

@@ -1,11 +1,9 @@
 #include "gui/shell/tray_window.h"
 
-#include "config/toggle_config.h"
-#include "gui/common/walk_gate.h"
-#include "gui/editor/empty_lists_notice.h"
-#include "gui/editor/options_window.h"
-#include "gui/shell/attention_dialog.h"
+#include "config/config_document.h"
+#include "gui/common/state_icons.h"
 #include "gui/shell/desktop_notification.h"
+#include "gui/shell/instance_model.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -17,8 +15,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace swivelton {
 
 namespace {
@@ -28,19 +24,15 @@ constexpr int TrayRetryMilliseconds = 2000;
 // A watcher that has just come up may not answer an item yet; the item registers again after this.
 constexpr int WatcherSettleMilliseconds = 1000;
 
-bool anyChecked(const CheckList& list) {
-    return std::any_of(list.items().begin(), list.items().end(), [](const CheckItem& item) { return item.checked; });
-}
-
 } // namespace
 
 QString TrayToolTipText(const QString& text) {
     return (text + QLatin1Char(' ')).left(MaxToolTipLength);
 }
 
-TrayWindow::TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkGate& walks, TrayCommands& commands,
+TrayWindow::TrayWindow(InstanceModel& model, ConfigDocument& document, const StateIcons& icons, TrayCommands& commands,
                        QObject* parent)
-    : QObject(parent), m_options(options), m_attention(attention), m_walks(walks), m_commands(commands),
+    : QObject(parent), m_model(model), m_document(document), m_icons(icons), m_commands(commands),
       m_menu(std::make_unique<QMenu>()), m_tray(new QSystemTrayIcon(this)), m_singleClick(new QTimer(this)),
       m_trayRetry(new QTimer(this)) {
     setObjectName(QStringLiteral("trayWindow"));
@@ -58,11 +50,17 @@ TrayWindow::TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkG
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(static_cast<int>(reason)); });
     m_trayRetry->setInterval(TrayRetryMilliseconds);
     connect(m_trayRetry, &QTimer::timeout, this, &TrayWindow::retryTray);
-    connect(&m_options, &OptionsWindow::trayAppearanceChanged, this, &TrayWindow::RefreshTrayIcon);
+    connect(&m_model, &InstanceModel::stateChanged, this, &TrayWindow::showState);
+    document.observe([this](DocumentChange change) {
+        if (change == DocumentChange::Replaced || change == DocumentChange::Icons || change == DocumentChange::Tooltips)
+            showIcon();
+    });
     watchStatusNotifierWatcher();
 
-    NotifyTray(TrayChange::Add);
-    NotifyTray(TrayChange::Modify);
+    // The icon goes up with its picture and tooltip; without a tray it goes up once one appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayRetry->start();
+    showIcon();
 }
 
 TrayWindow::~TrayWindow() = default;
@@ -80,45 +78,37 @@ void TrayWindow::buildMenu() {
     }
     m_onItem->setObjectName(QStringLiteral("stateOnItem"));
     m_offItem->setObjectName(QStringLiteral("stateOffItem"));
-    m_onItem->setChecked(m_state == ToggleState::On);
-    m_offItem->setChecked(m_state == ToggleState::Off);
+    m_onItem->setChecked(m_model.state() == ToggleState::On);
+    m_offItem->setChecked(m_model.state() == ToggleState::Off);
     // Nothing else in the menu is ever disabled: greyed text would make the state hard to read.
     QPalette palette = m_menu->palette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     m_menu->setPalette(palette);
     m_menu->addSeparator();
-    m_menu->addAction(tr("&Options"), this, [this] { showOptions(); });
+    m_menu->addAction(tr("&Options"), this, [this] { m_commands.showOptions(); });
     m_menu->addAction(tr("&BrowseKill"), this, [this] { m_commands.openBrowseKill(); });
     m_menu->addSeparator();
-    m_menu->addAction(tr("&Run Programs"), this, [this] { m_walks.run([this] { RunNow(); }); });
-    m_menu->addAction(tr("&Terminate Processes"), this, [this] { m_walks.run([this] { TerminateNow(); }); });
+    m_menu->addAction(tr("&Run Programs"), this, [this] { m_model.runNow(); });
+    m_menu->addAction(tr("&Terminate Processes"), this, [this] { m_model.terminateNow(); });
     m_menu->addSeparator();
     m_menu->addAction(tr("&Help"), this, [this] { m_commands.showHelp(); });
     m_menu->addAction(tr("&About"), this, [this] { m_commands.showAbout(); });
     m_menu->addSeparator();
-    m_menu->addAction(tr("&Shutdown Swivelton"), this, [this] { shutDown(); });
+    m_menu->addAction(tr("&Shutdown Swivelton"), this, [this] { m_model.quit(); });
 }
 
-bool TrayWindow::NotifyTray(TrayChange change) {
-    switch (change) {
-    case TrayChange::Add:
-        // The icon goes up with the next modify, which supplies picture and tooltip.
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            m_trayRetry->start();
-        return QSystemTrayIcon::isSystemTrayAvailable();
-    case TrayChange::Modify:
-        m_tray->setIcon(m_options.stateIcon(m_state));
-        m_tray->setToolTip(trayToolTip());
-        if (!m_trayRetry->isActive())
-            m_tray->show();
-        return QSystemTrayIcon::isSystemTrayAvailable();
-    case TrayChange::Delete:
-        m_trayRetry->stop();
-        m_tray->hide();
-        return true;
-    }
-    return false;
+bool TrayWindow::showIcon() {
+    m_tray->setIcon(m_icons.icon(m_model.state()));
+    m_tray->setToolTip(trayToolTip());
+    if (!m_trayRetry->isActive())
+        m_tray->show();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayWindow::hideIcon() {
+    m_trayRetry->stop();
+    m_tray->hide();
 }
 
 // No tray when the program started (the desktop is still coming up): put the icon up once one appears. The
@@ -127,7 +117,7 @@ void TrayWindow::retryTray() {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_trayRetry->stop();
-    NotifyTray(TrayChange::Modify);
+    showIcon();
 }
 
 // A panel that restarts its StatusNotifierItem watcher at once can turn away the item's own registration; putting
@@ -148,37 +138,26 @@ void TrayWindow::watchStatusNotifierWatcher() {
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, settle, qOverload<>(&QTimer::start));
 }
 
-bool TrayWindow::RefreshTrayIcon() {
-    return NotifyTray(TrayChange::Modify);
-}
-
 QString TrayWindow::trayToolTip() const {
-    return TrayToolTipText(m_options.stateTooltip(m_state));
+    const ToggleConfig& config = m_document.config();
+    return TrayToolTipText(
+        QString::fromStdString(m_model.state() == ToggleState::On ? config.On_Tooltip : config.Off_Tooltip));
 }
 
-void TrayWindow::SetStateOn() {
-    setState(ToggleState::On);
-}
-
-void TrayWindow::SetStateOff() {
-    setState(ToggleState::Off);
-}
-
-void TrayWindow::setState(ToggleState state) {
-    m_state = state;
+void TrayWindow::showState(ToggleState state) {
     m_onItem->setChecked(state == ToggleState::On);
     m_offItem->setChecked(state == ToggleState::Off);
-    NotifyTray(TrayChange::Modify);
+    showIcon();
 }
 
 // A left click opens the menu once the double-click interval has passed without a second click; two clicks
-// within it toggle, also on trays that report only single clicks.
+// within it activate, also on trays that report only single clicks.
 void TrayWindow::onActivated(int reason) {
     switch (static_cast<QSystemTrayIcon::ActivationReason>(reason)) {
     case QSystemTrayIcon::Trigger:
         if (m_singleClick->isActive()) {
             m_singleClick->stop();
-            m_walks.run([this] { GoActivate(); });
+            m_model.activate();
         } else {
             m_singleClick->start(QApplication::doubleClickInterval());
         }
@@ -186,7 +165,7 @@ void TrayWindow::onActivated(int reason) {
     case QSystemTrayIcon::DoubleClick:
         if (m_singleClick->isActive()) {
             m_singleClick->stop();
-            m_walks.run([this] { GoActivate(); });
+            m_model.activate();
         }
         break;
     case QSystemTrayIcon::Context:
@@ -204,92 +183,8 @@ void TrayWindow::openMenu() {
     m_menu->popup(QCursor::pos());
 }
 
-void TrayWindow::GoActivate() {
-    switch (m_options.doubleClickAction()) {
-    case DoubleClickAction::Toggle:
-        Toggle();
-        break;
-    case DoubleClickAction::Browse:
-        m_commands.openBrowseKill();
-        break;
-    default:
-        m_options.show();
-        m_options.raise();
-        break;
-    }
-}
-
-void TrayWindow::Toggle() {
-    ToggleConfig& config = m_options.config();
-    if (!anyChecked(config.RunList) && !anyChecked(config.TerminateList)) {
-        showOptions();
-        EmptyListsNotice(&m_options).showNotice();
-        return;
-    }
-    if (m_state == ToggleState::On)
-        TerminateNow();
-    else
-        RunNow();
-    // A stopped walk activated nothing: the program stays.
-    if (m_walkStopped)
-        return;
-    if (m_options.quitAfterActivating() && !m_commands.loadedFromLastFile())
-        shutDown();
-}
-
-void TrayWindow::TerminateNow() {
-    m_walkStopped = false;
-    ToggleConfig& config = m_options.config();
-    if (config.TerminateList.empty()) {
-        m_attention.ShowAttention(
-            tr("There are no processes listed for termination.  If you wanted to browse a list of "
-               "running processes, use the BrowseKill option."));
-        return;
-    }
-    const ToggleState before = m_state;
-    SetStateOff();
-    m_commands.terminateCheckedProcesses();
-    m_walkStopped = m_commands.walkStopped();
-    if (m_walkStopped)
-        setState(before);
-    else if (!anyChecked(config.RunList))
-        SetStateOn();
-}
-
-void TrayWindow::RunNow() {
-    m_walkStopped = false;
-    ToggleConfig& config = m_options.config();
-    if (config.RunList.empty()) {
-        m_attention.ShowAttention(tr("There are no programs listed to run."));
-        return;
-    }
-    const ToggleState before = m_state;
-    SetStateOn();
-    m_commands.runCheckedPrograms();
-    m_walkStopped = m_commands.walkStopped();
-    if (m_walkStopped)
-        setState(before);
-    else if (!anyChecked(config.TerminateList))
-        SetStateOff();
-}
-
 void TrayWindow::notify(const QString& title, const QString& body) {
     ShowDesktopNotification(m_tray, title, body);
-}
-
-void TrayWindow::showOptions() {
-    m_options.PreShow();
-    m_options.show();
-    m_options.raise();
-    m_options.activateWindow();
-}
-
-void TrayWindow::shutDown() {
-    if (!m_options.QuerySaveChanges())
-        return;
-    m_commands.saveGlobalSettings();
-    NotifyTray(TrayChange::Delete);
-    m_commands.endProgram();
 }
 
 } // namespace swivelton

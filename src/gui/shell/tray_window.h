@@ -13,54 +13,33 @@ class QTimer;
 
 namespace swivelton {
 
-class OptionsWindow;
-class AttentionDialog;
-class WalkGate;
+class ConfigDocument;
+class InstanceModel;
+class StateIcons;
 
-// What the tray's commands need from the running instance beyond the tray itself.
+// The windows the tray menu opens.
 class TrayCommands {
 public:
     virtual ~TrayCommands() = default;
-    // Walks over the Terminate list and the Run list, the options window's controls copied first.
-    virtual void terminateCheckedProcesses() = 0;
-    virtual void runCheckedPrograms() = 0;
-    // The file was taken from the last one used; then a toggle never quits the program.
-    virtual bool loadedFromLastFile() const = 0;
-    virtual void saveGlobalSettings() = 0;
-    // Whether the last walk was stopped before its end (Stop, Esc or a termination signal).
-    virtual bool walkStopped() const { return false; }
-    // Ends the program: closes the main window once pending work (window states of new programs) is done.
-    virtual void endProgram() = 0;
+    virtual void showOptions() = 0;
     virtual void openBrowseKill() = 0;
     virtual void showHelp() = 0;
     virtual void showAbout() = 0;
 };
 
-// How the icon in the tray changes.
-enum class TrayChange { Add, Modify, Delete };
-
-// The program's presence in the system tray: the state (On or Off) with its icon and tooltip, the tray menu, and
-// the toggle.
+// The program's presence in the system tray, one view of the instance: the state with its icon and tooltip, the
+// tray menu, and the double-click that activates.
 class TrayWindow : public QObject {
     Q_OBJECT
 public:
-    TrayWindow(OptionsWindow& options, AttentionDialog& attention, WalkGate& walks, TrayCommands& commands,
+    TrayWindow(InstanceModel& model, ConfigDocument& document, const StateIcons& icons, TrayCommands& commands,
                QObject* parent = nullptr);
     ~TrayWindow() override;
 
-    // False when there is no tray to take the change (yet).
-    bool NotifyTray(TrayChange change);
-    bool RefreshTrayIcon();
-    void SetStateOn();
-    void SetStateOff();
-    ToggleState state() const { return m_state; }
-
-    void GoActivate();
-    void Toggle();
-    void RunNow();
-    void TerminateNow();
-    void showOptions();
-    void shutDown();
+    // Puts the icon up with the current picture and tooltip, or shows them on the icon that is up; false when
+    // there is no tray to take it (yet).
+    bool showIcon();
+    void hideIcon();
 
     // What the tray shows now.
     QString trayToolTip() const;
@@ -75,15 +54,12 @@ private:
     void openMenu();
     void retryTray();
     void watchStatusNotifierWatcher();
-    void setState(ToggleState state);
+    void showState(ToggleState state);
 
-    OptionsWindow& m_options;
-    AttentionDialog& m_attention;
-    WalkGate& m_walks;
+    InstanceModel& m_model;
+    ConfigDocument& m_document;
+    const StateIcons& m_icons;
     TrayCommands& m_commands;
-    ToggleState m_state = ToggleState::On;
-    // The last run or termination was stopped before its end; the state went back to what it was.
-    bool m_walkStopped = false;
     std::unique_ptr<QMenu> m_menu;
     QAction* m_onItem = nullptr;
     QAction* m_offItem = nullptr;

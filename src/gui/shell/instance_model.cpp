@@ -1,0 +1,118 @@
+#include "gui/shell/instance_model.h"
+
+#include "config/config_document.h"
+#include "gui/common/walk_gate.h"
+
+#include <algorithm>
+
+namespace swivelton {
+
+namespace {
+
+bool anyChecked(const CheckList& list) {
+    return std::any_of(list.items().begin(), list.items().end(), [](const CheckItem& item) { return item.checked; });
+}
+
+} // namespace
+
+InstanceModel::InstanceModel(ConfigDocument& document, WalkGate& walks, ListWalks& listWalks, InstanceShell& shell,
+                             QObject* parent)
+    : QObject(parent), m_document(document), m_walks(walks), m_listWalks(listWalks), m_shell(shell) {}
+
+bool InstanceModel::walking() const {
+    return m_walks.busy();
+}
+
+void InstanceModel::activate() {
+    m_walks.run([this] { doActivate(); });
+}
+
+void InstanceModel::toggle() {
+    m_walks.run([this] { doToggle(); });
+}
+
+void InstanceModel::runNow() {
+    m_walks.run([this] { doRunNow(); });
+}
+
+void InstanceModel::terminateNow() {
+    m_walks.run([this] { doTerminateNow(); });
+}
+
+void InstanceModel::setState(ToggleState state) {
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void InstanceModel::quit() {
+    if (m_shell.confirmQuit())
+        m_shell.endProgram();
+}
+
+void InstanceModel::doActivate() {
+    switch (m_document.config().DoubleClick_Action) {
+    case DoubleClickAction::Toggle:
+        doToggle();
+        break;
+    case DoubleClickAction::Browse:
+        m_shell.openBrowseKill();
+        break;
+    default:
+        m_shell.showOptions();
+        break;
+    }
+}
+
+void InstanceModel::doToggle() {
+    const ToggleConfig& config = m_document.config();
+    if (!anyChecked(config.RunList) && !anyChecked(config.TerminateList)) {
+        m_shell.tellNothingChecked();
+        return;
+    }
+    if (m_state == ToggleState::On)
+        doTerminateNow();
+    else
+        doRunNow();
+    // A stopped walk activated nothing: the program stays.
+    if (m_walkStopped)
+        return;
+    if (config.Quit_after_activate && !m_startedFromLastFile)
+        quit();
+}
+
+void InstanceModel::doTerminateNow() {
+    m_walkStopped = false;
+    const ToggleConfig& config = m_document.config();
+    if (config.TerminateList.empty()) {
+        m_shell.tellAttention(tr("There are no processes listed for termination.  If you wanted to browse a list of "
+                                 "running processes, use the BrowseKill option."));
+        return;
+    }
+    const ToggleState before = m_state;
+    setState(ToggleState::Off);
+    m_listWalks.terminateCheckedProcesses();
+    m_walkStopped = m_listWalks.walkStopped();
+    if (m_walkStopped)
+        setState(before);
+    else if (!anyChecked(config.RunList))
+        setState(ToggleState::On);
+}
+
+void InstanceModel::doRunNow() {
+    m_walkStopped = false;
+    const ToggleConfig& config = m_document.config();
+    if (config.RunList.empty()) {
+        m_shell.tellAttention(tr("There are no programs listed to run."));
+        return;
+    }
+    const ToggleState before = m_state;
+    setState(ToggleState::On);
+    m_listWalks.runCheckedPrograms();
+    m_walkStopped = m_listWalks.walkStopped();
+    if (m_walkStopped)
+        setState(before);
+    else if (!anyChecked(config.TerminateList))
+        setState(ToggleState::Off);
+}
+
+} // namespace swivelton

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/common/toggle_state.h"
+
+#include <QObject>
+
+namespace swivelton {
+
+class ConfigDocument;
+class WalkGate;
+
+// The two walks over the configuration's lists, with the status window.
+class ListWalks {
+public:
+    virtual ~ListWalks() = default;
+    virtual void terminateCheckedProcesses() = 0;
+    virtual void runCheckedPrograms() = 0;
+    // Whether the last walk was stopped before its end (Stop, Esc or a termination signal).
+    virtual bool walkStopped() const = 0;
+};
+
+// What the instance's commands show or ask of the user, and the program's end.
+class InstanceShell {
+public:
+    virtual ~InstanceShell() = default;
+    virtual void showOptions() = 0;
+    virtual void openBrowseKill() = 0;
+    // Toggling with nothing checked: the options window and a notice that says what to do.
+    virtual void tellNothingChecked() = 0;
+    virtual void tellAttention(const QString& text) = 0;
+    // Offers to save the configuration's changes; false when the user wants the program to stay.
+    virtual bool confirmQuit() = 0;
+    // Saves the settings and ends the program once pending work is done.
+    virtual void endProgram() = 0;
+};
+
+// The state of the running instance and the commands that change it. Every way in (the tray's double-click and
+// menu, the options window's State menu, start-up) calls these, so each does exactly what a double-click does.
+// A command that starts a walk while another runs waits for it: walks never nest.
+class InstanceModel : public QObject {
+    Q_OBJECT
+public:
+    InstanceModel(ConfigDocument& document, WalkGate& walks, ListWalks& listWalks, InstanceShell& shell,
+                  QObject* parent = nullptr);
+
+    ToggleState state() const { return m_state; }
+    bool walking() const;
+    // Whether the last walk ended early; the state went back to what it was before it.
+    bool walkStopped() const { return m_walkStopped; }
+    // A configuration taken from the last file used never quits after activating: it was not asked for by name.
+    void setStartedFromLastFile(bool fromLastFile) { m_startedFromLastFile = fromLastFile; }
+
+    // The double-click: toggle, BrowseKill or the options window, as the configuration says.
+    void activate();
+    // Off when On and On when Off, then quits when the configuration asks for that.
+    void toggle();
+    // Runs the Run list and switches On.
+    void runNow();
+    // Terminates the Terminate list's processes and switches Off.
+    void terminateNow();
+    // Sets the state without running or terminating anything.
+    void setState(ToggleState state);
+    // Offers to save changes, then ends the program.
+    void quit();
+
+signals:
+    void stateChanged(ToggleState state);
+
+private:
+    void doActivate();
+    void doToggle();
+    void doRunNow();
+    void doTerminateNow();
+
+    ConfigDocument& m_document;
+    WalkGate& m_walks;
+    ListWalks& m_listWalks;
+    InstanceShell& m_shell;
+    ToggleState m_state = ToggleState::On;
+    bool m_walkStopped = false;
+    bool m_startedFromLastFile = false;
+};
+
+} // namespace swivelton

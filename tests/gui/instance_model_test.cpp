@@ -1,0 +1,156 @@
+#include "gui/common/walk_gate.h"
+#include "gui/shell/instance_model.h"
+
+#include "configuration_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace swivelton;
+
+namespace {
+
+// The instance over a configuration with the given lines, its walks and windows recorded in one list.
+struct Instance : testing::ConfigurationFixture {
+    QStringList calls;
+    WalkGate walks;
+    testing::RecordingWalks listWalks{calls};
+    testing::RecordingShell shell{calls};
+    InstanceModel model{document, walks, listWalks, shell};
+
+    Instance(std::initializer_list<std::pair<const char*, bool>> run,
+             std::initializer_list<std::pair<const char*, bool>> terminate) {
+        for (const auto& [line, checked] : run)
+            config.RunList.append(line, checked);
+        for (const auto& [line, checked] : terminate)
+            config.TerminateList.append(line, checked);
+    }
+};
+
+} // namespace
+
+class InstanceModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void toggleWithNothingCheckedSaysSoAndWalksNothing() {
+        Instance instance({{"/bin/true", false}}, {{"*/x", false}});
+        instance.model.toggle();
+        QCOMPARE(instance.calls, QStringList{"nothing checked"});
+        QCOMPARE(instance.model.state(), ToggleState::On);
+    }
+
+    void toggleAlternatesAndTheStateFlipsBackWhenTheOtherListHasNothingChecked() {
+        Instance both({{"/bin/true", true}}, {{"*/x", true}});
+        QSignalSpy states(&both.model, &InstanceModel::stateChanged);
+        both.model.toggle();
+        QCOMPARE(both.model.state(), ToggleState::Off);
+        both.model.toggle();
+        QCOMPARE(both.model.state(), ToggleState::On);
+        QCOMPARE(both.calls, (QStringList{"terminate", "run"}));
+        QCOMPARE(states.count(), 2);
+
+        // On, nothing checked to terminate but something to run: terminates nothing and stays Off.
+        Instance runChecked({{"/bin/true", true}}, {{"*/x", false}});
+        runChecked.model.toggle();
+        QCOMPARE(runChecked.calls, QStringList{"terminate"});
+        QCOMPARE(runChecked.model.state(), ToggleState::Off);
+
+        Instance runOnly({{"/bin/true", true}}, {});
+        runOnly.model.setState(ToggleState::Off);
+        runOnly.model.runNow();
+        QCOMPARE(runOnly.calls, QStringList{"run"});
+        QCOMPARE(runOnly.model.state(), ToggleState::Off);
+    }
+
+    void theDoubleClickActionDecides() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        instance.config.DoubleClick_Action = DoubleClickAction::Options;
+        instance.model.activate();
+        instance.config.DoubleClick_Action = DoubleClickAction::Browse;
+        instance.model.activate();
+        // A value the window does not name opens the options too.
+        instance.config.DoubleClick_Action = static_cast<DoubleClickAction>(7);
+        instance.model.activate();
+        instance.config.DoubleClick_Action = DoubleClickAction::Toggle;
+        instance.model.activate();
+        QCOMPARE(instance.calls, (QStringList{"options", "browse", "options", "terminate"}));
+    }
+
+    void emptyListsAreNotWalked() {
+        Instance instance({}, {{"*/x", true}});
+        instance.model.setState(ToggleState::Off);
+        instance.model.runNow();
+        QCOMPARE(instance.calls, QStringList{"attention: There are no programs listed to run."});
+        QCOMPARE(instance.model.state(), ToggleState::Off);
+
+        Instance nothingToEnd({{"/bin/true", true}}, {});
+        nothingToEnd.model.terminateNow();
+        QCOMPARE(nothingToEnd.calls.size(), 1);
+        QVERIFY(nothingToEnd.calls.first().startsWith("attention: There are no processes listed for termination."));
+        QCOMPARE(nothingToEnd.model.state(), ToggleState::On);
+    }
+
+    void quitAfterActivatingEndsTheProgramAfterAToggleOnly() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        instance.config.Quit_after_activate = true;
+        instance.model.runNow();
+        QCOMPARE(instance.calls, QStringList{"run"});
+        instance.model.toggle();
+        QCOMPARE(instance.calls, (QStringList{"run", "terminate", "confirm quit", "end"}));
+
+        // A configuration taken from the last file used was not asked for by name: it never quits on its own.
+        Instance fromLastFile({{"/bin/true", true}}, {{"*/x", true}});
+        fromLastFile.config.Quit_after_activate = true;
+        fromLastFile.model.setStartedFromLastFile(true);
+        fromLastFile.model.toggle();
+        QCOMPARE(fromLastFile.calls, QStringList{"terminate"});
+    }
+
+    // A walk the user stopped leaves the state as it was before, and does not quit after activating.
+    void aStoppedWalkKeepsTheStateAndTheProgram() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        instance.config.Quit_after_activate = true;
+        instance.listWalks.stopWalks = true;
+        instance.model.toggle();
+        QCOMPARE(instance.model.state(), ToggleState::On);
+        QVERIFY(instance.model.walkStopped());
+        instance.model.setState(ToggleState::Off);
+        instance.model.toggle();
+        QCOMPARE(instance.model.state(), ToggleState::Off);
+        QCOMPARE(instance.calls, (QStringList{"terminate", "run"}));
+
+        // The next walk that runs to its end quits as before.
+        instance.listWalks.stopWalks = false;
+        instance.model.toggle();
+        QCOMPARE(instance.model.state(), ToggleState::On);
+        QCOMPARE(instance.calls, (QStringList{"terminate", "run", "run", "confirm quit", "end"}));
+    }
+
+    void quittingAsksFirstAndStaysWhenTheUserSaysSo() {
+        Instance instance({{"/bin/true", true}}, {});
+        instance.shell.quitConfirmed = false;
+        instance.model.quit();
+        QCOMPARE(instance.calls, QStringList{"confirm quit"});
+    }
+
+    // A command that arrives during a walk (from a modal box's event loop) runs after it, never inside it.
+    void walksNeverNest() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        bool walkingInside = false;
+        instance.listWalks.during = [&instance, &walkingInside] {
+            walkingInside = instance.model.walking();
+            instance.listWalks.during = nullptr;
+            instance.model.runNow();
+            instance.calls << "walk ends";
+        };
+        instance.model.terminateNow();
+        QVERIFY(walkingInside);
+        QCOMPARE(instance.calls, (QStringList{"terminate", "walk ends"}));
+        QTRY_COMPARE_WITH_TIMEOUT(instance.calls, (QStringList{"terminate", "walk ends", "run"}), 5000);
+        QVERIFY(!instance.model.walking());
+        QCOMPARE(instance.model.state(), ToggleState::On);
+    }
+};
+
+QTEST_MAIN(InstanceModelTest)
+#include "instance_model_test.moc"

@@ -1,0 +1,33 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a window reaches into another window's controls or a folder of the user interface reaches upwards:
+# - a form's generated header (ui_<name>.h) is included only by its own window's sources (<name>.cpp, <name>_*.cpp);
+# - no product code looks controls up by name (findChild): that is for tests, a window offers typed accessors;
+# - gui/common includes nothing of gui/editor or gui/shell, gui/editor nothing of gui/shell, and no part of the
+#   user interface includes platform/linux/ (it reaches the platform through platform/platform.h).
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src/gui" "${SOURCE_DIR}/src/gui/*.cpp" "${SOURCE_DIR}/src/gui/*.h")
+foreach(source IN LISTS sources)
+    set(path "${SOURCE_DIR}/src/gui/${source}")
+    get_filename_component(stem "${source}" NAME_WE)
+    file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+        if(line MATCHES "\"ui_([a-z0-9_]+)\\.h\"")
+            set(form "${CMAKE_MATCH_1}")
+            if(NOT stem STREQUAL form AND NOT stem MATCHES "^${form}_")
+                message(SEND_ERROR "gui/${source} reads the controls of another window: ${line}")
+            endif()
+        endif()
+        if(line MATCHES "\"platform/linux/")
+            message(SEND_ERROR "gui/${source} reaches past the platform interface: ${line}")
+        endif()
+        if(source MATCHES "^common/" AND line MATCHES "\"gui/(editor|shell)/")
+            message(SEND_ERROR "gui/${source} is common code but includes a window: ${line}")
+        endif()
+        if(source MATCHES "^editor/" AND line MATCHES "\"gui/shell/")
+            message(SEND_ERROR "gui/${source} is an editor window but includes the shell: ${line}")
+        endif()
+    endforeach()
+    file(STRINGS "${path}" lookups REGEX "findChild")
+    foreach(line IN LISTS lookups)
+        message(SEND_ERROR "gui/${source} looks a control up by name: ${line}")
+    endforeach()
+endforeach()
