@@ -54,6 +54,8 @@ public:
     virtual Result<std::unique_ptr<RegistryKey>> openKey(const std::string& path) = 0;
     // Opens the key, creating it first when it does not exist.
     virtual Result<std::unique_ptr<RegistryKey>> createKey(const std::string& path) = 0;
+    // Deletes the key with all its values and subkeys. Deleting an absent key succeeds.
+    virtual Result<> deleteKey(const std::string& path) = 0;
 };
 
 } // namespace swivelton

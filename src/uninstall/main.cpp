@@ -1,3 +1,4 @@
+#include "gui/shell/display_guard.h"
 #include "uninstall/helper_application.h"
 #include "uninstall/helper_mode.h"
 #include "uninstall/helper_window.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     using namespace swivelton::uninstall;
@@ -15,10 +17,10 @@ int main(int argc, char* argv[]) {
         std::fputs(UsageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    ExitCleanlyWithoutDisplay();
     int qtArgc = 1;
+    std::optional<swivelton::DisplayGuard> guard(std::in_place, HelperProgramName);
     QApplication app(qtArgc, argv);
-    EndDisplayCheck();
+    guard.reset();
     SetUpApplication();
     HelperWindow window(mode, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     window.show();

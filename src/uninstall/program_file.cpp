@@ -60,16 +60,16 @@ Result<> tryDelete(const std::string& path) {
         return Error{path + " is running"};
     if (::unlink(path.c_str()) != 0)
         return Error{"cannot delete " + path + ": " + std::strerror(errno)};
-    return Success();
+    return {};
 }
 
 Result<> deleteWithAttempts(const std::string& path, const QString& prompt) {
-    Result<> result = Success();
+    Result<> result;
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
         if (!exists(path))
             continue;
         result = tryDelete(path);
-        if (result)
+        if (result.ok())
             break;
         MessageBox::show(nullptr, prompt);
     }

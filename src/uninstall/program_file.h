@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uninstall/result.h"
+#include "config/result.h"
 
 #include <string>
 

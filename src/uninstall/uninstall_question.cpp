@@ -1,6 +1,9 @@
 #include "uninstall/uninstall_question.h"
 
+#include "platform/linux/reg_file_registry.h"
+#include "platform/linux/xdg_config_home.h"
 #include "ui_uninstall_question.h"
+#include "uninstall/helper_application.h"
 #include "uninstall/message_box.h"
 #include "uninstall/program_file.h"
 #include "uninstall/registry_cleanup.h"
@@ -8,6 +11,8 @@
 
 #include <QKeyEvent>
 #include <QStyle>
+
+#include <cstdio>
 
 namespace swivelton::uninstall {
 
@@ -24,11 +29,11 @@ UninstallQuestion::UninstallQuestion(HelperMode mode, std::string programFolder,
     m_ui->keepSettingsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     m_ui->removeSettingsButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(m_ui->keepSettingsButton, &QPushButton::clicked, this, [this] {
-        Cancel();
+        cancel();
         reject();
     });
     connect(m_ui->removeSettingsButton, &QPushButton::clicked, this, [this] {
-        Uninstall();
+        uninstall();
         accept();
     });
     m_ui->removeSettingsButton->setFocus();
@@ -36,19 +41,24 @@ UninstallQuestion::UninstallQuestion(HelperMode mode, std::string programFolder,
 
 UninstallQuestion::~UninstallQuestion() = default;
 
-void UninstallQuestion::Uninstall() {
+void UninstallQuestion::uninstall() {
     bool confirm = true;
     if (m_mode == HelperMode::UninstallAndDelete)
         confirm = DeleteInstalledProgram(m_programFolder).ok();
-    if (!RemoveRegistrySettings(ConfigHome())) {
-        MessageBox::show(this, tr("Error accessing registry."));
+    // The program's own store, so that both read the file alike and take turns under its lock.
+    RegFileRegistry registry(XdgConfigHome());
+    if (const Result<> removed = removeRegistrySettings(registry); !removed.ok()) {
+        // Which file and why, for whoever runs the helper from a script too.
+        std::fprintf(stderr, "%s: cannot remove the registry settings: %s\n", HelperProgramName,
+                     removed.error().c_str());
+        MessageBox::show(this, tr("Error accessing registry.\n%1").arg(QString::fromLocal8Bit(removed.error())));
         confirm = false;
     }
     if (confirm)
         MessageBox::show(this, tr("All Swivelton registry keys and autostart entries were removed from your system."));
 }
 
-void UninstallQuestion::Cancel() {
+void UninstallQuestion::cancel() {
     if (m_mode == HelperMode::UninstallAndDelete)
         (void)DeleteInstalledProgram(m_programFolder);
 }

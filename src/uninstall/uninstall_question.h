@@ -23,9 +23,9 @@ public:
 
 public slots:
     // "Completely Remove": the optional deletion, the registry clean-up and the confirmation.
-    void Uninstall();
+    void uninstall();
     // "Don't Remove": the optional deletion only.
-    void Cancel();
+    void cancel();
 
     void setVisible(bool visible) override;
 

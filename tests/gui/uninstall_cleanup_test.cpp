@@ -3,6 +3,12 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace swivelton::uninstall;
 using namespace swivelton::uninstall::testing;
 
@@ -52,7 +58,14 @@ const QByteArray CleanedStore = "\xEF\xBB\xBFREGEDIT4\r\n"
                                 "\"Swivelton01\"=\"kept\"\r\n"
                                 "\r\n";
 
-enum class Arrangement { DamagedStore, StoreIsAFolder, AutostartIsAFile, ReadOnlyAutostart, ReadOnlyStoreFolder };
+enum class Arrangement {
+    NotRegedit,
+    StoreIsAFolder,
+    AutostartIsAFile,
+    ReadOnlyAutostart,
+    ReadOnlyStoreFolder,
+    ReadOnlyStore
+};
 
 } // namespace
 
@@ -64,8 +77,14 @@ private:
     // Runs "Completely Remove" without deletion and returns the messages it showed.
     static QStringList completelyRemove() {
         const Answers answers;
-        UninstallQuestion(HelperMode::Uninstall, {}).Uninstall();
+        UninstallQuestion(HelperMode::Uninstall, {}).uninstall();
         return answers.texts;
+    }
+
+    // The message the helper shows: its first line, then which file and why.
+    static bool isRegistryError(const QString& message, const QString& file, const QString& reason) {
+        return message.startsWith(RegistryError + QLatin1Char('\n')) && message.contains(file) &&
+               message.contains(reason);
     }
 
 private slots:
@@ -106,34 +125,42 @@ private slots:
         QCOMPARE(sandbox.has(QStringLiteral("config")), withStore);
     }
 
-    void anErrorLeavesEverythingAsItWas_data() {
+    // The message names the file and says why; the work stops there, so the entry goes first only where the store
+    // fails.
+    void anErrorNamesTheFileAndWhy_data() {
         QTest::addColumn<Arrangement>("arrangement");
-        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("entryKept");
-        const auto damaged = [](const char* name, const QByteArray& store) {
-            QTest::newRow(name) << Arrangement::DamagedStore << store << true;
-        };
-        damaged("no signature", "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n");
-        damaged("value before any key", "REGEDIT4\n\"Version\"=\"\"\n");
-        damaged("unterminated string", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"x\n");
-        damaged("bad dword", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"A\"=dword:00000001f\n");
-        damaged("text after a string", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"A\"=\"x\" y\n");
-        damaged("stray line", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\nVersion=\n");
-        QTest::newRow("store is a folder") << Arrangement::StoreIsAFolder << QByteArray() << true;
-        QTest::newRow("autostart is a file") << Arrangement::AutostartIsAFile << Store << true;
-        QTest::newRow("read-only autostart folder") << Arrangement::ReadOnlyAutostart << Store << true;
-        // The entry went before the store could not be rewritten; the store stays as it was.
-        QTest::newRow("read-only store folder") << Arrangement::ReadOnlyStoreFolder << Store << false;
+        const QString permission = QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("not a registry file, kept aside")
+            << Arrangement::NotRegedit << StorePath << QStringLiteral("is not a registry file") << false;
+        QTest::newRow("store is a folder")
+            << Arrangement::StoreIsAFolder << StorePath << QStringLiteral("not a regular file") << false;
+        QTest::newRow("autostart is a file") << Arrangement::AutostartIsAFile << QStringLiteral("config/autostart")
+                                             << QStringLiteral("is not a folder") << true;
+        QTest::newRow("read-only autostart folder")
+            << Arrangement::ReadOnlyAutostart << QStringLiteral("config/autostart/Swivelton1.desktop") << permission
+            << true;
+        QTest::newRow("read-only store folder")
+            << Arrangement::ReadOnlyStoreFolder << StorePath + QStringLiteral(".lock") << permission << false;
+        // Even root, who could, does not replace a store made read-only on purpose.
+        QTest::newRow("read-only store") << Arrangement::ReadOnlyStore << StorePath
+                                         << QStringLiteral("the file is read-only") << false;
     }
-    void anErrorLeavesEverythingAsItWas() {
+    void anErrorNamesTheFileAndWhy() {
         QFETCH(Arrangement, arrangement);
-        QFETCH(QByteArray, store);
+        QFETCH(QString, named);
+        QFETCH(QString, reason);
         QFETCH(bool, entryKept);
         Sandbox sandbox;
         const QString entry = arrangement == Arrangement::AutostartIsAFile
                                   ? QStringLiteral("config/autostart")
                                   : QStringLiteral("config/autostart/Swivelton1.desktop");
         sandbox.write(entry, "[Desktop Entry]\n");
+        const QByteArray store = arrangement == Arrangement::NotRegedit
+                                     ? QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n")
+                                     : Store;
         if (arrangement == Arrangement::StoreIsAFolder)
             QDir().mkpath(sandbox.path(StorePath));
         else
@@ -142,8 +169,13 @@ private slots:
                                      : arrangement == Arrangement::ReadOnlyStoreFolder
                                          ? QStringLiteral("config/swivelton")
                                          : QString();
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         QStringList messages;
-        {
+        if (arrangement == Arrangement::ReadOnlyStore) {
+            // With all of root's powers, as an uninstall script may run it.
+            QFile::setPermissions(sandbox.path(StorePath), readOnly);
+            messages = completelyRemove();
+        } else {
             WithoutDacOverride asAnyUser;
             if (!lockedFolder.isEmpty())
                 QFile::setPermissions(sandbox.path(lockedFolder), QFile::ReadOwner | QFile::ExeOwner);
@@ -153,13 +185,59 @@ private slots:
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
 
-        QCOMPARE(messages, QStringList{RegistryError});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(isRegistryError(messages.front(), sandbox.path(named), reason), qPrintable(messages.front()));
         QCOMPARE(sandbox.has(entry), entryKept);
-        if (arrangement != Arrangement::StoreIsAFolder)
+        QStringList files =
+            QDir(sandbox.path(QStringLiteral("config/swivelton"))).entryList(QDir::Files | QDir::Hidden);
+        files.removeOne(QStringLiteral("registry.reg.lock"));
+        if (arrangement == Arrangement::NotRegedit) {
+            // Kept whole beside, never overwritten.
+            QCOMPARE(files.size(), 1);
+            QVERIFY2(files.front().startsWith(QStringLiteral("registry.reg.broken-")), qPrintable(files.front()));
+            QCOMPARE(sandbox.read(QStringLiteral("config/swivelton/") + files.front()), store);
+        } else if (arrangement == Arrangement::StoreIsAFolder) {
+            QCOMPARE(files, QStringList());
+        } else {
+            QCOMPARE(files, QStringList{QStringLiteral("registry.reg")});
             QCOMPARE(sandbox.read(StorePath), store);
-        QCOMPARE(QDir(sandbox.path(QStringLiteral("config/swivelton"))).entryList(QDir::Files | QDir::Hidden),
-                 arrangement == Arrangement::StoreIsAFolder ? QStringList()
-                                                            : QStringList{QStringLiteral("registry.reg")});
+        }
+        if (arrangement == Arrangement::ReadOnlyStore)
+            QCOMPARE(QFile::permissions(sandbox.path(StorePath)) &
+                         ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     readOnly);
+    }
+
+    // A temporary file left beside the store by a save that was killed, under any name, is no obstacle.
+    void aStaleTemporaryFileDoesNotStopTheSave() {
+        Sandbox sandbox;
+        sandbox.write(StorePath, Store);
+        const QString stale = QStringLiteral("config/swivelton/.registry.reg.tmp-%1").arg(::getpid());
+        sandbox.write(stale, "half a store");
+
+        QCOMPARE(completelyRemove(), QStringList{Confirmation});
+        QCOMPARE(sandbox.read(StorePath), CleanedStore);
+    }
+
+    // While an instance holds the store's lock (it is saving), the helper waits for it, a bounded time, and writes
+    // nothing; once the lock is free it removes what the instance saved.
+    void theRemovalTakesTheStoreLock() {
+        Sandbox sandbox;
+        sandbox.write(StorePath, Store);
+        const QByteArray lockFile = QFile::encodeName(sandbox.path(StorePath + QStringLiteral(".lock")));
+        const int lock = ::open(lockFile.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+
+        const QStringList whileLocked = completelyRemove();
+        QCOMPARE(whileLocked.size(), 1);
+        QVERIFY2(isRegistryError(whileLocked.front(), QString::fromLocal8Bit(lockFile), QStringLiteral("locked")),
+                 qPrintable(whileLocked.front()));
+        QCOMPARE(sandbox.read(StorePath), Store);
+
+        ::close(lock);
+        QCOMPARE(completelyRemove(), QStringList{Confirmation});
+        QCOMPARE(sandbox.read(StorePath), CleanedStore);
     }
 
     // Swivelton2.desktop cannot go (a folder): Swivelton1 is gone from both places, the rest stays.
@@ -170,7 +248,11 @@ private slots:
         sandbox.write(QStringLiteral("config/autostart/Swivelton2.desktop/inside"), "");
         sandbox.write(QStringLiteral("config/autostart/Swivelton3.desktop"), "");
 
-        QCOMPARE(completelyRemove(), QStringList{RegistryError});
+        const QStringList messages = completelyRemove();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(isRegistryError(messages.front(), sandbox.path(QStringLiteral("config/autostart/Swivelton2.desktop")),
+                                 QString::fromLocal8Bit(std::strerror(EISDIR))),
+                 qPrintable(messages.front()));
         QCOMPARE(sandbox.autostartEntries(),
                  (QStringList{QStringLiteral("Swivelton2.desktop"), QStringLiteral("Swivelton3.desktop")}));
         QByteArray expected = Store;

@@ -326,7 +326,7 @@ private slots:
         if (upgrade)
             QVERIFY(runHelper(HelperMode::Upgrade, sandbox, QString()).ended);
         else
-            UninstallQuestion(HelperMode::UninstallAndDelete, sandbox.programFolder()).Uninstall();
+            UninstallQuestion(HelperMode::UninstallAndDelete, sandbox.programFolder()).uninstall();
 
         QCOMPARE(answers.texts, messages);
         QCOMPARE(sandbox.has(program), !deleted);
@@ -364,7 +364,7 @@ private slots:
         }
         const Answers answers;
 
-        UninstallQuestion(HelperMode::UninstallAndDelete, sandbox.programFolder()).Cancel();
+        UninstallQuestion(HelperMode::UninstallAndDelete, sandbox.programFolder()).cancel();
         QVERIFY(answers.texts.isEmpty());
         QCOMPARE(sandbox.has(InstalledProgram), kind == ProgramFile::Folder);
         QCOMPARE(sandbox.read(QStringLiteral("elsewhere/file")), QByteArray("kept"));

@@ -61,6 +61,27 @@ protected:
         return xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
     }
 
+    std::vector<std::string> bannerWindows(pid_t pid) const {
+        return xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
+                        "^Swivelton Installation Helper$"});
+    }
+
+    // The helper's other window, the question; it has no title of its own.
+    std::string questionWindow(pid_t pid) const {
+        const std::vector<std::string> banner = bannerWindows(pid);
+        for (const std::string& window : visibleWindows(pid)) {
+            if (std::find(banner.begin(), banner.end(), window) == banner.end())
+                return window;
+        }
+        return {};
+    }
+
+    // The bottom button, "Completely Remove Swivelton Registry Settings", sits 5 pixels above the bottom edge.
+    void clickCompletelyRemove(const std::string& question, int width, int height) const {
+        xdotool(
+            {"mousemove", "--window", question, std::to_string(width / 2), std::to_string(height - 12), "click", "1"});
+    }
+
     XvfbSession xvfb;
     fs::path root = [] {
         std::string pattern = (fs::temp_directory_path() / "swivelton-uninstall-XXXXXX").string();
@@ -82,15 +103,9 @@ int shellValue(const std::vector<std::string>& lines, const std::string& name) {
 TEST_F(UninstallHelperOnDisplay, KillRemovesTheProgramAndTheSettings) {
     ChildProcess run({helper.string(), "kill"}, environment(), (root / "work").string());
     ASSERT_TRUE(waitUntil([&] { return visibleWindows(run.pid()).size() == 2; }, 20s)) << run.output();
-    const std::vector<std::string> banner =
-        xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(run.pid()), "--name",
-                 "^Swivelton Installation Helper$"});
+    const std::vector<std::string> banner = bannerWindows(run.pid());
     ASSERT_EQ(banner.size(), 1U);
-    std::string question;
-    for (const std::string& window : visibleWindows(run.pid())) {
-        if (window != banner.front())
-            question = window;
-    }
+    const std::string question = questionWindow(run.pid());
 
     // Both on the 1280 x 1024 screen, although the banner's designed place is below it; at least their designed
     // sizes.
@@ -117,8 +132,7 @@ TEST_F(UninstallHelperOnDisplay, KillRemovesTheProgramAndTheSettings) {
         runToEnd({"/usr/bin/xprop", "-display", xvfb.display(), "-id", question, "_NET_WM_ICON"}, {}, 10s).output;
     EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
 
-    // The bottom button, "Completely Remove Swivelton Registry Settings", sits 5 pixels above the bottom edge.
-    xdotool({"mousemove", "--window", question, std::to_string(width / 2), std::to_string(height - 12), "click", "1"});
+    clickCompletelyRemove(question, width, height);
     ASSERT_TRUE(waitUntil([&] { return visibleWindows(run.pid()).size() == 3; }, 20s)) << run.output();
     xdotool({"key", "Return"});
 
@@ -129,6 +143,29 @@ TEST_F(UninstallHelperOnDisplay, KillRemovesTheProgramAndTheSettings) {
     EXPECT_EQ(readFile(root / "config/swivelton/registry.reg"), CleanedStore);
     EXPECT_FALSE(fs::exists(root / "config/autostart/Swivelton1.desktop"));
     EXPECT_TRUE(fs::exists(root / "config/autostart/Swivelton41.desktop"));
+}
+
+// A store made read-only on purpose is not replaced, even by root; the message and standard error say which file
+// and why.
+TEST_F(UninstallHelperOnDisplay, ARegistryErrorNamesTheFileOnStandardError) {
+    const fs::path store = root / "config/swivelton/registry.reg";
+    fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ChildProcess run({helper.string()}, environment(), (root / "work").string());
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(run.pid()).size() == 2; }, 20s)) << run.output();
+    const std::string question = questionWindow(run.pid());
+    const std::vector<std::string> place = xdotool({"getwindowgeometry", "--shell", question});
+    clickCompletelyRemove(question, shellValue(place, "WIDTH"), shellValue(place, "HEIGHT"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(run.pid()).size() == 3; }, 20s)) << run.output();
+    xdotool({"key", "Return"});
+
+    EXPECT_EQ(run.waitForExit(20s), 0) << run.output();
+    EXPECT_NE(run.output().find("swivelton-registry-uninstall: cannot remove the registry settings: cannot write " +
+                                store.string() + ": the file is read-only\n"),
+              std::string::npos)
+        << run.output();
+    EXPECT_EQ(readFile(store), Store);
+    EXPECT_EQ(fs::status(store).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(fs::exists(root / "bin/swivelton"));
 }
 
 // "unload" asks nothing: the program in the current folder goes, nothing else is touched.
@@ -159,27 +196,34 @@ TEST(UninstallHelperUsage, HelpPrintsTheModesAndOpensNoWindow) {
     }
 }
 
-// No display set, or one nobody answers on: one line on standard error and exit code 1, not Qt's abort.
+// No display set, or one nobody answers on, whichever platform is asked for: one line on standard error and exit
+// code 1, not Qt's abort.
 TEST(UninstallHelperUsage, WithoutADisplayItSaysSoAndExits) {
     int unused = 900;
     while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) ||
            fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
         ++unused;
+    const std::string display = ":" + std::to_string(unused);
+    const std::string unset =
+        "swivelton-registry-uninstall: cannot open a window: no desktop to show it on (DISPLAY is not set)\n";
+    const std::string unreachable =
+        "swivelton-registry-uninstall: cannot open a window: the display " + display + " cannot be reached\n";
     const struct {
-        std::string display;
+        std::vector<std::string> environment;
         std::string line;
     } cases[] = {
-        {"", "swivelton-registry-uninstall: cannot open a window: DISPLAY is not set\n"},
-        {":" + std::to_string(unused),
-         "swivelton-registry-uninstall: cannot open a window: cannot connect to display :" + std::to_string(unused) +
-             "\n"},
+        {{"DISPLAY=", "QT_QPA_PLATFORM="}, unset},
+        {{"DISPLAY=" + display, "QT_QPA_PLATFORM="}, unreachable},
+        {{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}, unreachable},
+        {{"DISPLAY=" + display, "QT_QPA_PLATFORM=wayland;xcb"}, unreachable},
     };
-    for (const auto& [display, line] : cases) {
-        const std::vector<std::string> environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    for (auto [environment, line] : cases) {
+        environment.push_back("WAYLAND_DISPLAY=");
+        SCOPED_TRACE(environment.front() + " " + environment[1]);
         const RunResult errors = runHelperAlone("", environment, "2>&1 >/dev/null");
-        EXPECT_EQ(errors.exitCode, 1) << display;
+        EXPECT_EQ(errors.exitCode, 1);
         EXPECT_EQ(errors.output, line);
-        EXPECT_EQ(runHelperAlone("", environment, "2>/dev/null").output, "") << display;
+        EXPECT_EQ(runHelperAlone("", environment, "2>/dev/null").output, "");
     }
 }
 

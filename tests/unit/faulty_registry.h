@@ -23,6 +23,9 @@ public:
             return Error{"read-only"};
         return wrapped(m_inner.createKey(path));
     }
+    Result<> deleteKey(const std::string& path) override {
+        return failChanges ? Error{"read-only"} : m_inner.deleteKey(path);
+    }
 
 private:
     class Key : public RegistryKey {

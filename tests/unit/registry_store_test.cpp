@@ -1,3 +1,4 @@
+#include "config/text_file.h"
 #include "platform/linux/reg_file_registry.h"
 #include "temporary_folder.h"
 
@@ -230,6 +231,63 @@ TEST_F(RegistryStore, KeysExistOnlyOnceCreated) {
     // Only the start-with-login key itself is the autostart folder.
     ASSERT_TRUE(registry.createKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run-)").ok());
     EXPECT_FALSE(std::filesystem::exists(configHome() + "/autostart"));
+}
+
+// A key goes with its subkeys, their comments and a repeated section of it; look-alike keys and the lines before the
+// first key stay byte for byte.
+TEST_F(RegistryStore, DeletingAKeyTakesItsSubkeysAndNothingElse) {
+    writeStore("; kept\r\n"
+               "REGEDIT4\r\n"
+               "\r\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\r\n"
+               "\"LastFile\"=\"/a.tni\"\r\n"
+               "\r\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\SwiveltonOld]\r\n"
+               "\"Keep\"=\"me\"\r\n"
+               "[hkey_local_machine\\software\\swivelton\\Windows\\Sizes]\r\n"
+               "; gone with its key\r\n"
+               "\"Width\"=dword:0000001f\r\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+               "\"Blob\"=hex:01,\\\r\n"
+               "  02\r\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\r\n"
+               "\"ProgramHint\"=dword:00000001\r\n");
+    const Result<> deleted = registry.deleteKey(R"(\software\SWIVELTON\)");
+    ASSERT_TRUE(deleted.ok()) << deleted.error();
+    EXPECT_EQ(storeText(), "; kept\r\n"
+                           "REGEDIT4\r\n"
+                           "\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\SwiveltonOld]\r\n"
+                           "\"Keep\"=\"me\"\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+                           "\"Blob\"=hex:01,\\\r\n"
+                           "  02\r\n");
+    RegFileRegistry reader(configHome());
+    EXPECT_EQ(reader.openKey(SettingsKeyPath).value(), nullptr);
+    EXPECT_EQ(reader.openKey(R"(\Software\Swivelton\Windows)").value(), nullptr);
+    EXPECT_EQ(reader.openKey(R"(\Software\SwiveltonOld)").value()->readString("Keep").value(), "me");
+
+    // Deleting it again, or a key that never was, succeeds and writes nothing.
+    const std::optional<FileStamp> before = StampOf(storeFolder() + "/registry.reg");
+    EXPECT_TRUE(registry.deleteKey(SettingsKeyPath).ok());
+    EXPECT_TRUE(registry.deleteKey(R"(\Software\Absent)").ok());
+    EXPECT_EQ(StampOf(storeFolder() + "/registry.reg"), before);
+    EXPECT_TRUE(RegFileRegistry(folder.path("nothing here")).deleteKey(SettingsKeyPath).ok());
+    EXPECT_FALSE(std::filesystem::exists(folder.path("nothing here")));
+}
+
+// The autostart folder holds other programs' entries: deleting the key it stands for is refused, and deleting a key
+// above it leaves it.
+TEST_F(RegistryStore, DeletingKeysLeavesTheAutostartFolder) {
+    auto run = registry.createKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run)");
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.value()->writeString("Swivelton1", "swivelton a.tni").ok());
+    ASSERT_TRUE(registry.createKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run-)").ok());
+
+    EXPECT_FALSE(registry.deleteKey(R"(\Software\Microsoft\Windows\CurrentVersion\Run)").ok());
+    ASSERT_TRUE(registry.deleteKey(R"(\Software\Microsoft)").ok());
+    EXPECT_EQ(open(R"(\Software\Microsoft\Windows\CurrentVersion\Run-)"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(configHome() + "/autostart/Swivelton1.desktop"));
 }
 
 TEST_F(RegistryStore, ABlankFileIsAnEmptyStore) {

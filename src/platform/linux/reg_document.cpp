@@ -313,4 +313,19 @@ RegSection& RegDocument::sectionFor(std::string_view path) {
     return section;
 }
 
+bool RegDocument::removeKey(std::string_view path) {
+    const std::string key = lowered(path);
+    const std::size_t before = m_sections.size();
+    std::erase_if(m_sections, [&](const RegSection& section) {
+        const std::string sectionKey = lowered(section.path);
+        return sectionKey == key || sectionKey.starts_with(key + '\\');
+    });
+    if (m_sections.size() == before)
+        return false;
+    m_index.clear();
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        m_index.emplace(lowered(m_sections[i].path), i);
+    return true;
+}
+
 } // namespace swivelton

@@ -65,6 +65,8 @@ public:
     RegSection* findSection(std::string_view path);
     const RegSection* findSection(std::string_view path) const;
     RegSection& sectionFor(std::string_view path);
+    // The key's section and those of all keys below it, with their comments and blank lines; whether there was any.
+    bool removeKey(std::string_view path);
     const std::vector<RegSection>& sections() const { return m_sections; }
 
 private:

@@ -280,4 +280,15 @@ Result<std::unique_ptr<RegistryKey>> RegFileRegistry::createKey(const std::strin
     return std::unique_ptr<RegistryKey>(std::make_unique<SectionKey>(*this, sectionOf(path)));
 }
 
+Result<> RegFileRegistry::deleteKey(const std::string& path) {
+    if (isRunKey(path))
+        return Error{autostartFolder() + " holds the autostart entries of other programs too; it is not deleted"};
+    Result<const RegDocument*> document = current();
+    if (!document.ok())
+        return Error{document.error()};
+    if (!document.value()->hasKey(sectionOf(path)))
+        return {};
+    return change([&](RegDocument& changed) { changed.removeKey(sectionOf(path)); });
+}
+
 } // namespace swivelton

@@ -26,6 +26,9 @@ public:
 
     Result<std::unique_ptr<RegistryKey>> openKey(const std::string& path) override;
     Result<std::unique_ptr<RegistryKey>> createKey(const std::string& path) override;
+    // The start-with-login key holds other programs' autostart entries too: it cannot be deleted, and deleting a key
+    // above it leaves it alone.
+    Result<> deleteKey(const std::string& path) override;
 
     std::string storeFile() const;
     // The file that holds a value of the start-with-login key.
