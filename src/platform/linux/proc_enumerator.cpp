@@ -246,7 +246,6 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
     if (::lseek(m_procFd, 0, SEEK_SET) != 0)
         return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
     ++m_walk;
-    m_fullReads = 0;
     m_now.reset();
     std::size_t count = 0;
     // Assigning over the entries of the last walk keeps their strings' storage.
@@ -315,7 +314,6 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
             std::optional<Known> known = readInFull(entry->d_name);
             if (!known)
                 continue;
-            ++m_fullReads;
             known->walk = m_walk;
             add(*pid, *known);
             m_known.emplace(*pid, std::move(*known));

@@ -29,9 +29,6 @@ public:
     // The start time of a process the last walk listed; nothing for a pid it did not list.
     std::optional<std::uint64_t> startTimeOf(std::uint32_t pid) const;
 
-    // How many processes the last walk read in full (new ones, and those that executed another program).
-    std::size_t fullReads() const { return m_fullReads; }
-
 private:
     struct Known {
         // The process's "stat" file; -1 past the descriptor budget, and then it is read in full every walk.
@@ -70,7 +67,6 @@ private:
     std::uint64_t m_walk = 0;
     std::size_t m_heldFds = 0;
     std::size_t m_fdBudget = 0;
-    std::size_t m_fullReads = 0;
     // What getdents64 fills, kept from walk to walk.
     std::vector<std::uint64_t> m_entries;
 };
