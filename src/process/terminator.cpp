@@ -1,6 +1,7 @@
 #include "process/terminator.h"
 
 #include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "process/ascii_case.h"
 #include "process/wildcard.h"
 
@@ -130,9 +131,9 @@ bool Terminator::TerminateProcessLine(std::string& line) {
     bool polite = false;
     bool learn = false;
     while (const std::optional<EntryOption> option = PopOption(head)) {
-        harsh = harsh || option->tag == "harsh";
-        polite = polite || option->tag == "polite";
-        learn = learn || option->tag == "learn";
+        harsh = harsh || option->tag == OptionTag::Harsh;
+        polite = polite || option->tag == OptionTag::Polite;
+        learn = learn || option->tag == OptionTag::Learn;
     }
     const std::string pattern = Trim(head);
     if (IsScreenSaverKeyword(pattern)) {
@@ -144,13 +145,15 @@ bool Terminator::TerminateProcessLine(std::string& line) {
         return true;
     // Searched among the options only, so that a pattern holding the same text stays as it is.
     const std::size_t options = head.size();
+    const std::string learnOption = optionText(OptionTag::Learn);
+    const std::size_t at = line.find(learnOption, options);
     if (result == TerminationResult::Closed) {
-        if (const std::size_t at = line.find(" {learn}", options); at != std::string::npos)
-            line.erase(at, 8);
+        if (at != std::string::npos)
+            line.erase(at, learnOption.size());
         m_host.markConfigChanged();
     } else if (result == TerminationResult::Forced) {
-        if (const std::size_t at = line.find("{learn}", options); at != std::string::npos)
-            line.replace(at, 7, "{harsh}");
+        if (at != std::string::npos)
+            line.replace(at, learnOption.size(), optionText(OptionTag::Harsh));
         m_host.markConfigChanged();
     }
     return true;
