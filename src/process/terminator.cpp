@@ -111,13 +111,12 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                 else if (last == TerminationResult::NotAccessible)
                     last = final = TerminationResult::Failed;
                 if (last == TerminationResult::Failed && !polite && !m_config.Hide_errors)
-                    m_host.showMessage("Error: could not terminate '" + row.matchText + "' (pid #" +
-                                       std::to_string(row.process.pid) + ").");
+                    m_host.showMessage({CoreError::Kind::ProcessNotTerminated, row.matchText, {}, row.process.pid});
             }
         }
     } catch (const std::exception&) {
         if (!m_config.Hide_errors)
-            m_host.showMessage("Error: exception trying to terminate process.");
+            m_host.showMessage({CoreError::Kind::TerminationFailed});
         return final;
     }
     if (final == TerminationResult::NothingMatched)

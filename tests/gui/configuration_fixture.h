@@ -8,6 +8,7 @@
 #include "gui/editor/options_window.h"
 #include "gui/editor/process_picker.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/reg_file_registry.h"
 #include "process/process_snapshot.h"
 
@@ -28,7 +29,8 @@ public:
 struct ConfigurationFixture {
     TemporaryFolder folder;
     RecordingMessages messages;
-    ToggleConfig config{messages, PathStyle::Posix};
+    PosixFileSystem files;
+    ToggleConfig config{messages, PathStyle::Posix, files};
     RegFileRegistry registry{folder.path("config")};
     AcceptingNote note;
     StartWithLogin startWithLogin{

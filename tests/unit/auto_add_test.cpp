@@ -129,6 +129,7 @@ TEST_F(AutoAddTest, PathsThatNoLineNamesExactlyAreSkippedOrNeutralized) {
         EXPECT_EQ(line.find('\n'), std::string::npos);
 
     std::string run = runAdded[0];
+    EXPECT_EQ(PopOption(run)->tag, "rem");
     const std::optional<EntryOption> nop = PopOption(run);
     EXPECT_EQ(nop->tag, "nop");
     EXPECT_EQ(nop->argument, neutralized);

@@ -94,7 +94,7 @@ void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
 }
 
 Instance::Instance(Platform& platform)
-    : m_platform(platform), m_config(m_messages, platform.pathStyle()),
+    : m_platform(platform), m_config(m_messages, platform.pathStyle(), platform.fileSystem()),
       m_startWithLogin(
           platform.registry(), m_messages, m_preregistry,
           [&platform](const std::string& file) { return platform.startCommandFor(file); },
