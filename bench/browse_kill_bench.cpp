@@ -9,6 +9,7 @@
 #include "process/process_snapshot.h"
 
 #include "../tests/unit/fake_process_backend.h"
+#include "../tests/unit/memory_file_system.h"
 
 #include <QApplication>
 #include <QListView>
@@ -33,7 +34,7 @@ public:
 
 class NoMessages : public swivelton::MessageSink {
 public:
-    void showMessage(const std::string&) override {}
+    void showMessage(const swivelton::CoreError&) override {}
 };
 
 class NoCommands : public swivelton::BrowseKillCommands {
@@ -48,7 +49,8 @@ struct Rows {
     swivelton::testing::FakeProcessBackend backend{timeline};
     swivelton::ProcessSnapshot snapshot{backend};
     NoMessages messages;
-    swivelton::ToggleConfig config{messages, swivelton::PathStyle::Posix};
+    swivelton::testing::MemoryFileSystem files;
+    swivelton::ToggleConfig config{messages, swivelton::PathStyle::Posix, files};
 
     Rows() {
         for (int i = 0; i < Processes; ++i)

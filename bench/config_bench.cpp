@@ -3,6 +3,7 @@
 // end gives the ratios; run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for medians
 // of interleaved runs.
 #include "config/toggle_config.h"
+#include "platform/linux/posix_file_system.h"
 
 #include "ratio_reporter.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 class SilentMessages : public swivelton::MessageSink {
 public:
-    void showMessage(const std::string&) override {}
+    void showMessage(const swivelton::CoreError&) override {}
 };
 
 std::string fullConfiguration() {
@@ -31,7 +32,8 @@ std::string fullConfiguration() {
     const std::string folder = ::mkdtemp(pattern.data());
     const std::string path = folder + "/full.tni";
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
+    swivelton::PosixFileSystem files;
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
     for (std::size_t i = 0; i < swivelton::CheckList::MaxItems; ++i) {
         const std::string n = std::to_string(i);
         config.RunList.append("/opt/programs/program-" + n + " {arg --profile " + n + "} {min}", i % 3 != 0);
@@ -44,7 +46,8 @@ std::string fullConfiguration() {
 void BM_LoadFullConfiguration(benchmark::State& state) {
     const std::string path = fullConfiguration();
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
+    swivelton::PosixFileSystem files;
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
     for (auto _ : state)
         benchmark::DoNotOptimize(config.LoadFromFile(path));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
@@ -54,7 +57,8 @@ BENCHMARK(BM_LoadFullConfiguration)->Unit(benchmark::kMillisecond);
 void BM_SaveFullConfiguration(benchmark::State& state) {
     const std::string path = fullConfiguration();
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
+    swivelton::PosixFileSystem files;
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
     config.LoadFromFile(path);
     for (auto _ : state)
         benchmark::DoNotOptimize(config.SaveToFile(path));
@@ -107,7 +111,8 @@ BENCHMARK(BM_FloorWriteSyncRename)->Unit(benchmark::kMillisecond);
 void BM_ListTextOfEveryItem(benchmark::State& state) {
     const std::string path = fullConfiguration();
     SilentMessages messages;
-    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix);
+    swivelton::PosixFileSystem files;
+    swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
     config.LoadFromFile(path);
     for (auto _ : state) {
         for (std::size_t i = 0; i < config.RunList.size(); ++i)

@@ -11,6 +11,7 @@
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/x11_window_list.h"
 #include "process/terminator.h"
 
@@ -35,7 +36,7 @@ namespace {
 // A host whose pauses really pass, timed against their deadline as the program's status window times them.
 class SleepingHost : public EngineHost {
 public:
-    void showMessage(const std::string&) override {}
+    void showMessage(const CoreError&) override {}
     void setProgress(int) override {}
     void setStatusText(const std::string&) override {}
     void showStatus() override {}
@@ -168,7 +169,8 @@ struct Engine {
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SleepingHost host;
-    ToggleConfig config{host, backend.pathStyle()};
+    PosixFileSystem files;
+    ToggleConfig config{host, backend.pathStyle(), files};
     Terminator terminator{backend, snapshot, screenSaver, host, config};
 };
 

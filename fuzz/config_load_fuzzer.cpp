@@ -2,28 +2,19 @@
 // value for every field.
 #include "config/toggle_config.h"
 
+#include "../tests/unit/memory_file_system.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
 class SilentMessages : public swivelton::MessageSink {
 public:
-    void showMessage(const std::string&) override {}
+    void showMessage(const swivelton::CoreError&) override {}
 };
-
-std::string scratchFile() {
-    static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-fuzz-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data())) + "/fuzz.tni";
-    }();
-    return path;
-}
 
 // A carriage return inside a value is written as '?': a value is one line.
 std::string asWritten(std::string text) {
@@ -44,15 +35,15 @@ bool sameLists(const swivelton::CheckList& a, const swivelton::CheckList& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = scratchFile();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string path = "fuzz.tni";
+    swivelton::testing::MemoryFileSystem files;
+    files.write(path, std::string(reinterpret_cast<const char*>(data), size));
     SilentMessages messages;
-    swivelton::ToggleConfig first(messages, swivelton::PathStyle::Posix);
+    swivelton::ToggleConfig first(messages, swivelton::PathStyle::Posix, files);
     first.LoadFromFile(path);
     if (!first.SaveToFile(path))
         std::abort();
-    swivelton::ToggleConfig second(messages, swivelton::PathStyle::Posix);
+    swivelton::ToggleConfig second(messages, swivelton::PathStyle::Posix, files);
     second.LoadFromFile(path);
     const bool same =
         first.Start_with_windows == second.Start_with_windows &&

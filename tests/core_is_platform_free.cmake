@@ -13,8 +13,6 @@ foreach(source IN LISTS CORE_SOURCES)
     endif()
 endforeach()
 
-# File access is the one POSIX part of the core: it reads without blocking and replaces files atomically.
-set(posix_file_access "config/text_file.cpp")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/config/*" "${SOURCE_DIR}/src/process/*")
 foreach(source IN LISTS sources)
     set(path "${SOURCE_DIR}/src/${source}")
@@ -23,8 +21,7 @@ foreach(source IN LISTS sources)
         if(line MATCHES "[<\"](platform/|gui/|Q[A-Za-z]*[>\"]|xcb/|gio/|glib|gtk|gdk|X11/|linux/|dbus|systemd|wayland|windows\\.h)")
             message(SEND_ERROR "${source}: ${line}")
         endif()
-        if(line MATCHES "<(sys/[a-z_]+|unistd|fcntl|dirent|pwd|poll|signal|spawn|dlfcn)\\.h>|<csignal>"
-           AND NOT source IN_LIST posix_file_access)
+        if(line MATCHES "<(sys/[a-z_]+|unistd|fcntl|dirent|pwd|poll|signal|spawn|dlfcn)\\.h>|<csignal>")
             message(SEND_ERROR "${source} uses the operating system directly: ${line}")
         endif()
     endforeach()

@@ -6,8 +6,8 @@
 
 namespace swivelton {
 
-ConfigDocument::ConfigDocument(MessageSink& messages, PathStyle style, StartWithLogin& startWithLogin)
-    : m_config(messages, style), m_startWithLogin(startWithLogin) {
+ConfigDocument::ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files, StartWithLogin& startWithLogin)
+        : m_config(messages, style, files), m_startWithLogin(startWithLogin) {
     replaced();
 }
 

@@ -38,7 +38,7 @@ public:
     static constexpr int MinimumMessageDelay = 1;
     static constexpr int MaximumMessageDelay = 700;
 
-    ConfigDocument(MessageSink& messages, PathStyle style, StartWithLogin& startWithLogin);
+    ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files, StartWithLogin& startWithLogin);
     ConfigDocument(const ConfigDocument&) = delete;
     ConfigDocument& operator=(const ConfigDocument&) = delete;
 

@@ -1,5 +1,6 @@
 #include "config/entry_line.h"
 
+#include "config/entry_options.h"
 #include "config/utf8.h"
 
 #include <algorithm>
@@ -12,21 +13,11 @@ bool endsInSeparator(std::string_view text, PathStyle style) {
     return !text.empty() && PathNameStart(text, style) == text.size();
 }
 
-void appendOption(std::string& options, const EntryOption& option) {
-    options += " {";
-    options += option.tag;
-    if (!option.argument.empty()) {
-        options += ' ';
-        options += option.argument;
-    }
-    options += '}';
-}
-
 // Pops every option off text and returns them in popping order, each in the " {tag arg}" form.
 std::string popAllOptions(std::string& text) {
     std::string options;
     while (const std::optional<EntryOption> option = PopOption(text))
-        appendOption(options, *option);
+        options += optionText(option->tag, option->argument);
     return options;
 }
 

@@ -45,18 +45,18 @@ GlobalSettings::GlobalSettings(Registry& registry, MessageSink& messages, Welcom
 bool GlobalSettings::ReadGlobalSettings() {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok()) {
-        m_messages.showMessage("Error accessing registry.");
+        m_messages.showMessage({CoreError::Kind::RegistryAccess});
         return true;
     }
     if (key.value()) {
         FirstRun = false;
         if (!readValues(*key.value()).ok())
-            m_messages.showMessage("Error accessing registry.");
+            m_messages.showMessage({CoreError::Kind::RegistryAccess});
         return true;
     }
     FirstRun = true;
     if (!m_registry.createKey(SettingsKey).ok()) {
-        m_messages.showMessage(std::string("Error: Failed to create registry key ") + SettingsKey + ".");
+        m_messages.showMessage({CoreError::Kind::SettingsKeyNotCreated, SettingsKey});
         return false;
     }
     WriteInitialGlobalSettings();
@@ -93,13 +93,13 @@ Result<> GlobalSettings::readValues(RegistryKey& key) {
 void GlobalSettings::WriteInitialGlobalSettings() {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok() || (key.value() && !key.value()->writeString("Version", "").ok()))
-        m_messages.showMessage("Error fixing Swivelton global registry settings.");
+        m_messages.showMessage({CoreError::Kind::SettingsNotWritten});
 }
 
 void GlobalSettings::SaveGlobalSettings(const std::string& currentConfigFile) {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok() || (key.value() && !writeValues(*key.value(), currentConfigFile).ok()))
-        m_messages.showMessage("Error accessing registry to save last file used.");
+        m_messages.showMessage({CoreError::Kind::LastFileNotSaved});
 }
 
 Result<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {

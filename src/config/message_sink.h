@@ -1,15 +1,45 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace swivelton {
 
+// Something the user must be told, with what the telling needs; the user interface words it.
+struct CoreError {
+    enum class Kind {
+        // The registry could not be read or written.
+        RegistryAccess,
+        // subject: the settings key that could not be created.
+        SettingsKeyNotCreated,
+        // The first values of new settings could not be written.
+        SettingsNotWritten,
+        // The settings with the file used last could not be saved.
+        LastFileNotSaved,
+        // subject: the configuration file; list: the section; number: how many items were loaded.
+        ListTruncated,
+        // subject: the configuration file that could not be written.
+        FileNotWritten,
+        // subject: the process as its row shows it; number: its pid.
+        ProcessNotTerminated,
+        // Terminating a process failed unexpectedly.
+        TerminationFailed,
+    };
+
+    Kind kind;
+    std::string subject = {};
+    std::string list = {};
+    std::int64_t number = 0;
+
+    bool operator==(const CoreError&) const = default;
+};
+
 // The way the core tells the user something: the program shows a modal message box captioned "Swivelton",
-// tests record the texts.
+// tests record what they are told.
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    virtual void showMessage(const std::string& text) = 0;
+    virtual void showMessage(const CoreError& error) = 0;
 };
 
 } // namespace swivelton

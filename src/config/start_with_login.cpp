@@ -4,7 +4,7 @@ namespace swivelton {
 
 namespace {
 
-constexpr char RegistryErrorText[] = "Error accessing registry.";
+const CoreError RegistryError{CoreError::Kind::RegistryAccess};
 
 } // namespace
 
@@ -40,7 +40,7 @@ Result<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) 
 std::optional<RunValue> StartWithLogin::FindRunValue(const std::string& file) {
     Result<std::optional<RunValue>> found = lookUp(file);
     if (!found.ok()) {
-        m_messages.showMessage(RegistryErrorText);
+        m_messages.showMessage(RegistryError);
         return std::nullopt;
     }
     return std::move(found.value());
@@ -50,14 +50,14 @@ bool StartWithLogin::RegisterStartWithWindows(const std::string& file) {
     // A failed look-up stops here: going on could register the file a second time.
     Result<std::optional<RunValue>> registered = lookUp(file);
     if (!registered.ok()) {
-        m_messages.showMessage(RegistryErrorText);
+        m_messages.showMessage(RegistryError);
         return true;
     }
     if (registered.value())
         return true;
     Result<std::optional<RunValue>> free = lookUp(std::string());
     if (!free.ok()) {
-        m_messages.showMessage(RegistryErrorText);
+        m_messages.showMessage(RegistryError);
         return true;
     }
     if (!free.value())
@@ -66,7 +66,7 @@ bool StartWithLogin::RegisterStartWithWindows(const std::string& file) {
     if (!m_note.confirmNewStartEntry(m_locate(value.name)))
         return false;
     if (!value.key->writeString(value.name, StartCommandFor(file)).ok())
-        m_messages.showMessage(RegistryErrorText);
+        m_messages.showMessage(RegistryError);
     return true;
 }
 
@@ -76,11 +76,11 @@ void StartWithLogin::UnregisterStartWithWindows(const std::string& file) {
         return;
     Result<std::optional<RunValue>> registered = lookUp(file);
     if (!registered.ok()) {
-        m_messages.showMessage(RegistryErrorText);
+        m_messages.showMessage(RegistryError);
         return;
     }
     if (registered.value() && !registered.value()->key->deleteValue(registered.value()->name).ok())
-        m_messages.showMessage(RegistryErrorText);
+        m_messages.showMessage(RegistryError);
 }
 
 } // namespace swivelton

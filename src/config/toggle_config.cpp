@@ -1,13 +1,14 @@
 #include "config/toggle_config.h"
 
 #include "config/ini_document.h"
-#include "config/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <tuple>
+#include <type_traits>
 
 namespace swivelton {
 
@@ -40,16 +41,47 @@ int readInteger(const IniDocument::Section& section, const char* key, int absent
     return text ? parseInteger(*text).value_or(absent) : absent;
 }
 
-bool readBoolean(const IniDocument::Section& section, const char* key, bool absent) {
-    return readInteger(section, key, absent ? 1 : 0) != 0;
+// The option sections, in the order a new file gets them.
+enum OptionSection { StartupSection, ConfigurationSection, IconsSection };
+constexpr std::array<const char*, 3> OptionSectionNames{"Startup_Options", "Configuration", "Icons"};
+
+// Every option key of the file with the field that holds it, its value in a new configuration and its value when a
+// file lacks the key, in the order a new file lists them. The one place that names the keys.
+template <typename Config, typename Visit> void forEachOption(Config& config, Visit visit) {
+    visit(StartupSection, "Start_with_windows", config.Start_with_windows, true, true);
+    visit(StartupSection, "Hide_Splashscreen", config.Hide_Splashscreen, false, false);
+    visit(StartupSection, "Quit_after_activate", config.Quit_after_activate, false, false);
+    visit(StartupSection, "Activate_onLaunch", config.Activate_onLaunch, false, false);
+    visit(StartupSection, "Start_Location", config.Start_Location, StartLocation::Tray, StartLocation::Tray);
+    visit(StartupSection, "Start_State", config.Start_State, StartState::On, StartState::On);
+    visit(ConfigurationSection, "DoubleClick_Action", config.DoubleClick_Action, DoubleClickAction::Toggle,
+          DoubleClickAction::Toggle);
+    visit(ConfigurationSection, "BrowseKill_DefaultChecks", config.BrowseKill_DefaultChecks, false, false);
+    visit(ConfigurationSection, "Hide_errors", config.Hide_errors, false, false);
+    visit(ConfigurationSection, "Message_Delay", config.Message_Delay, 150, 200);
+    visit(IconsSection, "Alternate_On_Icon", config.Alternate_On_Icon, "", "");
+    visit(IconsSection, "Alternate_Off_Icon", config.Alternate_Off_Icon, "", "");
+    visit(IconsSection, "On_Tooltip", config.On_Tooltip, "Swivelton: Double-Click to Terminate Processes", "");
+    visit(IconsSection, "Off_Tooltip", config.Off_Tooltip, "Swivelton: Double-Click to Run Programs", "");
 }
 
-std::string readText(const IniDocument::Section& section, const char* key) {
-    return section.value(key).value_or(std::string());
+// A field's value as the file has it: booleans 0 or 1, choices by their number.
+template <typename T> T readValue(const IniDocument::Section& section, const char* key, const T& absent) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return std::string(section.value(key).value_or(absent));
+    else if constexpr (std::is_same_v<T, bool>)
+        return readInteger(section, key, absent ? 1 : 0) != 0;
+    else
+        return static_cast<T>(readInteger(section, key, static_cast<int>(absent)));
 }
 
-std::string booleanText(bool value) {
-    return value ? "1" : "0";
+template <typename T> std::string valueText(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? "1" : "0";
+    else
+        return std::to_string(static_cast<int>(value));
 }
 
 // Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
@@ -94,34 +126,22 @@ void writeListSection(IniDocument& document, const char* name, const CheckList& 
 
 } // namespace
 
-ToggleConfig::ToggleConfig(MessageSink& messages, PathStyle style)
-    : RunList(style), TerminateList(style), m_messages(messages) {
+ToggleConfig::ToggleConfig(MessageSink& messages, PathStyle style, FileSystem& files)
+    : RunList(style), TerminateList(style), m_messages(messages), m_files(files) {
     ResetToDefaults();
 }
 
 void ToggleConfig::ResetToDefaults() {
-    Start_with_windows = true;
-    Quit_after_activate = false;
-    Activate_onLaunch = false;
-    Hide_errors = false;
-    Message_Delay = 150;
-    Hide_Splashscreen = false;
-    Start_Location = StartLocation::Tray;
-    DoubleClick_Action = DoubleClickAction::Toggle;
-    Start_State = StartState::On;
-    BrowseKill_DefaultChecks = false;
-    Alternate_On_Icon.clear();
-    Alternate_Off_Icon.clear();
-    On_Tooltip = "Swivelton: Double-Click to Terminate Processes";
-    Off_Tooltip = "Swivelton: Double-Click to Run Programs";
+    forEachOption(*this,
+                  [](OptionSection, const char*, auto& field, const auto& fresh, const auto&) { field = fresh; });
     RunList.clear();
     TerminateList.clear();
 }
 
 bool ToggleConfig::LoadFromFile(const std::string& path) {
     // Stamped before the read: a change in between makes the stamp stale, never the document.
-    const std::optional<FileStamp> stamp = StampOf(path);
-    Result<std::optional<std::string>> file = ReadTextFile(path);
+    const std::optional<FileStamp> stamp = m_files.stampOf(path);
+    Result<std::optional<std::string>> file = m_files.readTextFile(path);
     // A file that is there but cannot be read changes nothing: the lists are what the user sees.
     if (!file.ok())
         return false;
@@ -130,32 +150,18 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
     IniDocument document = IniDocument::parse(std::move(file.value()).value_or(std::string()));
 
     const std::vector<IniDocument::Section> sections =
-        document.sections({"Startup_Options", "Configuration", "Icons", RunSection, TerminateSection});
-    const IniDocument::Section& startup = sections[0];
-    Start_with_windows = readBoolean(startup, "Start_with_windows", true);
-    Quit_after_activate = readBoolean(startup, "Quit_after_activate", false);
-    Activate_onLaunch = readBoolean(startup, "Activate_onLaunch", false);
-    Hide_Splashscreen = readBoolean(startup, "Hide_Splashscreen", false);
-    Start_Location = static_cast<StartLocation>(readInteger(startup, "Start_Location", 0));
-    Start_State = static_cast<StartState>(readInteger(startup, "Start_State", 0));
-
-    const IniDocument::Section& configuration = sections[1];
-    BrowseKill_DefaultChecks = readBoolean(configuration, "BrowseKill_DefaultChecks", false);
-    DoubleClick_Action = static_cast<DoubleClickAction>(readInteger(configuration, "DoubleClick_Action", 0));
-    Hide_errors = readBoolean(configuration, "Hide_errors", false);
-    Message_Delay = readInteger(configuration, "Message_Delay", 200);
-
-    const IniDocument::Section& icons = sections[2];
-    Alternate_On_Icon = readText(icons, "Alternate_On_Icon");
-    Alternate_Off_Icon = readText(icons, "Alternate_Off_Icon");
-    On_Tooltip = readText(icons, "On_Tooltip");
-    Off_Tooltip = readText(icons, "Off_Tooltip");
-
+        document.sections({OptionSectionNames[StartupSection], OptionSectionNames[ConfigurationSection],
+                           OptionSectionNames[IconsSection], RunSection, TerminateSection});
+    forEachOption(*this,
+                  [&sections](OptionSection section, const char* key, auto& field, const auto&, const auto& absent) {
+                      using Field = std::remove_reference_t<decltype(field)>;
+                      field = readValue<Field>(sections[section], key, Field(absent));
+                  });
     for (auto [name, section, list] :
          {std::tuple{RunSection, &sections[3], &RunList}, std::tuple{TerminateSection, &sections[4], &TerminateList}}) {
         if (readListSection(*section, *list)) {
-            m_messages.showMessage("Only the first " + std::to_string(CheckList::MaxItems) + " items of [" + name +
-                                   "] in " + path + " were loaded.");
+            m_messages.showMessage(
+                {CoreError::Kind::ListTruncated, path, name, static_cast<std::int64_t>(CheckList::MaxItems)});
         }
     }
     if (stamp && exists)
@@ -164,14 +170,14 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
 }
 
 bool ToggleConfig::SaveToFile(const std::string& path) {
-    const std::optional<FileStamp> stamp = StampOf(path);
+    const std::optional<FileStamp> stamp = m_files.stampOf(path);
     std::optional<IniDocument> document;
     if (m_knownFile && stamp && m_knownFile->stamp == *stamp)
         document = std::move(m_knownFile->document);
     m_knownFile.reset();
     Result<> written;
     if (!document) {
-        Result<std::optional<std::string>> old = ReadTextFile(path);
+        Result<std::optional<std::string>> old = m_files.readTextFile(path);
         if (old.ok())
             document = IniDocument::parse(std::move(old.value()).value_or(std::string()));
         else
@@ -181,14 +187,14 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
     if (document) {
         writeInto(*document);
         text = document->text();
-        written = WriteFileAtomically(path, text);
+        written = m_files.writeFileAtomically(path, text);
     }
     if (!written.ok()) {
         std::cerr << "swivelton: cannot write " << path << ": " << written.error() << '\n';
-        m_messages.showMessage("Unable to write to " + path);
+        m_messages.showMessage({CoreError::Kind::FileNotWritten, path});
         return false;
     }
-    if (const std::optional<FileStamp> saved = StampOf(path)) {
+    if (const std::optional<FileStamp> saved = m_files.stampOf(path)) {
         document->adoptWritten(std::move(text));
         m_knownFile = KnownFile{*saved, std::move(*document)};
     }
@@ -197,20 +203,10 @@ bool ToggleConfig::SaveToFile(const std::string& path) {
 
 void ToggleConfig::writeInto(IniDocument& document) const {
     document.setValue("Swivelton", "FileVersion", "1");
-    document.setValue("Startup_Options", "Start_with_windows", booleanText(Start_with_windows));
-    document.setValue("Startup_Options", "Hide_Splashscreen", booleanText(Hide_Splashscreen));
-    document.setValue("Startup_Options", "Quit_after_activate", booleanText(Quit_after_activate));
-    document.setValue("Startup_Options", "Activate_onLaunch", booleanText(Activate_onLaunch));
-    document.setValue("Startup_Options", "Start_Location", std::to_string(static_cast<int>(Start_Location)));
-    document.setValue("Startup_Options", "Start_State", std::to_string(static_cast<int>(Start_State)));
-    document.setValue("Configuration", "DoubleClick_Action", std::to_string(static_cast<int>(DoubleClick_Action)));
-    document.setValue("Configuration", "BrowseKill_DefaultChecks", booleanText(BrowseKill_DefaultChecks));
-    document.setValue("Configuration", "Hide_errors", booleanText(Hide_errors));
-    document.setValue("Configuration", "Message_Delay", std::to_string(Message_Delay));
-    document.setValue("Icons", "Alternate_On_Icon", Alternate_On_Icon);
-    document.setValue("Icons", "Alternate_Off_Icon", Alternate_Off_Icon);
-    document.setValue("Icons", "On_Tooltip", On_Tooltip);
-    document.setValue("Icons", "Off_Tooltip", Off_Tooltip);
+    forEachOption(*this,
+                  [&document](OptionSection section, const char* key, const auto& field, const auto&, const auto&) {
+                      document.setValue(OptionSectionNames[section], key, valueText(field));
+                  });
     document.eraseSection(RunSection);
     document.eraseSection(TerminateSection);
     // Room for both lists at once, so that the lines are not moved again while the second one is added.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/check_list.h"
+#include "config/file_system.h"
 #include "config/ini_document.h"
 #include "config/message_sink.h"
-#include "config/text_file.h"
 
 #include <optional>
 #include <string>
@@ -20,21 +20,22 @@ enum class DoubleClickAction : int { Toggle = 0, Browse = 1, Options = 2 };
 // file, and the two lists. There is one per instance; it is never copied.
 class ToggleConfig {
 public:
-    // style: how the system writes the paths that the lines name.
-    ToggleConfig(MessageSink& messages, PathStyle style);
+    // style: how the system writes the paths that the lines name; files: where the configuration files are.
+    ToggleConfig(MessageSink& messages, PathStyle style, FileSystem& files);
     ToggleConfig(const ToggleConfig&) = delete;
     ToggleConfig& operator=(const ToggleConfig&) = delete;
 
-    bool Start_with_windows = true;
-    bool Quit_after_activate = false;
-    bool Activate_onLaunch = false;
-    bool Hide_errors = false;
-    int Message_Delay = 150;
-    bool Hide_Splashscreen = false;
-    StartLocation Start_Location = StartLocation::Tray;
-    DoubleClickAction DoubleClick_Action = DoubleClickAction::Toggle;
-    StartState Start_State = StartState::On;
-    bool BrowseKill_DefaultChecks = false;
+    // Set by ResetToDefaults(), which the constructor calls.
+    bool Start_with_windows;
+    bool Quit_after_activate;
+    bool Activate_onLaunch;
+    bool Hide_errors;
+    int Message_Delay;
+    bool Hide_Splashscreen;
+    StartLocation Start_Location;
+    DoubleClickAction DoubleClick_Action;
+    StartState Start_State;
+    bool BrowseKill_DefaultChecks;
     std::string Alternate_On_Icon;
     std::string Alternate_Off_Icon;
     std::string On_Tooltip;
@@ -50,7 +51,7 @@ public:
     bool LoadFromFile(const std::string& path);
 
     // Writes fields and lists into the file, keeping every other line of it. All or nothing: on failure the
-    // user is told "Unable to write to <path>" and the old file stays exactly as it was.
+    // user is told that the file could not be written, and the old file stays exactly as it was.
     bool SaveToFile(const std::string& path);
 
 private:
@@ -58,6 +59,7 @@ private:
     void writeInto(IniDocument& document) const;
 
     MessageSink& m_messages;
+    FileSystem& m_files;
     // The file last loaded or saved, as parsed then: a save into that same unchanged file needs no second read.
     struct KnownFile {
         FileStamp stamp;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/file_system.h"
 #include "config/path_style.h"
 #include "config/registry.h"
 #include "process/launcher.h"
@@ -24,6 +25,7 @@ public:
     virtual ProcessBackend& processBackend() = 0;
     virtual Launcher& launcher() = 0;
     virtual ScreenSaver& screenSaver() = 0;
+    virtual FileSystem& fileSystem() = 0;
 
     // How the system writes paths, for the lines of the lists.
     virtual PathStyle pathStyle() const = 0;

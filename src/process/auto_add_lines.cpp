@@ -1,6 +1,7 @@
 #include "process/auto_add_lines.h"
 
 #include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "config/ini_document.h"
 #include "config/utf8.h"
 
@@ -28,10 +29,10 @@ std::optional<AutoAddLines> AutoAddLinesFor(const SnapshotRow& row, PathStyle st
     const std::string path = NeutralizeBraces(row.matchText);
     AutoAddLines lines;
     lines.listText = Trim(NeutralizeBraces(std::string_view(row.text).substr(utf8::byteOffset(row.text, TailIndex))));
-    // The options as a list shows them after the name and folder, in the order the lines keep them.
-    const std::string comment = std::string(" {rem ") + AutoAddComment + "}";
-    lines.terminateLine = path + comment + " {polite}";
-    lines.runLine = path + comment + " {nop " + path + "}";
+    // The comment last, where the entry dialogs write it.
+    const std::string comment = optionText(OptionTag::Comment, AutoAddComment);
+    lines.terminateLine = path + optionText(OptionTag::Polite) + comment;
+    lines.runLine = path + optionText(OptionTag::NotIfRunning, path) + comment;
     // The file keeps no longer values; a cut line would name another path.
     if (utf8::charCount(lines.runLine) > IniDocument::MaxValueLength)
         return std::nullopt;

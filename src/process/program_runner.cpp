@@ -1,6 +1,7 @@
 #include "process/program_runner.h"
 
 #include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "process/wildcard.h"
 
 #include <algorithm>
@@ -17,15 +18,15 @@ ProgramLine ReadProgramLine(std::string_view line) {
     ProgramLine read;
     std::string rest(line);
     while (const std::optional<EntryOption> option = PopOption(rest)) {
-        if (option->tag == "min")
+        if (option->tag == OptionTag::Minimized)
             read.launch.show = WindowShow::Minimized;
-        else if (option->tag == "max")
+        else if (option->tag == OptionTag::Maximized)
             read.launch.show = WindowShow::Maximized;
-        else if (option->tag == "arg")
+        else if (option->tag == OptionTag::Arguments)
             read.launch.arguments = option->argument;
-        else if (option->tag == "dir")
+        else if (option->tag == OptionTag::Directory)
             read.launch.directory = option->argument;
-        else if (option->tag == "nop")
+        else if (option->tag == OptionTag::NotIfRunning)
             read.skipPattern = option->argument;
     }
     read.launch.program = Trim(rest);

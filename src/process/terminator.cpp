@@ -1,6 +1,7 @@
 #include "process/terminator.h"
 
 #include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "process/ascii_case.h"
 #include "process/wildcard.h"
 
@@ -110,13 +111,12 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                 else if (last == TerminationResult::NotAccessible)
                     last = final = TerminationResult::Failed;
                 if (last == TerminationResult::Failed && !polite && !m_config.Hide_errors)
-                    m_host.showMessage("Error: could not terminate '" + row.matchText + "' (pid #" +
-                                       std::to_string(row.process.pid) + ").");
+                    m_host.showMessage({CoreError::Kind::ProcessNotTerminated, row.matchText, {}, row.process.pid});
             }
         }
     } catch (const std::exception&) {
         if (!m_config.Hide_errors)
-            m_host.showMessage("Error: exception trying to terminate process.");
+            m_host.showMessage({CoreError::Kind::TerminationFailed});
         return final;
     }
     if (final == TerminationResult::NothingMatched)
@@ -130,9 +130,9 @@ bool Terminator::TerminateProcessLine(std::string& line) {
     bool polite = false;
     bool learn = false;
     while (const std::optional<EntryOption> option = PopOption(head)) {
-        harsh = harsh || option->tag == "harsh";
-        polite = polite || option->tag == "polite";
-        learn = learn || option->tag == "learn";
+        harsh = harsh || option->tag == OptionTag::Harsh;
+        polite = polite || option->tag == OptionTag::Polite;
+        learn = learn || option->tag == OptionTag::Learn;
     }
     const std::string pattern = Trim(head);
     if (IsScreenSaverKeyword(pattern)) {
@@ -144,13 +144,15 @@ bool Terminator::TerminateProcessLine(std::string& line) {
         return true;
     // Searched among the options only, so that a pattern holding the same text stays as it is.
     const std::size_t options = head.size();
+    const std::string learnOption = optionText(OptionTag::Learn);
+    const std::size_t at = line.find(learnOption, options);
     if (result == TerminationResult::Closed) {
-        if (const std::size_t at = line.find(" {learn}", options); at != std::string::npos)
-            line.erase(at, 8);
+        if (at != std::string::npos)
+            line.erase(at, learnOption.size());
         m_host.markConfigChanged();
     } else if (result == TerminationResult::Forced) {
-        if (const std::size_t at = line.find("{learn}", options); at != std::string::npos)
-            line.replace(at, 7, "{harsh}");
+        if (at != std::string::npos)
+            line.replace(at, learnOption.size(), optionText(OptionTag::Harsh));
         m_host.markConfigChanged();
     }
     return true;

@@ -91,10 +91,9 @@ private slots:
         QCOMPARE(MessageBox::takeAnsweredTexts(),
                  (QStringList{AutoAddConfirmation::introduction(),
                               QStringLiteral("1 processes added to Termination list, 2 added to Run list.")}));
-        const std::vector<std::string> terminate{"/usr/bin/gedit {harsh} (unchecked)",
-                                                 "/usr/bin/kate" + Rem + " {polite}"};
-        const std::vector<std::string> run{"/usr/bin/kate" + Rem + " {nop /usr/bin/kate}",
-                                           "/usr/bin/gedit" + Rem + " {nop /usr/bin/gedit}"};
+        const std::vector<std::string> terminate{"/usr/bin/gedit {harsh} (unchecked)", "/usr/bin/kate {polite}" + Rem};
+        const std::vector<std::string> run{"/usr/bin/kate {nop /usr/bin/kate}" + Rem,
+                                           "/usr/bin/gedit {nop /usr/bin/gedit}" + Rem};
         QCOMPARE(setup.lines(setup.terminateList), terminate);
         QCOMPARE(setup.lines(setup.runList), run);
         QCOMPARE(setup.view("terminateList")->currentIndex().row(), 1);

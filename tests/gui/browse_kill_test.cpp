@@ -7,6 +7,7 @@
 #include "process/terminator.h"
 
 #include "../unit/fake_process_backend.h"
+#include "../unit/memory_file_system.h"
 #include "../unit/recording_engine_host.h"
 #include "../unit/recording_messages.h"
 #include "gui_fakes.h"
@@ -39,7 +40,8 @@ struct Window {
     testing::FakeHelp help;
     ProcessPicker picker{snapshot, help};
     testing::RecordingMessages messages;
-    ToggleConfig config{messages, PathStyle::Posix};
+    testing::MemoryFileSystem files;
+    ToggleConfig config{messages, PathStyle::Posix, files};
     WalkGate walks;
     testing::RecordingBrowseKillCommands recorded;
     std::unique_ptr<BrowseKillWindow> form;

@@ -8,6 +8,7 @@
 #include "gui/editor/options_window.h"
 #include "gui/editor/process_picker.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/reg_file_registry.h"
 #include "process/process_snapshot.h"
 
@@ -44,7 +45,8 @@ struct ConfigurationFixture {
         registry, messages, note,
         [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
         [this](const std::string& name) { return registry.autostartFileOf(name); }};
-    ConfigDocument document{messages, PathStyle::Posix, startWithLogin};
+    PosixFileSystem files;
+    ConfigDocument document{messages, PathStyle::Posix, files, startWithLogin};
     ToggleConfig& config = document.config();
     std::vector<DocumentChange> heard;
 };

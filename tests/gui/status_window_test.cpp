@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <vector>
 
 using namespace swivelton;
 
@@ -193,12 +194,31 @@ private slots:
         QCOMPARE(notes.last(), QStringLiteral("Swivelton could not start a program|'/opt/a' cannot be found"));
     }
 
+    // Every error in its words; a "%" in a path or title stays as it is.
     void errorsGoToAMessageBox() {
         StatusWindow status;
         StatusWindowHost host(status, {});
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        host.showMessage("Error: exception trying to terminate process.");
-        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{"Error: exception trying to terminate process."});
+        using Kind = CoreError::Kind;
+        const std::vector<CoreError> errors{{Kind::RegistryAccess},
+                                            {Kind::SettingsKeyNotCreated, R"(\Software\Swivelton)"},
+                                            {Kind::SettingsNotWritten},
+                                            {Kind::LastFileNotSaved},
+                                            {Kind::ListTruncated, "/home/ann/100% %2.tni", "Run_Programs", 9999},
+                                            {Kind::FileNotWritten, "/home/ann/a %1.tni"},
+                                            {Kind::ProcessNotTerminated, "/usr/bin/x %1", {}, 42},
+                                            {Kind::TerminationFailed}};
+        for (const CoreError& error : errors) {
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            host.showMessage(error);
+        }
+        QCOMPARE(
+            MessageBox::takeAnsweredTexts(),
+            (QStringList{
+                "Error accessing registry.", R"(Error: Failed to create registry key \Software\Swivelton.)",
+                "Error fixing Swivelton global registry settings.", "Error accessing registry to save last file used.",
+                "Only the first 9999 items of [Run_Programs] in /home/ann/100% %2.tni were loaded.",
+                "Unable to write to /home/ann/a %1.tni", "Error: could not terminate '/usr/bin/x %1' (pid #42).",
+                "Error: exception trying to terminate process."}));
     }
 
     void theAttentionWindowShowsTheTextAsItStands() {

@@ -138,8 +138,8 @@ TEST_F(BrowseKillSystemTest, AutoAddThenSaveWritesLinesForRunningPrograms) {
     // One line in each list: the Run line starts it unless it runs, the Terminate line ends it politely.
     const auto saved = [&] {
         const std::string text = readFile(config);
-        return text.find("=1 " + bystander + " {rem autoadded} {nop " + bystander + "}\n") != std::string::npos &&
-               text.find("=1 " + bystander + " {rem autoadded} {polite}\n") != std::string::npos;
+        return text.find("=1 " + bystander + " {nop " + bystander + "} {rem autoadded}\n") != std::string::npos &&
+               text.find("=1 " + bystander + " {polite} {rem autoadded}\n") != std::string::npos;
     };
     EXPECT_TRUE(waitUntil(saved, 30s)) << readFile(config);
     EXPECT_EQ(processesRunning(bystander).size(), 1u);

@@ -7,6 +7,7 @@
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/reg_file_registry.h"
 #include "platform/linux/x11_screen_saver.h"
@@ -254,7 +255,8 @@ TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
     auto keeper = std::make_unique<ChildProcess>(std::vector<std::string>{(folder / "keeper").string(), "60"});
 
     RecordingMessages messages;
-    ToggleConfig config(messages, PathStyle::Posix);
+    PosixFileSystem files;
+    ToggleConfig config(messages, PathStyle::Posix, files);
     Timeline timeline;
     RecordingEngineHost host(timeline);
     LinuxProcessBackend backend{ExecutablePath()};
@@ -354,7 +356,8 @@ TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
 
     // The keyword of a Run-list line switches it on.
     RecordingMessages messages;
-    ToggleConfig config(messages, PathStyle::Posix);
+    PosixFileSystem files;
+    ToggleConfig config(messages, PathStyle::Posix, files);
     Timeline timeline;
     RecordingEngineHost host(timeline);
     LinuxProcessBackend backend{ExecutablePath()};

@@ -2,6 +2,8 @@
 
 #include "process/engine_host.h"
 
+#include "../unit/recording_messages.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ public:
     int paints = 0;
     bool titlesCount = false;
 
-    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void showMessage(const CoreError& error) override { messages.push_back(messageText(error)); }
     void setProgress(int) override {}
     void setStatusText(const std::string&) override {}
     void showStatus() override {}

@@ -5,6 +5,7 @@
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_file_system.h"
 #include "process/terminator.h"
 #include "process/wildcard.h"
 #include "system_engine_host.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     ProcessSnapshot snapshot(backend);
     NoScreenSaver screenSaver;
     testing::SystemEngineHost host;
-    ToggleConfig config(host, backend.pathStyle());
+    PosixFileSystem files;
+    ToggleConfig config(host, backend.pathStyle(), files);
     Terminator terminator(backend, snapshot, screenSaver, host, config);
 
     snapshot.Refresh(false);

@@ -2,6 +2,7 @@
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_file_system.h"
 #include "process/terminator.h"
 #include "system_engine_host.h"
 #include "xvfb_session.h"
@@ -81,7 +82,8 @@ protected:
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SystemEngineHost host;
-    ToggleConfig config{host, backend.pathStyle()};
+    PosixFileSystem files;
+    ToggleConfig config{host, backend.pathStyle(), files};
     Terminator terminator{backend, snapshot, screenSaver, host, config};
 };
 

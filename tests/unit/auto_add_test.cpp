@@ -15,10 +15,10 @@ namespace {
 const std::string Rem = " {rem autoadded}";
 
 std::string terminateLine(const std::string& path) {
-    return path + Rem + " {polite}";
+    return path + " {polite}" + Rem;
 }
 std::string runLine(const std::string& path) {
-    return path + Rem + " {nop " + path + "}";
+    return path + " {nop " + path + "}" + Rem;
 }
 
 class AutoAddTest : public ::testing::Test {
@@ -90,16 +90,17 @@ TEST_F(AutoAddTest, ItemsReadAsTheListsShowThem) {
     backend.add(20, "/usr/bin/kate");
     addUnlisted();
     const std::string name = "kate" + std::string(15, ' ') + " /usr/bin/" + std::string(OptionsGap, ' ');
-    EXPECT_EQ(terminateList.listText(0), name + " {polite} {rem autoadded}");
-    EXPECT_EQ(runList.listText(0), name + " {nop /usr/bin/kate} {rem autoadded}");
+    EXPECT_EQ(terminateList.listText(0), name + " {rem autoadded} {polite}");
+    EXPECT_EQ(runList.listText(0), name + " {rem autoadded} {nop /usr/bin/kate}");
     EXPECT_TRUE(terminateList.at(0).checked);
     EXPECT_TRUE(runList.at(0).checked);
 
     // The Terminate line's mode and comment, and the Run line's pattern, come back out of the lines.
     std::string terminate = terminateList.at(0).line;
-    EXPECT_EQ(PopOption(terminate)->tag, "polite");
     EXPECT_EQ(PopOption(terminate)->argument, "autoadded");
+    EXPECT_EQ(PopOption(terminate)->tag, "polite");
     std::string run = runList.at(0).line;
+    EXPECT_EQ(PopOption(run)->argument, "autoadded");
     EXPECT_EQ(PopOption(run)->argument, "/usr/bin/kate");
 }
 
@@ -128,6 +129,7 @@ TEST_F(AutoAddTest, PathsThatNoLineNamesExactlyAreSkippedOrNeutralized) {
         EXPECT_EQ(line.find('\n'), std::string::npos);
 
     std::string run = runAdded[0];
+    EXPECT_EQ(PopOption(run)->tag, "rem");
     const std::optional<EntryOption> nop = PopOption(run);
     EXPECT_EQ(nop->tag, "nop");
     EXPECT_EQ(nop->argument, neutralized);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace swivelton;
@@ -45,6 +47,8 @@ TEST(ResolveConfigFile, TriesTheNameThenWithTheExtension) {
     folder.write("work.tni", "");
     folder.write("only.tni", "");
     ASSERT_EQ(::mkdir(folder.path("dir.tni").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(folder.path("fifo.tni").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.path("work"), folder.path("link.tni"));
     const std::string base = folder.path("");
 
     std::string name = "work";
@@ -55,8 +59,12 @@ TEST(ResolveConfigFile, TriesTheNameThenWithTheExtension) {
     EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
     EXPECT_EQ(name, base + "only.tni");
 
-    // A folder is never a configuration file, and nothing is trimmed or changed in case.
-    for (const std::string missing : {"dir", "ONLY", " only", "\"only\""}) {
+    name = "link";
+    EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
+    EXPECT_EQ(name, base + "link.tni");
+
+    // A folder or a FIFO is never a configuration file, and nothing is trimmed or changed in case.
+    for (const std::string missing : {"dir", "fifo", "ONLY", " only", "\"only\""}) {
         name = missing;
         EXPECT_FALSE(ResolveConfigFile(name, base, "tni")) << missing;
         EXPECT_EQ(name, missing);

@@ -1,6 +1,7 @@
 #include "config/config_document.h"
 #include "config/start_with_login.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
 #include "temporary_folder.h"
@@ -36,7 +37,8 @@ protected:
         registry, messages, note,
         [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
         [this](const std::string& name) { return registry.autostartFileOf(name); }};
-    ConfigDocument document{messages, PathStyle::Posix, startWithLogin};
+    PosixFileSystem files;
+    ConfigDocument document{messages, PathStyle::Posix, files, startWithLogin};
     std::vector<DocumentChange> heard;
 };
 

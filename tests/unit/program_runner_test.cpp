@@ -1,6 +1,7 @@
 #include "process/program_runner.h"
 #include "process/single_line.h"
 
+#include "memory_file_system.h"
 #include "recording_engine_host.h"
 #include "recording_messages.h"
 
@@ -78,7 +79,8 @@ protected:
     }
 
     swivelton::testing::RecordingMessages messages;
-    ToggleConfig config{messages, PathStyle::Posix};
+    swivelton::testing::MemoryFileSystem files;
+    ToggleConfig config{messages, PathStyle::Posix, files};
     swivelton::testing::Timeline timeline;
     swivelton::testing::FakeProcessBackend backend{timeline};
     ProcessSnapshot snapshot{backend};

@@ -2,6 +2,7 @@
 
 #include "fake_process_backend.h"
 #include "process/engine_host.h"
+#include "recording_messages.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     int stopAfterPaints = -1;
     int paints = 0;
 
-    void showMessage(const std::string& text) override { m_timeline.add("message " + text); }
+    void showMessage(const CoreError& error) override { m_timeline.add("message " + messageText(error)); }
     void setProgress(int percent) override { m_timeline.add("progress " + std::to_string(percent)); }
     void setStatusText(const std::string& text) override { m_timeline.add("status " + text); }
     void showStatus() override { m_timeline.add("show"); }

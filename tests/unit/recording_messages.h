@@ -7,9 +7,33 @@
 
 namespace swivelton::testing {
 
+// The texts the program shows for the core's errors, so that tests read what the user would.
+inline std::string messageText(const CoreError& error) {
+    switch (error.kind) {
+    case CoreError::Kind::RegistryAccess:
+        return "Error accessing registry.";
+    case CoreError::Kind::SettingsKeyNotCreated:
+        return "Error: Failed to create registry key " + error.subject + ".";
+    case CoreError::Kind::SettingsNotWritten:
+        return "Error fixing Swivelton global registry settings.";
+    case CoreError::Kind::LastFileNotSaved:
+        return "Error accessing registry to save last file used.";
+    case CoreError::Kind::ListTruncated:
+        return "Only the first " + std::to_string(error.number) + " items of [" + error.list + "] in " + error.subject +
+               " were loaded.";
+    case CoreError::Kind::FileNotWritten:
+        return "Unable to write to " + error.subject;
+    case CoreError::Kind::ProcessNotTerminated:
+        return "Error: could not terminate '" + error.subject + "' (pid #" + std::to_string(error.number) + ").";
+    case CoreError::Kind::TerminationFailed:
+        return "Error: exception trying to terminate process.";
+    }
+    return {};
+}
+
 class RecordingMessages : public MessageSink {
 public:
-    void showMessage(const std::string& text) override { texts.push_back(text); }
+    void showMessage(const CoreError& error) override { texts.push_back(messageText(error)); }
     std::vector<std::string> texts;
 };
 

@@ -1,4 +1,4 @@
-#include "config/text_file.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/reg_file_registry.h"
 #include "temporary_folder.h"
 

@@ -2,6 +2,7 @@
 #include "config/toggle_config.h"
 #include "config/utf8.h"
 #include "fake_process_backend.h"
+#include "memory_file_system.h"
 #include "process/single_line.h"
 #include "process/terminator.h"
 #include "recording_engine_host.h"
@@ -42,7 +43,8 @@ protected:
     FakeProcessBackend backend{timeline};
     RecordingEngineHost host{timeline};
     RecordingMessages configMessages;
-    ToggleConfig config{configMessages, PathStyle::Posix};
+    MemoryFileSystem files;
+    ToggleConfig config{configMessages, PathStyle::Posix, files};
     ProcessSnapshot snapshot{backend};
     FakeScreenSaver screenSaver;
     Terminator terminator{backend, snapshot, screenSaver, host, config};

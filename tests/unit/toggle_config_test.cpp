@@ -1,16 +1,13 @@
 #include "config/toggle_config.h"
 
+#include "memory_file_system.h"
 #include "recording_messages.h"
-#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/stat.h>
-
 using namespace swivelton;
+using swivelton::testing::MemoryFileSystem;
 using swivelton::testing::RecordingMessages;
-using swivelton::testing::TemporaryFolder;
 
 namespace {
 
@@ -23,13 +20,13 @@ std::vector<std::pair<std::string, bool>> itemsOf(const CheckList& list) {
 
 class ToggleConfigTest : public ::testing::Test {
 protected:
-    TemporaryFolder folder;
+    MemoryFileSystem files;
     RecordingMessages messages;
-    ToggleConfig config{messages, PathStyle::Posix};
+    ToggleConfig config{messages, PathStyle::Posix, files};
 
     void load(const std::string& content) {
-        folder.write("config.tni", content);
-        ASSERT_TRUE(config.LoadFromFile(folder.path("config.tni")));
+        files.write("config.tni", content);
+        ASSERT_TRUE(config.LoadFromFile("config.tni"));
     }
 };
 
@@ -60,14 +57,12 @@ TEST_F(ToggleConfigTest, ResetAndAbsentDefaultsDiffer) {
 
 // A missing file loads as an empty one; one that cannot be read changes nothing, so no list is lost.
 TEST_F(ToggleConfigTest, MissingFilesLoadAsEmptyUnreadableOnesChangeNothing) {
-    EXPECT_TRUE(config.LoadFromFile(folder.path("missing.tni")));
+    EXPECT_TRUE(config.LoadFromFile("missing.tni"));
     EXPECT_EQ(config.Message_Delay, 200);
     config.RunList.append("/bin/kept", true);
     config.Message_Delay = 5;
-    const std::string fifo = folder.path("fifo.tni");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(config.LoadFromFile(fifo));
-    EXPECT_FALSE(config.LoadFromFile(folder.path("")));
+    files.addOther("fifo.tni");
+    EXPECT_FALSE(config.LoadFromFile("fifo.tni"));
     EXPECT_EQ(config.Message_Delay, 5);
     ASSERT_EQ(config.RunList.size(), 1u);
     EXPECT_EQ(config.RunList.at(0).line, "/bin/kept");
@@ -92,41 +87,41 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
     config.RunList.append("/usr/bin/kate {arg --new} {min}", true);
     config.RunList.append("/opt/tools/a-very-long-program-name x", false);
     config.TerminateList.append("*/kate {polite}", true);
-    ASSERT_TRUE(config.SaveToFile(folder.path("new.tni")));
+    ASSERT_TRUE(config.SaveToFile("new.tni"));
 
-    EXPECT_EQ(folder.read("new.tni"), "[Swivelton]\n"
-                                      "FileVersion=1\n"
-                                      "\n"
-                                      "[Startup_Options]\n"
-                                      "Start_with_windows=0\n"
-                                      "Hide_Splashscreen=1\n"
-                                      "Quit_after_activate=1\n"
-                                      "Activate_onLaunch=1\n"
-                                      "Start_Location=1\n"
-                                      "Start_State=1\n"
-                                      "\n"
-                                      "[Configuration]\n"
-                                      "DoubleClick_Action=2\n"
-                                      "BrowseKill_DefaultChecks=1\n"
-                                      "Hide_errors=1\n"
-                                      "Message_Delay=700\n"
-                                      "\n"
-                                      "[Icons]\n"
-                                      "Alternate_On_Icon=/icons/on.png\n"
-                                      "Alternate_Off_Icon=/icons/off.svg\n"
-                                      "On_Tooltip=On\n"
-                                      "Off_Tooltip=Off\n"
-                                      "\n"
-                                      "[Run_Programs]\n"
-                                      "0=1 /usr/bin/kate {arg --new} {min}\n"
-                                      "1=0 /opt/tools/a-very-long-program-name x\n"
-                                      "\n"
-                                      "[Terminate_Processes]\n"
-                                      "0=1 */kate {polite}\n");
+    EXPECT_EQ(files.read("new.tni"), "[Swivelton]\n"
+                                     "FileVersion=1\n"
+                                     "\n"
+                                     "[Startup_Options]\n"
+                                     "Start_with_windows=0\n"
+                                     "Hide_Splashscreen=1\n"
+                                     "Quit_after_activate=1\n"
+                                     "Activate_onLaunch=1\n"
+                                     "Start_Location=1\n"
+                                     "Start_State=1\n"
+                                     "\n"
+                                     "[Configuration]\n"
+                                     "DoubleClick_Action=2\n"
+                                     "BrowseKill_DefaultChecks=1\n"
+                                     "Hide_errors=1\n"
+                                     "Message_Delay=700\n"
+                                     "\n"
+                                     "[Icons]\n"
+                                     "Alternate_On_Icon=/icons/on.png\n"
+                                     "Alternate_Off_Icon=/icons/off.svg\n"
+                                     "On_Tooltip=On\n"
+                                     "Off_Tooltip=Off\n"
+                                     "\n"
+                                     "[Run_Programs]\n"
+                                     "0=1 /usr/bin/kate {arg --new} {min}\n"
+                                     "1=0 /opt/tools/a-very-long-program-name x\n"
+                                     "\n"
+                                     "[Terminate_Processes]\n"
+                                     "0=1 */kate {polite}\n");
 
     RecordingMessages otherMessages;
-    ToggleConfig other(otherMessages, PathStyle::Posix);
-    ASSERT_TRUE(other.LoadFromFile(folder.path("new.tni")));
+    ToggleConfig other(otherMessages, PathStyle::Posix, files);
+    ASSERT_TRUE(other.LoadFromFile("new.tni"));
     EXPECT_FALSE(other.Start_with_windows);
     EXPECT_TRUE(other.Hide_Splashscreen && other.Quit_after_activate && other.Activate_onLaunch &&
                 other.BrowseKill_DefaultChecks && other.Hide_errors);
@@ -188,8 +183,8 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
     config.TerminateList.clear();
     for (const char* line : {"p", "q", "r"})
         config.TerminateList.append(line, true);
-    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
-    const std::string saved = folder.read("config.tni");
+    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    const std::string saved = files.read("config.tni");
     EXPECT_EQ(saved, "; hand-written\n"
                      "[Icons]\nOn_Tooltip=On\nCustom=mine\nAlternate_On_Icon=\nAlternate_Off_Icon=\nOff_Tooltip=\n"
                      "[Extra]\nfoo=bar\n"
@@ -205,28 +200,27 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
                      "[Run_Programs]\n0=1 a\n1=1 b\n"
                      "\n"
                      "[Terminate_Processes]\n0=1 p\n1=1 q\n2=1 r\n");
-    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
-    EXPECT_EQ(folder.read("config.tni"), saved);
+    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    EXPECT_EQ(files.read("config.tni"), saved);
 }
 
 // The file as loaded or saved is kept for the next save; a file changed on disk since then is read again, so what
 // another writer put there is kept too.
 TEST_F(ToggleConfigTest, SavingAfterTheFileChangedOnDiskKeepsTheChange) {
     load("[Extra]\nfoo=bar\n");
-    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
-    const std::string saved = folder.read("config.tni");
+    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    const std::string saved = files.read("config.tni");
     for (const std::string added : {"[Mine]\nkept=yes\n", "; and a comment\n"}) {
-        folder.write("config.tni", folder.read("config.tni") + added);
-        ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
-        EXPECT_NE(folder.read("config.tni").find(added), std::string::npos) << folder.read("config.tni");
+        files.write("config.tni", files.read("config.tni") + added);
+        ASSERT_TRUE(config.SaveToFile("config.tni"));
+        EXPECT_NE(files.read("config.tni").find(added), std::string::npos) << files.read("config.tni");
     }
     // Replaced by another file under the same name.
-    folder.write("other.tni", "[Other]\nx=1\n");
-    ASSERT_EQ(::rename(folder.path("other.tni").c_str(), folder.path("config.tni").c_str()), 0);
-    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
-    EXPECT_TRUE(folder.read("config.tni").starts_with("[Other]\nx=1\n")) << folder.read("config.tni");
-    EXPECT_EQ(folder.read("config.tni").find("foo=bar"), std::string::npos);
-    EXPECT_NE(saved, folder.read("config.tni"));
+    files.write("config.tni", "[Other]\nx=1\n");
+    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    EXPECT_TRUE(files.read("config.tni").starts_with("[Other]\nx=1\n")) << files.read("config.tni");
+    EXPECT_EQ(files.read("config.tni").find("foo=bar"), std::string::npos);
+    EXPECT_NE(saved, files.read("config.tni"));
 }
 
 TEST_F(ToggleConfigTest, EmptyLinesAreLeftOutSoTheListGoesOn) {
@@ -235,8 +229,8 @@ TEST_F(ToggleConfigTest, EmptyLinesAreLeftOutSoTheListGoesOn) {
     config.RunList.append("", false);
     config.RunList.append("second", false);
     config.RunList.append("with\nbreak", true);
-    ASSERT_TRUE(config.SaveToFile(folder.path("config.tni")));
-    ASSERT_TRUE(config.LoadFromFile(folder.path("config.tni")));
+    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    ASSERT_TRUE(config.LoadFromFile("config.tni"));
     EXPECT_EQ(itemsOf(config.RunList),
               (std::vector<std::pair<std::string, bool>>{{"first", true}, {"second", false}, {"with?break", true}}));
 }
@@ -249,20 +243,15 @@ TEST_F(ToggleConfigTest, LongListsLoad9999ItemsAndSayWhatWasLeft) {
     EXPECT_EQ(config.TerminateList.size(), 9999u);
     EXPECT_EQ(config.TerminateList.at(9998).line, "p9998");
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0],
-              "Only the first 9999 items of [Terminate_Processes] in " + folder.path("config.tni") + " were loaded.");
+    EXPECT_EQ(messages.texts[0], "Only the first 9999 items of [Terminate_Processes] in config.tni were loaded.");
 }
 
 TEST_F(ToggleConfigTest, FailedSaveSaysSoAndKeepsTheOldFile) {
-    folder.write("config.tni", "[Swivelton]\nFileVersion=1\n");
-    const std::string path = folder.path("config.tni/inside.tni");
-    EXPECT_FALSE(config.SaveToFile(path));
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Unable to write to " + path});
-
-    ASSERT_EQ(::mkdir(folder.path("folder.tni").c_str(), 0700), 0);
-    EXPECT_FALSE(config.SaveToFile(folder.path("folder.tni")));
-    EXPECT_EQ(messages.texts.back(), "Unable to write to " + folder.path("folder.tni"));
-    EXPECT_EQ(folder.read("config.tni"), "[Swivelton]\nFileVersion=1\n");
+    files.write("config.tni", "[Swivelton]\nFileVersion=1\n");
+    files.addOther("folder.tni");
+    EXPECT_FALSE(config.SaveToFile("folder.tni"));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Unable to write to folder.tni"});
+    EXPECT_EQ(files.read("config.tni"), "[Swivelton]\nFileVersion=1\n");
 }
 
 TEST_F(ToggleConfigTest, DamagedFilesLoadWhatTheRulesAllow) {
@@ -273,8 +262,8 @@ TEST_F(ToggleConfigTest, DamagedFilesLoadWhatTheRulesAllow) {
     for (const std::string& content : std::vector<std::string>{
              garbage, "[Run_Programs]\r\n0=1 crlf\r\n1=1 no newline at end", "\xEF\xBB\xBF[Run_Programs]\n0=1 bom\n",
              "[Run_Programs]\n0=1 " + megabyteLine + "\n1=1 next\n", "0=1 outside\n[Run_Programs]\n0=0 inside\n"}) {
-        folder.write("config.tni", content);
-        config.LoadFromFile(folder.path("config.tni"));
+        files.write("config.tni", content);
+        config.LoadFromFile("config.tni");
     }
     EXPECT_EQ(itemsOf(config.RunList), (std::vector<std::pair<std::string, bool>>{{"inside", false}}));
     load("[Run_Programs]\r\n0=1 crlf\r\n1=1 no newline at end");

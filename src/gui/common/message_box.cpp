@@ -1,5 +1,7 @@
 #include "gui/common/message_box.h"
 
+#include "gui/common/core_error_text.h"
+
 #include <QCoreApplication>
 
 #include <iostream>
@@ -46,8 +48,8 @@ QStringList MessageBox::takeAnsweredTexts() {
     return texts;
 }
 
-void MessageBoxSink::showMessage(const std::string& text) {
-    MessageBox::show(nullptr, QMessageBox::Warning, QString::fromStdString(text));
+void MessageBoxSink::showMessage(const CoreError& error) {
+    MessageBox::show(nullptr, QMessageBox::Warning, coreErrorText(error));
 }
 
 } // namespace swivelton

@@ -42,7 +42,7 @@ private:
 // Shows the core's messages as message boxes.
 class MessageBoxSink : public MessageSink {
 public:
-    void showMessage(const std::string& text) override;
+    void showMessage(const CoreError& error) override;
 };
 
 } // namespace swivelton

@@ -3,6 +3,7 @@
 #include "ui_process_entry_dialog.h"
 
 #include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "gui/common/help_topics.h"
 #include "gui/editor/first_entry_hint.h"
 #include "gui/editor/process_picking.h"
@@ -39,7 +40,7 @@ std::string Field(const QLineEdit* edit) {
 } // namespace
 
 std::string RunLineForProcess(const std::string& processString) {
-    return processString + " {nop " + processString + "}";
+    return processString + optionText(OptionTag::NotIfRunning, processString);
 }
 
 ProcessEntryDialog::ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help, bool& showHint, QWidget* parent)
@@ -68,13 +69,13 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
     while (const std::optional<EntryOption> option = PopOption(text)) {
         const std::string& tag = option->tag;
         const std::string& argument = option->argument;
-        if (tag == "harsh")
+        if (tag == OptionTag::Harsh)
             mode = Mode::Harsh;
-        else if (tag == "polite")
+        else if (tag == OptionTag::Polite)
             mode = Mode::Polite;
-        else if (tag == "learn")
+        else if (tag == OptionTag::Learn)
             mode = Mode::Learning;
-        else if (tag == "rem")
+        else if (tag == OptionTag::Comment)
             comment = argument;
     }
     m_ui->processEdit->setText(QString::fromStdString(text));
@@ -90,20 +91,20 @@ std::string ProcessEntryDialog::line() const {
     std::string result = processString();
     switch (mode()) {
     case Mode::Harsh:
-        result += " {harsh}";
+        result += optionText(OptionTag::Harsh);
         break;
     case Mode::Polite:
-        result += " {polite}";
+        result += optionText(OptionTag::Polite);
         break;
     case Mode::Learning:
-        result += " {learn}";
+        result += optionText(OptionTag::Learn);
         break;
     case Mode::Normal:
         break;
     }
     const std::string comment = Field(m_ui->commentEdit);
     if (!comment.empty())
-        result += " {rem " + NeutralizeBraces(comment) + "}";
+        result += optionText(OptionTag::Comment, NeutralizeBraces(comment));
     return result;
 }
 

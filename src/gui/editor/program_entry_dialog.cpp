@@ -3,6 +3,7 @@
 #include "ui_program_entry_dialog.h"
 
 #include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "gui/common/file_dialog.h"
 #include "gui/common/help_topics.h"
 #include "gui/editor/first_entry_hint.h"
@@ -34,11 +35,11 @@ void SetField(QLineEdit* edit, const std::string& text) {
 }
 
 // An option with a value, left out when the field holds no characters at all (blanks count).
-std::string ValueOption(const char* tag, const QLineEdit* edit) {
+std::string ValueOption(std::string_view tag, const QLineEdit* edit) {
     const std::string value = Field(edit);
     if (value.empty())
         return {};
-    return std::string(" {") + tag + " " + NeutralizeBraces(value) + "}";
+    return optionText(tag, NeutralizeBraces(value));
 }
 
 // The specified size is the initial one; it grows to what the content needs, and never past the screen.
@@ -80,17 +81,17 @@ void ProgramEntryDialog::setLine(const std::string& entryLine) {
     while (const std::optional<EntryOption> option = PopOption(text)) {
         const std::string& tag = option->tag;
         const std::string& argument = option->argument;
-        if (tag == "min")
+        if (tag == OptionTag::Minimized)
             mode = WindowShow::Minimized;
-        else if (tag == "max")
+        else if (tag == OptionTag::Maximized)
             mode = WindowShow::Maximized;
-        else if (tag == "arg")
+        else if (tag == OptionTag::Arguments)
             arguments = argument;
-        else if (tag == "dir")
+        else if (tag == OptionTag::Directory)
             directory = argument;
-        else if (tag == "nop")
+        else if (tag == OptionTag::NotIfRunning)
             notIfRunning = argument;
-        else if (tag == "rem")
+        else if (tag == OptionTag::Comment)
             comment = argument;
     }
     SetField(m_ui->programEdit, text);
@@ -103,16 +104,16 @@ void ProgramEntryDialog::setLine(const std::string& entryLine) {
 
 std::string ProgramEntryDialog::line() const {
     std::string result = NeutralizeBraces(Field(m_ui->programEdit));
-    result += ValueOption("arg", m_ui->argumentsEdit);
-    result += ValueOption("dir", m_ui->directoryEdit);
-    result += ValueOption("nop", m_ui->notIfRunningEdit);
-    result += ValueOption("rem", m_ui->commentEdit);
+    result += ValueOption(OptionTag::Arguments, m_ui->argumentsEdit);
+    result += ValueOption(OptionTag::Directory, m_ui->directoryEdit);
+    result += ValueOption(OptionTag::NotIfRunning, m_ui->notIfRunningEdit);
+    result += ValueOption(OptionTag::Comment, m_ui->commentEdit);
     switch (startMode()) {
     case WindowShow::Minimized:
-        result += " {min}";
+        result += optionText(OptionTag::Minimized);
         break;
     case WindowShow::Maximized:
-        result += " {max}";
+        result += optionText(OptionTag::Maximized);
         break;
     case WindowShow::Normal:
         break;

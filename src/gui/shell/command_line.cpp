@@ -1,6 +1,6 @@
 #include "gui/shell/command_line.h"
 
-#include "config/text_file.h"
+#include <filesystem>
 
 namespace swivelton {
 
@@ -51,7 +51,8 @@ std::string UsageText(const std::string& dataFolder) {
 
 bool ResolveConfigFile(std::string& name, const std::string& folder, const std::string& extension) {
     for (const std::string& candidate : {folder + name, folder + name + "." + extension}) {
-        if (IsRegularFile(candidate)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
             name = candidate;
             return true;
         }

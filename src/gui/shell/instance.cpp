@@ -100,7 +100,7 @@ Instance::Instance(Platform& platform)
                                 platform.registry(), m_messages, m_startNote,
                                 [&platform](const std::string& file) { return platform.startCommandFor(file); },
                                 [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
-      m_document(m_messages, platform.pathStyle(), m_startWithLogin), m_icons(m_document),
+      m_document(m_messages, platform.pathStyle(), platform.fileSystem(), m_startWithLogin), m_icons(m_document),
       m_help(QString::fromStdString(platform.dataFolder())),
       m_about([&platform] { return std::make_unique<AboutWindow>(QString::fromStdString(platform.dataFolder())); }),
       m_snapshot(platform.processBackend()), m_picker([this] { return makePicker(); }),

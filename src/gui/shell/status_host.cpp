@@ -1,5 +1,6 @@
 #include "gui/shell/status_host.h"
 
+#include "gui/common/core_error_text.h"
 #include "gui/common/message_box.h"
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/status_window.h"
@@ -156,8 +157,8 @@ bool StatusWindowHost::windowTitlesCount() const {
     return m_windowTitlesCount;
 }
 
-void StatusWindowHost::showMessage(const std::string& text) {
-    MessageBox::show(nullptr, QMessageBox::Warning, QString::fromStdString(text));
+void StatusWindowHost::showMessage(const CoreError& error) {
+    MessageBox::show(nullptr, QMessageBox::Warning, coreErrorText(error));
 }
 
 void StatusWindowHost::waitStarted(const std::string& name, ProcessWait kind, int milliseconds) {

@@ -34,7 +34,7 @@ public:
     bool stopRequested() const override;
     void markConfigChanged() override;
     bool windowTitlesCount() const override;
-    void showMessage(const std::string& text) override;
+    void showMessage(const CoreError& error) override;
     void waitStarted(const std::string& name, ProcessWait kind, int milliseconds) override;
     void waitOver() override;
     void launchFailed(const std::string& program, const std::string& reason) override;

@@ -1,7 +1,7 @@
 #include "platform/linux/autostart_key.h"
 
-#include "config/text_file.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/store_folders.h"
 
 #include <cerrno>

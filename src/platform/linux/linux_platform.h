@@ -2,6 +2,7 @@
 
 #include "platform/linux/desktop_screen_saver.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/reg_file_registry.h"
 #include "platform/platform.h"
@@ -20,6 +21,7 @@ public:
     ProcessBackend& processBackend() override { return m_backend; }
     Launcher& launcher() override { return m_launcher; }
     ScreenSaver& screenSaver() override { return m_screenSaver; }
+    FileSystem& fileSystem() override { return m_fileSystem; }
     PathStyle pathStyle() const override { return m_backend.pathStyle(); }
     const std::string& executablePath() const override { return m_executablePath; }
     const std::string& executableFolder() const override { return m_executableFolder; }
@@ -33,6 +35,7 @@ private:
     LinuxProcessBackend m_backend;
     PosixLauncher m_launcher;
     DesktopScreenSaver m_screenSaver;
+    PosixFileSystem m_fileSystem;
 };
 
 } // namespace swivelton

@@ -1,4 +1,4 @@
-#include "config/text_file.h"
+#include "platform/linux/posix_file_system.h"
 
 #include "config/toggle_config.h"
 #include "recording_messages.h"
@@ -18,17 +18,12 @@
 using namespace swivelton;
 using swivelton::testing::TemporaryFolder;
 
-TEST(TextFile, OnlyRegularFilesAreRead) {
+TEST(PosixFileSystem, OnlyRegularFilesAreRead) {
     TemporaryFolder folder;
     const std::string fifo = folder.path("pipe.tni");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     folder.write("real.tni", "content");
     std::filesystem::create_symlink(folder.path("real.tni"), folder.path("link.tni"));
-
-    EXPECT_FALSE(IsRegularFile(fifo));
-    EXPECT_FALSE(IsRegularFile(folder.path("")));
-    EXPECT_FALSE(IsRegularFile(folder.path("missing.tni")));
-    EXPECT_TRUE(IsRegularFile(folder.path("link.tni")));
 
     EXPECT_FALSE(ReadTextFile(fifo).ok()); // and it did not block
     EXPECT_FALSE(ReadTextFile(folder.path("")).ok());
@@ -40,7 +35,7 @@ TEST(TextFile, OnlyRegularFilesAreRead) {
     EXPECT_EQ(read.value(), "content");
 }
 
-TEST(TextFile, AtomicWriteFollowsLinksAndKeepsPermissions) {
+TEST(PosixFileSystem, AtomicWriteFollowsLinksAndKeepsPermissions) {
     TemporaryFolder folder;
     folder.write("real.tni", "old");
     ASSERT_EQ(::chmod(folder.path("real.tni").c_str(), 0640), 0);
@@ -56,7 +51,7 @@ TEST(TextFile, AtomicWriteFollowsLinksAndKeepsPermissions) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"link.tni", "real.tni"}));
 }
 
-TEST(TextFile, FailedWriteLeavesTheOldFileAndNoLeftovers) {
+TEST(PosixFileSystem, FailedWriteLeavesTheOldFileAndNoLeftovers) {
     TemporaryFolder folder;
     folder.write("config.tni", "old content");
 
@@ -80,7 +75,7 @@ TEST(TextFile, FailedWriteLeavesTheOldFileAndNoLeftovers) {
 
 // A file that cannot be written is left alone, though its folder would let a rename replace it; a configuration
 // save tells the user.
-TEST(TextFile, AReadOnlyFileIsKept) {
+TEST(PosixFileSystem, AReadOnlyFileIsKept) {
     for (const mode_t mode : {0444, 0400, 0555}) {
         SCOPED_TRACE(mode);
         TemporaryFolder folder;
@@ -91,7 +86,8 @@ TEST(TextFile, AReadOnlyFileIsKept) {
         EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni"), "new").ok());
         EXPECT_FALSE(WriteFileAtomically(folder.path("link.tni"), "new").ok());
         swivelton::testing::RecordingMessages messages;
-        ToggleConfig config(messages, PathStyle::Posix);
+        PosixFileSystem files;
+        ToggleConfig config(messages, PathStyle::Posix, files);
         EXPECT_FALSE(config.SaveToFile(folder.path("config.tni")));
         EXPECT_EQ(messages.texts, std::vector<std::string>{"Unable to write to " + folder.path("config.tni")});
 
@@ -105,7 +101,7 @@ TEST(TextFile, AReadOnlyFileIsKept) {
 
 // A save killed before its rename leaves a temporary file; it never stops a later save, whichever pid that has, and
 // the next save of the same file removes it. Temporary files in use, just made, or of other files stay.
-TEST(TextFile, StaleTemporaryFilesNeitherBlockNorLinger) {
+TEST(PosixFileSystem, StaleTemporaryFilesNeitherBlockNorLinger) {
     TemporaryFolder folder;
     folder.write("config.tni", "old");
     const std::string pid = std::to_string(::getpid());

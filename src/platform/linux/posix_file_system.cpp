@@ -1,4 +1,4 @@
-#include "config/text_file.h"
+#include "platform/linux/posix_file_system.h"
 
 #include <array>
 #include <cerrno>
@@ -152,11 +152,6 @@ bool mayReplace(const std::string& target, const struct stat& info) {
 }
 
 } // namespace
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config/file_system.h"
+
+namespace swivelton {
+
+// Reads a regular file whole without blocking; nothing when it does not exist.
+Result<std::optional<std::string>> ReadTextFile(const std::string& path);
+
+// Writes a temporary file in the same folder, flushes it to disk and renames it over the old file. Temporary files
+// that a killed save left behind are removed.
+Result<> WriteFileAtomically(const std::string& path, std::string_view text);
+
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// The file system of the running system.
+class PosixFileSystem : public FileSystem {
+public:
+    Result<std::optional<std::string>> readTextFile(const std::string& path) const override {
+        return ReadTextFile(path);
+    }
+    Result<> writeFileAtomically(const std::string& path, std::string_view text) override {
+        return WriteFileAtomically(path, text);
+    }
+    std::optional<FileStamp> stampOf(const std::string& path) const override { return StampOf(path); }
+};
+
+} // namespace swivelton
