@@ -189,11 +189,11 @@ void OptionsWindow::connectEdits() {
 }
 
 QSize OptionsWindow::outerSize() const {
-    return size() + FrameSize;
+    return outerSizeOf(*this);
 }
 
 void OptionsWindow::setOuterSize(const QSize& size) {
-    resize(FitToScreen(this, (size - FrameSize).expandedTo(minimumSize())));
+    resizeToOuterSize(*this, size);
 }
 
 ProgramEntryDialog& OptionsWindow::programEntry() {
