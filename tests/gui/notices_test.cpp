@@ -130,7 +130,7 @@ private slots:
             size = attention.size();
             QCOMPARE(attention.focusWidget(), attention.findChild<QPushButton*>(QStringLiteral("okButton")));
         });
-        attention.ShowAttention(text);
+        attention.showAttention(text);
         QCOMPARE(faults.join(QStringLiteral("; ")), QString());
         QCOMPARE(size.width(), 291);
         QVERIFY(size.height() > 198);

@@ -202,7 +202,7 @@ bool Instance::findConfigFile(std::string& name) const {
 bool Instance::HandleMissingConfigFile(const std::string& name) {
     if (!m_startWithLogin.FindRunValue(name)) {
         m_splasher.EndSplash();
-        m_attention.ShowAttention(
+        m_attention.showAttention(
             QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
                 .arg(QString::fromStdString(name)));
         m_options.setCurrentConfigFile({});
@@ -253,7 +253,7 @@ void Instance::ApplyStartupOptions() {
     }
     if (m_loadedFromLastFile) {
         // Only a file named on the command line may launch or terminate anything on its own.
-        m_attention.ShowAttention(safetyText());
+        m_attention.showAttention(safetyText());
         m_options.show();
         return;
     }

@@ -241,7 +241,7 @@ void TrayWindow::TerminateNow() {
     m_walkStopped = false;
     ToggleConfig& config = m_options.config();
     if (config.TerminateList.empty()) {
-        m_attention.ShowAttention(
+        m_attention.showAttention(
             tr("There are no processes listed for termination.  If you wanted to browse a list of "
                "running processes, use the BrowseKill option."));
         return;
@@ -260,7 +260,7 @@ void TrayWindow::RunNow() {
     m_walkStopped = false;
     ToggleConfig& config = m_options.config();
     if (config.RunList.empty()) {
-        m_attention.ShowAttention(tr("There are no programs listed to run."));
+        m_attention.showAttention(tr("There are no programs listed to run."));
         return;
     }
     const ToggleState before = m_state;

@@ -1,6 +1,5 @@
 #include "gui/shell/welcome_window.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_welcome_window.h"
 
@@ -16,11 +15,10 @@ constexpr qreal ReadThisOnceScale = 13.0 / 11.0;
 } // namespace
 
 WelcomeWindow::WelcomeWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::WelcomeWindow>()) {
+    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::WelcomeWindow>()) {
     m_ui->setupUi(this);
     setWindowTitle(QString());
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    setAnswerButtons(m_ui->buttons);
 
     QFont headingFont = ScaledFont(font(), HeadingScale);
     headingFont.setBold(true);
@@ -70,11 +68,7 @@ QString WelcomeWindow::text() {
 }
 
 void WelcomeWindow::present() {
-    if (MessageBox::takeAnswerInAdvance(text()))
-        return;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    exec();
+    showAndWait(text(), m_ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 } // namespace swivelton
