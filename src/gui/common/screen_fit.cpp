@@ -1,6 +1,7 @@
 #include "gui/common/screen_fit.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -32,6 +33,13 @@ void resizeToOuterSize(QWidget& window, const QSize& outerSize) {
     if (const QScreen* screen = screenOf(window))
         inner = inner.boundedTo(screen->availableGeometry().size() - OuterFrameSize);
     window.resize(inner.expandedTo(window.minimumSize()));
+}
+
+void setOuterMinimumSize(QWidget& window, const QSize& outerMinimum) {
+    QSize minimum = outerMinimum - OuterFrameSize;
+    if (const QLayout* layout = window.layout())
+        minimum = minimum.expandedTo(layout->totalMinimumSize());
+    window.setMinimumSize(minimum);
 }
 
 void centreOnScreen(QWidget& window) {

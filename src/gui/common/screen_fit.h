@@ -16,6 +16,8 @@ constexpr QSize OuterFrameSize(8, 27);
 QSize outerSizeOf(const QWidget& window);
 // Resizes the window to that outer size, fitted to the screen's free area and never below its minimum size.
 void resizeToOuterSize(QWidget& window, const QSize& outerSize);
+// Sets the window's minimum size from an outer one, or to what its content needs when that is more.
+void setOuterMinimumSize(QWidget& window, const QSize& outerMinimum);
 // Fits the window, frame included, into the screen's free area and centres it there, whatever window asked.
 void centreOnScreen(QWidget& window);
 

@@ -8,13 +8,12 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(627, 415);
 // Both texts were designed 13 pixels high in an 11-pixel window font.
 constexpr qreal TextScale = 13.0 / 11.0;
 } // namespace
 
 AutoAddAdvert::AutoAddAdvert(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::AutoAddAdvert>()) {
+    : NoticeWindow(parent, QSize(627, 415)), m_ui(std::make_unique<Ui::AutoAddAdvert>()) {
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     for (NoticeText* text : {m_ui->greeting, m_ui->feature}) {

@@ -8,13 +8,12 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(623, 346);
 // The introduction was designed 13 pixels high in an 11-pixel window font.
 constexpr qreal IntroductionScale = 13.0 / 11.0;
 } // namespace
 
 AutoAddConfirmation::AutoAddConfirmation(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::AutoAddConfirmation>()) {
+    : NoticeWindow(parent, QSize(623, 346)), m_ui(std::make_unique<Ui::AutoAddConfirmation>()) {
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     QPushButton* run = m_ui->buttons->button(QDialogButtonBox::Ok);

@@ -7,12 +7,8 @@
 
 namespace swivelton {
 
-namespace {
-const QSize DesignSize(490, 324);
-} // namespace
-
 AutoAddResult::AutoAddResult(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::AutoAddResult>()) {
+    : NoticeWindow(parent, QSize(490, 324)), m_ui(std::make_unique<Ui::AutoAddResult>()) {
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     m_ui->explanation->setBackground(QPalette::Base);

@@ -357,9 +357,8 @@ void BrowseKillWindow::showEvent(QShowEvent* event) {
     updateMinimumSize();
 }
 
-// The designed minimum, or what the content needs when that is more.
 void BrowseKillWindow::updateMinimumSize() {
-    setMinimumSize((MinimumSize - OuterFrameSize).expandedTo(layout()->totalMinimumSize()));
+    setOuterMinimumSize(*this, MinimumSize);
 }
 
 bool BrowseKillWindow::eventFilter(QObject* watched, QEvent* event) {

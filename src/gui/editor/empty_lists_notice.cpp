@@ -8,13 +8,12 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(332, 162);
 // The text was designed 13 pixels high in an 11-pixel window font.
 constexpr qreal TextScale = 13.0 / 11.0;
 } // namespace
 
 EmptyListsNotice::EmptyListsNotice(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::EmptyListsNotice>()) {
+    : NoticeWindow(parent, QSize(332, 162)), m_ui(std::make_unique<Ui::EmptyListsNotice>()) {
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     m_ui->text->setBackground(QPalette::ToolTipBase);

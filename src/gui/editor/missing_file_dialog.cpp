@@ -11,13 +11,12 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(378, 313);
 // The request and the question were designed 16 pixels high in an 11-pixel window font.
 constexpr qreal HeadingScale = 16.0 / 11.0;
 } // namespace
 
 MissingFileDialog::MissingFileDialog(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::MissingFileDialog>()) {
+    : NoticeWindow(parent, QSize(378, 313)), m_ui(std::make_unique<Ui::MissingFileDialog>()) {
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     for (NoticeText* heading : {m_ui->request, m_ui->question})

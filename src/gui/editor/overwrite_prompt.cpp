@@ -5,13 +5,9 @@
 
 namespace swivelton {
 
-namespace {
-// The client area of a 196 x 98 window.
-constexpr QSize DesignSize(190, 73);
-} // namespace
-
+// The size of a 196 x 98 window without its frame.
 OverwritePrompt::OverwritePrompt(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::OverwritePrompt>()) {
+    : NoticeWindow(parent, QSize(190, 73)), m_ui(std::make_unique<Ui::OverwritePrompt>()) {
     m_ui->setupUi(this);
     // The question stands out at half as large again as the window's font.
     m_ui->questionText->setFont(ScaledFont(m_ui->questionText->font(), 1.5));

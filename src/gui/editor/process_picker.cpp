@@ -158,9 +158,8 @@ void ProcessPicker::showEvent(QShowEvent* event) {
     updateMinimumSize();
 }
 
-// The designed minimum, or what the content needs when that is more.
 void ProcessPicker::updateMinimumSize() {
-    setMinimumSize((MinimumSize - OuterFrameSize).expandedTo(layout()->totalMinimumSize()));
+    setOuterMinimumSize(*this, MinimumSize);
 }
 
 bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -5,13 +5,9 @@
 
 namespace swivelton {
 
-namespace {
-// The client area of a 402 x 107 window.
-constexpr QSize DesignSize(396, 82);
-} // namespace
-
+// The size of a 402 x 107 window without its frame.
 SaveChangesPrompt::SaveChangesPrompt(QWidget* parent)
-    : NoticeWindow(parent, DesignSize, NoSystemButtons), m_ui(std::make_unique<Ui::SaveChangesPrompt>()) {
+    : NoticeWindow(parent, QSize(396, 82), NoSystemButtons), m_ui(std::make_unique<Ui::SaveChangesPrompt>()) {
     m_ui->setupUi(this);
     // The question stands out at half as large again as the window's font.
     m_ui->questionText->setFont(ScaledFont(m_ui->questionText->font(), 1.5));

@@ -5,13 +5,9 @@
 
 namespace swivelton {
 
-namespace {
-// The client area of a 227 x 102 window.
-constexpr QSize DesignSize(221, 77);
-} // namespace
-
+// The size of a 227 x 102 window without its frame.
 SelectFirstNotice::SelectFirstNotice(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::SelectFirstNotice>()) {
+    : NoticeWindow(parent, QSize(221, 77)), m_ui(std::make_unique<Ui::SelectFirstNotice>()) {
     m_ui->setupUi(this);
     // The notice stands out at half as large again as the window's font.
     m_ui->noticeText->setFont(ScaledFont(m_ui->noticeText->font(), 1.5));

@@ -7,12 +7,8 @@
 
 namespace swivelton {
 
-namespace {
-const QSize DesignSize(529, 188);
-} // namespace
-
 StartAtLoginNote::StartAtLoginNote(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::StartAtLoginNote>()) {
+    : NoticeWindow(parent, QSize(529, 188)), m_ui(std::make_unique<Ui::StartAtLoginNote>()) {
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
 }

@@ -7,11 +7,7 @@
 
 namespace swivelton {
 
-namespace {
-const QSize DesignSize(291, 198);
-} // namespace
-
-AttentionDialog::AttentionDialog(QWidget* parent) : NoticeWindow(parent, DesignSize) {
+AttentionDialog::AttentionDialog(QWidget* parent) : NoticeWindow(parent, QSize(291, 198)) {
     // Set here rather than in the form, which is built only for the first notice.
     setWindowTitle(tr("Attention"));
 }

@@ -8,14 +8,13 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(506, 374);
 // The heading and the line under it are larger than the window's font by these factors, and bold.
 constexpr qreal HeadingScale = 27.0 / 11.0;
 constexpr qreal ReadThisOnceScale = 13.0 / 11.0;
 } // namespace
 
 WelcomeWindow::WelcomeWindow(QWidget* parent)
-    : NoticeWindow(parent, DesignSize), m_ui(std::make_unique<Ui::WelcomeWindow>()) {
+    : NoticeWindow(parent, QSize(506, 374)), m_ui(std::make_unique<Ui::WelcomeWindow>()) {
     m_ui->setupUi(this);
     setWindowTitle(QString());
     setAnswerButtons(m_ui->buttons);
