@@ -1,6 +1,7 @@
 // Adding, editing and deleting a line near the end of a full Terminate list in the shown options window, each
 // with its repaint, beside the floor: the same change to a bare CheckList and to a plain QListView over a
 // QStringListModel of as many strings. The summary at the end gives each operation's ratio to its floor.
+#include "gui/common/message_box.h"
 #include "gui/editor/process_entry_dialog.h"
 
 #include "../tests/gui/configuration_fixture.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using swivelton::CheckList;
+using swivelton::MessageBox;
 using swivelton::ProcessEntryDialog;
 
 constexpr int Lines = static_cast<int>(CheckList::MaxItems);
@@ -34,7 +36,7 @@ std::string lineNumber(int n) {
 }
 
 void answerWith(const std::string& line) {
-    ProcessEntryDialog::setNextAnswer([line](ProcessEntryDialog& dialog) {
+    MessageBox::setNextAnswerFor<ProcessEntryDialog>([line](ProcessEntryDialog& dialog) {
         dialog.setLine(line);
         return true;
     });

@@ -1,4 +1,5 @@
 #include "gui/common/file_dialog.h"
+#include "gui/common/message_box.h"
 #include "gui/editor/first_entry_hint.h"
 #include "gui/editor/process_entry_dialog.h"
 #include "gui/editor/program_entry_dialog.h"
@@ -128,12 +129,12 @@ private slots:
         QCOMPARE(text(dialog, "argumentsEdit"), QString());
         QVERIFY(child<QRadioButton>(dialog, "startNormal")->isChecked());
 
-        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog& shown) {
+        MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog& shown) {
             type(shown, "commentEdit", "typed, then cancelled");
             return false;
         });
         QVERIFY(!dialog.ask(ProgramEntryDialog::Purpose::Edit));
-        ProgramEntryDialog::setNextAnswer(pressOk);
+        MessageBox::setNextAnswerFor<ProgramEntryDialog>(pressOk);
         QVERIFY(dialog.ask(ProgramEntryDialog::Purpose::Add));
         QCOMPARE(QString::fromStdString(dialog.line()),
                  QStringLiteral("/bin/b {dir /srv} {rem typed, then cancelled}"));
@@ -165,7 +166,7 @@ private slots:
         ProcessEntryDialog dialog(m_picker, m_help, m_processHint);
         QCOMPARE(dialog.mode(), ProcessEntryDialog::Mode::Learning);
         dialog.setLine("a {rem old} {harsh}");
-        ProcessEntryDialog::setNextAnswer([](ProcessEntryDialog& shown) {
+        MessageBox::setNextAnswerFor<ProcessEntryDialog>([](ProcessEntryDialog& shown) {
             child<QCheckBox>(shown, "addRunLine")->setChecked(true);
             return true;
         });
@@ -175,7 +176,7 @@ private slots:
 
         // Add: string and comment as left, learning mode, the Run-line box unticked again.
         bool boxTickedWhenShown = true;
-        ProcessEntryDialog::setNextAnswer([&](ProcessEntryDialog& shown) {
+        MessageBox::setNextAnswerFor<ProcessEntryDialog>([&](ProcessEntryDialog& shown) {
             boxTickedWhenShown = shown.addRunLine();
             type(shown, "processEdit", "  my{app}*\n");
             type(shown, "commentEdit", "x}\nsecond");
@@ -235,14 +236,14 @@ private slots:
         bool answered = false;
         if (processDialog) {
             ProcessEntryDialog dialog(m_picker, m_help, hint);
-            ProcessEntryDialog::setNextAnswer([&](ProcessEntryDialog& d) {
+            MessageBox::setNextAnswerFor<ProcessEntryDialog>([&](ProcessEntryDialog& d) {
                 dialogVisibleWhenAsked = d.isVisible();
                 return answered = true;
             });
             QVERIFY(dialog.ask(add ? ProcessEntryDialog::Purpose::Add : ProcessEntryDialog::Purpose::Edit));
         } else {
             ProgramEntryDialog dialog(m_picker, m_help, hint);
-            ProgramEntryDialog::setNextAnswer([&](ProgramEntryDialog& d) {
+            MessageBox::setNextAnswerFor<ProgramEntryDialog>([&](ProgramEntryDialog& d) {
                 dialogVisibleWhenAsked = d.isVisible();
                 return answered = true;
             });

@@ -114,6 +114,28 @@ private slots:
         QVERIFY(MessageBox::takeAnsweredTexts().isEmpty());
     }
 
+    // An answer given in advance acts on its window as a user would; one given for a type of window leaves the
+    // windows of other types that show before it to be answered as they show.
+    void answersGivenInAdvanceActOnTheirWindow() {
+        MessageBox::setNextAnswer([](QWidget& window) {
+            window.findChild<QRadioButton*>(QStringLiteral("deleteChoice"))->setChecked(true);
+            return QMessageBox::Ok;
+        });
+        MissingFileDialog dialog;
+        QCOMPARE(dialog.ask("/srv/gone.tni").choice, MissingFileDialog::Choice::Delete);
+        QCOMPARE(MessageBox::takeAnsweredTexts(), QStringList{QStringLiteral("/srv/gone.tni")});
+
+        MessageBox::setNextAnswerFor<StartAtLoginNote>([](StartAtLoginNote&) { return false; });
+        EmptyListsNotice notice;
+        bool noticeShown = false;
+        whenShown(notice, QStringLiteral("okButton"), [&] { noticeShown = notice.isVisible(); });
+        notice.showNotice();
+        QVERIFY(noticeShown);
+        StartAtLoginNote note;
+        QVERIFY(!note.confirmNewStartEntry("/home/u/.config/autostart/S1.desktop"));
+        QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
+    }
+
     void theAttentionWindowGrowsForALongMessage() {
         AttentionDialog attention;
         const QString text = QStringLiteral(
@@ -130,7 +152,7 @@ private slots:
             size = attention.size();
             QCOMPARE(attention.focusWidget(), attention.findChild<QPushButton*>(QStringLiteral("okButton")));
         });
-        attention.ShowAttention(text);
+        attention.showAttention(text);
         QCOMPARE(faults.join(QStringLiteral("; ")), QString());
         QCOMPARE(size.width(), 291);
         QVERIFY(size.height() > 198);

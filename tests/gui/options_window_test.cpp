@@ -244,7 +244,7 @@ private slots:
         fixture.config.RunList.append("/bin/first", false);
         fixture.document.announce(DocumentChange::Lines);
 
-        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog& dialog) {
+        MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog& dialog) {
             dialog.setLine("/usr/bin/editor {arg -n} {max}");
             return true;
         });
@@ -257,19 +257,19 @@ private slots:
 
         // Edit replaces the selected line and keeps its check mark; Cancel changes nothing.
         runList(form)->setCurrentIndex(runList(form)->model()->index(0, 0));
-        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog& dialog) {
+        MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog& dialog) {
             dialog.setLine("/bin/second");
             return true;
         });
         form.editProgramEntry();
         QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
         QVERIFY(!fixture.config.RunList.at(0).checked);
-        ProgramEntryDialog::setNextAnswer([](ProgramEntryDialog&) { return false; });
+        MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog&) { return false; });
         form.editProgramEntry();
         QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
 
         // A process entry can bring the line that starts its program again.
-        ProcessEntryDialog::setNextAnswer([](ProcessEntryDialog& dialog) {
+        MessageBox::setNextAnswerFor<ProcessEntryDialog>([](ProcessEntryDialog& dialog) {
             dialog.setLine("note* {polite}");
             return true;
         });

@@ -231,7 +231,7 @@ private slots:
             shown = attention.findChild<QPlainTextEdit*>(QStringLiteral("text"))->toPlainText();
             attention.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         });
-        attention.ShowAttention(text);
+        attention.showAttention(text);
         QCOMPARE(shown, text);
         QVERIFY(!attention.isVisible());
     }

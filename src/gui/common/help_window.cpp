@@ -141,7 +141,7 @@ HelpWindow::HelpWindow(const QString& dataFolder, QWidget* parent)
 
     const int indexWidth = m_index->sizeHintForColumn(0) + 2 * m_index->frameWidth() + 24;
     splitter->setSizes({indexWidth, DesignSize.width() - indexWidth});
-    resize(FitToScreen(this, DesignSize));
+    resize(fitToScreen(this, DesignSize));
 }
 
 HelpWindow::~HelpWindow() = default;

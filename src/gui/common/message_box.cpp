@@ -8,7 +8,7 @@
 
 namespace swivelton {
 
-QList<QMessageBox::StandardButton> MessageBox::s_answers;
+QList<MessageBox::Queued> MessageBox::s_answers;
 QStringList MessageBox::s_answeredTexts;
 
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
@@ -18,20 +18,23 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
         std::cerr << "swivelton: " << text.toStdString() << '\n';
         return QMessageBox::NoButton;
     }
-    if (const auto answer = takeAnswerInAdvance(text))
-        return *answer;
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::translate("MessageBox", "Swivelton") : caption, text,
                     buttons, parent);
+    if (const auto answer = takeAnswerInAdvance(box, text))
+        return *answer;
     box.setDefaultButton(defaultButton);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-std::optional<QMessageBox::StandardButton> MessageBox::takeAnswerInAdvance(const QString& text) {
+std::optional<QMessageBox::StandardButton> MessageBox::takeAnswerInAdvance(QWidget& window, const QString& text) {
     if (s_answers.isEmpty())
         return std::nullopt;
-    s_answeredTexts << text;
-    return s_answers.takeFirst();
+    if (const QMetaObject* wanted = s_answers.constFirst().window; wanted && !window.metaObject()->inherits(wanted))
+        return std::nullopt;
+    if (!text.isEmpty())
+        s_answeredTexts << text;
+    return s_answers.takeFirst().act(window);
 }
 
 void MessageBox::endModalBoxes() {
@@ -39,7 +42,11 @@ void MessageBox::endModalBoxes() {
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
-    s_answers << answer;
+    s_answers << Queued{nullptr, [answer](QWidget&) { return answer; }};
+}
+
+void MessageBox::setNextAnswer(Answer answer) {
+    s_answers << Queued{nullptr, std::move(answer)};
 }
 
 QStringList MessageBox::takeAnsweredTexts() {

@@ -1,18 +1,55 @@
 #include "gui/common/screen_fit.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
 namespace swivelton {
 
-QSize FitToScreen(const QWidget* window, const QSize& size) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+namespace {
+
+const QScreen* screenOf(const QWidget& window) {
+    return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QSize fitToScreen(const QWidget* window, const QSize& size) {
+    const QScreen* screen = screenOf(*window);
     if (!screen)
         return size;
     // The frame the window manager adds is not part of the size; leave room for it.
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
     return size.boundedTo(screen->availableGeometry().size() - frame);
+}
+
+QSize outerSizeOf(const QWidget& window) {
+    return window.size() + OuterFrameSize;
+}
+
+void resizeToOuterSize(QWidget& window, const QSize& outerSize) {
+    QSize inner = outerSize - OuterFrameSize;
+    if (const QScreen* screen = screenOf(window))
+        inner = inner.boundedTo(screen->availableGeometry().size() - OuterFrameSize);
+    window.resize(inner.expandedTo(window.minimumSize()));
+}
+
+void setOuterMinimumSize(QWidget& window, const QSize& outerMinimum) {
+    QSize minimum = outerMinimum - OuterFrameSize;
+    if (const QLayout* layout = window.layout())
+        minimum = minimum.expandedTo(layout->totalMinimumSize());
+    window.setMinimumSize(minimum);
+}
+
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.resize(window.size().boundedTo(area.size() - OuterFrameSize));
+    const QSize outer = outerSizeOf(window);
+    window.move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 } // namespace swivelton

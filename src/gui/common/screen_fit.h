@@ -7,6 +7,18 @@ class QWidget;
 namespace swivelton {
 
 // The size, made no larger than the free area (without panels) of the screen the window is on.
-QSize FitToScreen(const QWidget* window, const QSize& size);
+QSize fitToScreen(const QWidget* window, const QSize& size);
+
+// The resizable windows whose size the settings keep store it with their frame: the client area plus this.
+constexpr QSize OuterFrameSize(8, 27);
+
+// The window's size with its frame, as the settings keep it.
+QSize outerSizeOf(const QWidget& window);
+// Resizes the window to that outer size, fitted to the screen's free area and never below its minimum size.
+void resizeToOuterSize(QWidget& window, const QSize& outerSize);
+// Sets the window's minimum size from an outer one, or to what its content needs when that is more.
+void setOuterMinimumSize(QWidget& window, const QSize& outerMinimum);
+// Fits the window, frame included, into the screen's free area and centres it there, whatever window asked.
+void centreOnScreen(QWidget& window);
 
 } // namespace swivelton

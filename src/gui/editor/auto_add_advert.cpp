@@ -1,6 +1,5 @@
 #include "gui/editor/auto_add_advert.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_auto_add_advert.h"
 
@@ -9,16 +8,14 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(627, 415);
 // Both texts were designed 13 pixels high in an 11-pixel window font.
 constexpr qreal TextScale = 13.0 / 11.0;
 } // namespace
 
 AutoAddAdvert::AutoAddAdvert(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::AutoAddAdvert>()) {
+    : NoticeWindow(parent, QSize(627, 415)), m_ui(std::make_unique<Ui::AutoAddAdvert>()) {
     m_ui->setupUi(this);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    setAnswerButtons(m_ui->buttons);
     for (NoticeText* text : {m_ui->greeting, m_ui->feature}) {
         text->setBackground(QPalette::Base);
         text->setFont(ScaledFont(text->font(), TextScale));
@@ -57,11 +54,7 @@ QString AutoAddAdvert::feature() {
 }
 
 void AutoAddAdvert::showAdvert() {
-    if (MessageBox::takeAnswerInAdvance(greeting()))
-        return;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    exec();
+    showAndWait(greeting(), m_ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 } // namespace swivelton

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class AutoAddAdvert;
 namespace swivelton {
 
 // Shown once to a new user after the welcome: where to start, and what AutoAdd can do.
-class AutoAddAdvert : public QDialog {
+class AutoAddAdvert : public NoticeWindow {
     Q_OBJECT
 public:
     explicit AutoAddAdvert(QWidget* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "gui/editor/auto_add_confirmation.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_auto_add_confirmation.h"
 
@@ -9,19 +8,17 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(623, 346);
 // The introduction was designed 13 pixels high in an 11-pixel window font.
 constexpr qreal IntroductionScale = 13.0 / 11.0;
 } // namespace
 
 AutoAddConfirmation::AutoAddConfirmation(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::AutoAddConfirmation>()) {
+    : NoticeWindow(parent, QSize(623, 346)), m_ui(std::make_unique<Ui::AutoAddConfirmation>()) {
     m_ui->setupUi(this);
+    setAnswerButtons(m_ui->buttons);
     QPushButton* run = m_ui->buttons->button(QDialogButtonBox::Ok);
     run->setText(tr("Run AutoAdd"));
     run->setObjectName(QStringLiteral("runButton"));
-    m_ui->buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     m_ui->introduction->setFont(ScaledFont(m_ui->introduction->font(), IntroductionScale));
     m_ui->introduction->setParagraphs(introduction());
     m_ui->warnings->setBackground(QPalette::Base);
@@ -68,11 +65,7 @@ QString AutoAddConfirmation::warnings() {
 }
 
 bool AutoAddConfirmation::confirm() {
-    if (const auto answer = MessageBox::takeAnswerInAdvance(introduction()))
-        return *answer == QMessageBox::Ok;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    return exec() == QDialog::Accepted;
+    return showAndWait(introduction(), m_ui->buttons->button(QDialogButtonBox::Ok)) == QMessageBox::Ok;
 }
 
 } // namespace swivelton

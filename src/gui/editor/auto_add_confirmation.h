@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class AutoAddConfirmation;
 namespace swivelton {
 
 // Says what AutoAdd will do, with its warnings, before it runs.
-class AutoAddConfirmation : public QDialog {
+class AutoAddConfirmation : public NoticeWindow {
     Q_OBJECT
 public:
     explicit AutoAddConfirmation(QWidget* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "gui/editor/auto_add_result.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_auto_add_result.h"
 
@@ -8,15 +7,10 @@
 
 namespace swivelton {
 
-namespace {
-const QSize DesignSize(490, 324);
-} // namespace
-
 AutoAddResult::AutoAddResult(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::AutoAddResult>()) {
+    : NoticeWindow(parent, QSize(490, 324)), m_ui(std::make_unique<Ui::AutoAddResult>()) {
     m_ui->setupUi(this);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    setAnswerButtons(m_ui->buttons);
     m_ui->explanation->setBackground(QPalette::Base);
     m_ui->explanation->setParagraphs(explanation());
 }
@@ -49,11 +43,7 @@ QString AutoAddResult::explanation() {
 void AutoAddResult::showResult(int processesAdded, int programsAdded) {
     const QString text = headline(processesAdded, programsAdded);
     m_ui->headline->setText(text);
-    if (MessageBox::takeAnswerInAdvance(text))
-        return;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    exec();
+    showAndWait(text, m_ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 } // namespace swivelton

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class AutoAddResult;
 namespace swivelton {
 
 // Tells what AutoAdd added and how to try the new entries.
-class AutoAddResult : public QDialog {
+class AutoAddResult : public NoticeWindow {
     Q_OBJECT
 public:
     explicit AutoAddResult(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "config/utf8.h"
 #include "gui/common/column_headings.h"
 #include "gui/common/help_topics.h"
+#include "gui/common/screen_fit.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/process_picker.h"
 #include "process/ascii_case.h"
@@ -16,7 +17,6 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -29,8 +29,6 @@ namespace {
 
 constexpr QSize DesignSize(635, 524);
 constexpr QSize MinimumSize(586, 225);
-// What the frame of a resizable window adds to its contents on the desktop these sizes were designed for.
-constexpr QSize FrameSize(8, 27);
 constexpr int HelpContext = 5;
 constexpr int PathColumn = NameColumnWidth + 1;
 
@@ -185,9 +183,7 @@ void BrowseKillWindow::OpenAndRefresh() {
     m_ui->helpButton->setEnabled(m_help.available());
     if (!m_shownBefore) {
         m_shownBefore = true;
-        const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        resize(size().boundedTo(area.size() - FrameSize));
-        move(area.center() - QPoint((width() + FrameSize.width()) / 2, (height() + FrameSize.height()) / 2));
+        centreOnScreen(*this);
     }
     show();
     raise();
@@ -354,14 +350,11 @@ QSize BrowseKillWindow::designOuterSize() {
 }
 
 QSize BrowseKillWindow::outerSize() const {
-    return size() + FrameSize;
+    return outerSizeOf(*this);
 }
 
 void BrowseKillWindow::setOuterSize(const QSize& size) {
-    QSize inner = size - FrameSize;
-    if (const QScreen* shown = screen())
-        inner = inner.boundedTo(shown->availableGeometry().size() - FrameSize);
-    resize(inner.expandedTo(minimumSize()));
+    resizeToOuterSize(*this, size);
 }
 
 void BrowseKillWindow::showEvent(QShowEvent* event) {
@@ -370,9 +363,8 @@ void BrowseKillWindow::showEvent(QShowEvent* event) {
     updateMinimumSize();
 }
 
-// The designed minimum, or what the content needs when that is more.
 void BrowseKillWindow::updateMinimumSize() {
-    setMinimumSize((MinimumSize - FrameSize).expandedTo(layout()->totalMinimumSize()));
+    setOuterMinimumSize(*this, MinimumSize);
 }
 
 bool BrowseKillWindow::eventFilter(QObject* watched, QEvent* event) {

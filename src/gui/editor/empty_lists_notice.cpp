@@ -1,6 +1,5 @@
 #include "gui/editor/empty_lists_notice.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_empty_lists_notice.h"
 
@@ -9,16 +8,14 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(332, 162);
 // The text was designed 13 pixels high in an 11-pixel window font.
 constexpr qreal TextScale = 13.0 / 11.0;
 } // namespace
 
 EmptyListsNotice::EmptyListsNotice(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::EmptyListsNotice>()) {
+    : NoticeWindow(parent, QSize(332, 162)), m_ui(std::make_unique<Ui::EmptyListsNotice>()) {
     m_ui->setupUi(this);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    setAnswerButtons(m_ui->buttons);
     m_ui->text->setBackground(QPalette::ToolTipBase);
     m_ui->text->setFont(ScaledFont(m_ui->text->font(), TextScale));
     m_ui->text->setParagraphs(text());
@@ -36,11 +33,7 @@ QString EmptyListsNotice::text() {
 }
 
 void EmptyListsNotice::showNotice() {
-    if (MessageBox::takeAnswerInAdvance(text()))
-        return;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    exec();
+    showAndWait(text(), m_ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 } // namespace swivelton

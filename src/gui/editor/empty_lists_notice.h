@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class EmptyListsNotice;
 namespace swivelton {
 
 // The notice that neither list has a line to toggle, with a word on how the tray icon is used.
-class EmptyListsNotice : public QDialog {
+class EmptyListsNotice : public NoticeWindow {
     Q_OBJECT
 public:
     explicit EmptyListsNotice(QWidget* parent = nullptr);

@@ -2,12 +2,7 @@
 
 #include "ui_first_entry_hint.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 namespace swivelton {
-
-QList<bool> FirstEntryHint::s_answers;
 
 namespace {
 
@@ -31,13 +26,14 @@ QString HintHtml(const QString& text) {
 } // namespace
 
 FirstEntryHint::FirstEntryHint(Kind kind, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_ui(std::make_unique<Ui::FirstEntryHint>()) {
+    // The two hints differ by a few pixels in their initial sizes.
+    : NoticeWindow(parent, kind == Kind::Program ? QSize(452, 232) : QSize(453, 235), Qt::WindowStaysOnTopHint,
+                   Sizing::Resizable),
+      m_kind(kind), m_ui(std::make_unique<Ui::FirstEntryHint>()) {
     m_ui->setupUi(this);
     setObjectName(kind == Kind::Program ? QStringLiteral("FirstProgramHint") : QStringLiteral("FirstProcessHint"));
     m_ui->hintText->setText(HintHtml(text(kind)));
-    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    // The two hints differ by a few pixels in their initial sizes.
-    resize(kind == Kind::Program ? QSize(452, 232) : QSize(453, 235));
+    setAnswerButton(m_ui->okButton, QMessageBox::Ok);
 }
 
 FirstEntryHint::~FirstEntryHint() = default;
@@ -62,36 +58,16 @@ QString FirstEntryHint::text(Kind kind) {
               "entry to launch the program in addition to an entry to terminate it.");
 }
 
-void FirstEntryHint::setNextAnswer(bool dontShowAgain) {
-    s_answers << dontShowAgain;
-}
-
 bool FirstEntryHint::ask() {
-    if (!s_answers.isEmpty()) {
-        m_ui->dontShowAgain->setChecked(s_answers.takeFirst());
-        return m_ui->dontShowAgain->isChecked();
-    }
-    fitText();
-    exec();
+    showAndWait(text(m_kind), nullptr);
     return m_ui->dontShowAgain->isChecked();
 }
 
-// Opens tall enough to show the whole wrapped text, and never larger than the screen.
 bool FirstEntryHint::askOver(QWidget& entryDialog) {
     entryDialog.show();
     const bool dontShowAgain = ask();
     entryDialog.hide();
     return dontShowAgain;
-}
-
-void FirstEntryHint::fitText() {
-    layout()->activate();
-    QSize size = this->size().expandedTo(minimumSizeHint());
-    if (layout()->hasHeightForWidth())
-        size.setHeight(qMax(size.height(), layout()->totalHeightForWidth(size.width())));
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
 }
 
 } // namespace swivelton

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <QList>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@ namespace swivelton {
 // The hint shown before the first new entry of a list: it points to the quicker way of adding a process to
 // terminate together with a line that starts it again. Its "don't show this hint again" box keeps its state
 // between showings.
-class FirstEntryHint : public QDialog {
+class FirstEntryHint : public NoticeWindow {
     Q_OBJECT
 public:
     enum class Kind { Program, Process };
@@ -27,18 +26,12 @@ public:
     // The same, with the entry dialog standing behind the hint while it shows.
     bool askOver(QWidget& entryDialog);
 
-    // Tests answer the next showing in advance with the state the box has when the hint closes.
-    static void setNextAnswer(bool dontShowAgain);
-
     // The hint's text: paragraphs separated by an empty line, list items on lines of their own.
     static QString text(Kind kind);
 
 private:
-    void fitText();
-
+    Kind m_kind;
     std::unique_ptr<Ui::FirstEntryHint> m_ui;
-
-    static QList<bool> s_answers;
 };
 
 } // namespace swivelton

@@ -10,19 +10,15 @@
 
 namespace swivelton {
 
-QList<MissingFileDialog::Choice> MissingFileDialog::s_choices;
-
 namespace {
-const QSize DesignSize(378, 313);
 // The request and the question were designed 16 pixels high in an 11-pixel window font.
 constexpr qreal HeadingScale = 16.0 / 11.0;
 } // namespace
 
 MissingFileDialog::MissingFileDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::MissingFileDialog>()) {
+    : NoticeWindow(parent, QSize(378, 313)), m_ui(std::make_unique<Ui::MissingFileDialog>()) {
     m_ui->setupUi(this);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    setAnswerButtons(m_ui->buttons);
     for (NoticeText* heading : {m_ui->request, m_ui->question})
         heading->setFont(ScaledFont(heading->font(), HeadingScale));
     m_ui->request->setParagraphs(
@@ -35,18 +31,12 @@ MissingFileDialog::~MissingFileDialog() = default;
 MissingFileDialog::Answer MissingFileDialog::ask(const std::string& name) {
     m_ui->fileName->setPlainText(QString::fromStdString(name));
     m_ui->ignoreChoice->setChecked(true);
+    // The height follows the name's length.
+    showAndWait(QString::fromStdString(name), m_ui->buttons->button(QDialogButtonBox::Ok));
     Answer answer;
-    if (!s_choices.isEmpty()) {
-        answer.choice = s_choices.takeFirst();
-    } else {
-        // The height follows the name's length.
-        SizeAndCentre(*this, DesignSize);
-        m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-        exec();
-        answer.choice = m_ui->browseChoice->isChecked()   ? Choice::Browse
-                        : m_ui->deleteChoice->isChecked() ? Choice::Delete
-                                                          : Choice::Ignore;
-    }
+    answer.choice = m_ui->browseChoice->isChecked()   ? Choice::Browse
+                    : m_ui->deleteChoice->isChecked() ? Choice::Delete
+                                                      : Choice::Ignore;
     if (answer.choice == Choice::Browse) {
         const QFileInfo missing(QString::fromStdString(name));
         FileDialog::Options options;
@@ -58,10 +48,6 @@ MissingFileDialog::Answer MissingFileDialog::ask(const std::string& name) {
         answer.file = FileDialog::getOpenFileName(this, options).toStdString();
     }
     return answer;
-}
-
-void MissingFileDialog::setNextChoice(Choice choice) {
-    s_choices << choice;
 }
 
 void MissingFileDialog::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <QList>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +12,7 @@ class MissingFileDialog;
 namespace swivelton {
 
 // Asks what to do about a configuration file that is registered to start at login but no longer exists.
-class MissingFileDialog : public QDialog {
+class MissingFileDialog : public NoticeWindow {
     Q_OBJECT
 public:
     enum class Choice { Browse, Delete, Ignore };
@@ -29,16 +28,11 @@ public:
     // Shows the window with Ignore preselected until OK; for Browse then the file dialog.
     Answer ask(const std::string& name);
 
-    // Tests answer the next window in advance.
-    static void setNextChoice(Choice choice);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::MissingFileDialog> m_ui;
-
-    static QList<Choice> s_choices;
 };
 
 } // namespace swivelton

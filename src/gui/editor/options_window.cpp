@@ -29,8 +29,6 @@ namespace swivelton {
 
 namespace {
 
-// The settings keep the window's outer size: its client area and menu bar plus a frame of this size.
-const QSize FrameSize(8, 27);
 const QSize DesignSize(633, 578);
 const QSize MinimumSize(590, 418);
 
@@ -142,7 +140,7 @@ Ui::OptionsWindow& OptionsWindow::controls() {
     m_ui->runList->setFocus();
     fillControls();
     m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
-    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - FrameSize));
+    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - OuterFrameSize));
     setOuterSize(outer);
     return *m_ui;
 }
@@ -219,11 +217,11 @@ void OptionsWindow::connectEdits() {
 }
 
 QSize OptionsWindow::outerSize() const {
-    return size() + FrameSize;
+    return outerSizeOf(*this);
 }
 
 void OptionsWindow::setOuterSize(const QSize& size) {
-    resize(FitToScreen(this, (size - FrameSize).expandedTo(minimumSize())));
+    resizeToOuterSize(*this, size);
 }
 
 ProgramEntryDialog& OptionsWindow::programEntry() {

@@ -1,31 +1,18 @@
 #include "gui/editor/overwrite_prompt.h"
 
-#include "gui/common/message_box.h"
+#include "gui/common/notice_text.h"
 #include "ui_overwrite_prompt.h"
-
-#include <QScreen>
 
 namespace swivelton {
 
-namespace {
-
-constexpr QSize DesignSize(196, 98);
-// What the frame of a dialog adds to its contents on the desktop that size was designed for.
-constexpr QSize FrameSize(6, 25);
-
-} // namespace
-
+// The size of a 196 x 98 window without its frame.
 OverwritePrompt::OverwritePrompt(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::OverwritePrompt>()) {
+    : NoticeWindow(parent, QSize(190, 73)), m_ui(std::make_unique<Ui::OverwritePrompt>()) {
     m_ui->setupUi(this);
     // The question stands out at half as large again as the window's font.
-    QFont font = m_ui->questionText->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    m_ui->questionText->setFont(font);
-    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize((DesignSize - FrameSize).expandedTo(sizeHint()));
+    m_ui->questionText->setFont(ScaledFont(m_ui->questionText->font(), 1.5));
+    setAnswerButton(m_ui->okButton, QMessageBox::Ok);
+    setAnswerButton(m_ui->cancelButton, QMessageBox::Cancel);
 }
 
 OverwritePrompt::~OverwritePrompt() = default;
@@ -35,13 +22,7 @@ QString OverwritePrompt::text() const {
 }
 
 bool OverwritePrompt::confirmOverwrite() {
-    if (const auto answer = MessageBox::takeAnswerInAdvance(text()))
-        return *answer == QMessageBox::Ok;
-    // Centred on the desktop, whatever window asked.
-    const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    move(area.center() - QPoint((width() + FrameSize.width()) / 2, (height() + FrameSize.height()) / 2));
-    m_ui->okButton->setFocus();
-    return exec() == QDialog::Accepted;
+    return showAndWait(text(), m_ui->okButton) == QMessageBox::Ok;
 }
 
 } // namespace swivelton

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class OverwritePrompt;
 namespace swivelton {
 
 // Asks before Save As writes over a file that exists.
-class OverwritePrompt : public QDialog {
+class OverwritePrompt : public NoticeWindow {
     Q_OBJECT
 public:
     explicit OverwritePrompt(QWidget* parent = nullptr);

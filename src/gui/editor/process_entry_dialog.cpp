@@ -4,39 +4,11 @@
 
 #include "config/entry_line.h"
 #include "config/entry_options.h"
-#include "gui/common/help_topics.h"
-#include "gui/editor/first_entry_hint.h"
-#include "gui/editor/process_picking.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
-#include <QTimer>
 
 namespace swivelton {
 
-QList<ProcessEntryDialog::Answer> ProcessEntryDialog::s_answers;
-
 namespace {
-
 constexpr int HelpContext = 3;
-
-// The specified size is the initial one; it grows to what the content needs, and never past the screen.
-void FitToContent(QDialog& dialog) {
-    QSize size = dialog.size().expandedTo(dialog.minimumSizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    dialog.resize(size);
-}
-
-// A pasted or picked text (a window title) can hold line breaks; in a saved line they would start new lines of
-// the configuration file, so they become blanks.
-std::string Field(const QLineEdit* edit) {
-    QString text = edit->text();
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.toStdString();
-}
-
 } // namespace
 
 std::string RunLineForProcess(const std::string& processString) {
@@ -44,19 +16,12 @@ std::string RunLineForProcess(const std::string& processString) {
 }
 
 ProcessEntryDialog::ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help, bool& showHint, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_ui(std::make_unique<Ui::ProcessEntryDialog>()), m_picker(picker), m_help(help), m_showHint(showHint),
-      m_hint(new FirstEntryHint(FirstEntryHint::Kind::Process, this)) {
+    : EntryDialog(FirstEntryHint::Kind::Process, picker, help, showHint, parent),
+      m_ui(std::make_unique<Ui::ProcessEntryDialog>()) {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ProcessEntryDialog"));
-    m_ui->pickProcessButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    m_ui->helpButton->setEnabled(m_help.available());
-
-    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->helpButton, &QPushButton::clicked, this, [this] { m_help.openTopic(HelpContext); });
-    connect(m_ui->pickProcessButton, &QToolButton::clicked, this, &ProcessEntryDialog::openProcessSelector);
-    FitToContent(*this);
+    setUpButtons(m_ui->okButton, m_ui->cancelButton, m_ui->helpButton, HelpContext, m_ui->pickProcessButton,
+                 m_ui->processEdit, true);
 }
 
 ProcessEntryDialog::~ProcessEntryDialog() = default;
@@ -78,13 +43,13 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
         else if (tag == OptionTag::Comment)
             comment = argument;
     }
-    m_ui->processEdit->setText(QString::fromStdString(text));
-    m_ui->commentEdit->setText(QString::fromStdString(comment));
+    setFieldText(m_ui->processEdit, text);
+    setFieldText(m_ui->commentEdit, comment);
     setMode(mode);
 }
 
 std::string ProcessEntryDialog::processString() const {
-    return Trim(NeutralizeBraces(Field(m_ui->processEdit)));
+    return Trim(NeutralizeBraces(fieldText(m_ui->processEdit)));
 }
 
 std::string ProcessEntryDialog::line() const {
@@ -102,10 +67,7 @@ std::string ProcessEntryDialog::line() const {
     case Mode::Normal:
         break;
     }
-    const std::string comment = Field(m_ui->commentEdit);
-    if (!comment.empty())
-        result += optionText(OptionTag::Comment, NeutralizeBraces(comment));
-    return result;
+    return result + valueOption(OptionTag::Comment, m_ui->commentEdit);
 }
 
 bool ProcessEntryDialog::addRunLine() const {
@@ -140,27 +102,12 @@ void ProcessEntryDialog::setMode(Mode mode) {
 }
 
 bool ProcessEntryDialog::ask(Purpose purpose) {
-    if (purpose == Purpose::Add && m_showHint)
-        m_showHint = !m_hint->askOver(*this);
+    showHintBefore(purpose);
     m_ui->addRunLine->setChecked(false);
     if (purpose == Purpose::Add)
         setMode(Mode::Learning);
     m_ui->processEdit->setFocus();
-    if (!s_answers.isEmpty())
-        return s_answers.takeFirst()(*this);
-    // Shown again right after the hint, the dialog asks for the keyboard, which a window manager may otherwise
-    // leave with the window below.
-    QTimer::singleShot(0, this, [this] { activateWindow(); });
-    return exec() == QDialog::Accepted;
-}
-
-void ProcessEntryDialog::setNextAnswer(Answer answer) {
-    s_answers << std::move(answer);
-}
-
-void ProcessEntryDialog::openProcessSelector() {
-    if (const auto picked = m_picker.pickEntryText(true))
-        m_ui->processEdit->setText(QString::fromStdString(*picked));
+    return showAndWait();
 }
 
 } // namespace swivelton

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDialog>
-#include <QList>
+#include "gui/editor/entry_dialog.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,10 +11,6 @@ class ProcessEntryDialog;
 
 namespace swivelton {
 
-class FirstEntryHint;
-class HelpTopics;
-class ProcessPicking;
-
 // The Run-list line that starts the program of a process string again: the string is the program and, as its
 // "nop" option, the process whose running stops the start.
 std::string RunLineForProcess(const std::string& processString);
@@ -24,16 +18,11 @@ std::string RunLineForProcess(const std::string& processString);
 // Edits one line of the Terminate list: the process string, how it is terminated and a comment, and asks
 // whether a line that starts the program again goes into the Run list too. Created once and reused, so its
 // fields keep what the last use left in them; the caller keeps the lists and converts lines and list texts.
-class ProcessEntryDialog : public QDialog {
+class ProcessEntryDialog : public EntryDialog {
     Q_OBJECT
 public:
-    enum class Purpose { Add, Edit };
     enum class Mode { Normal, Harsh, Polite, Learning };
-    // In place of showing the dialog: may fill the fields as a user would, and says whether OK was pressed.
-    using Answer = std::function<bool(ProcessEntryDialog&)>;
 
-    // showHint is the setting that lets the first-entry hint show before an Add; the dialog clears it when the
-    // hint is dismissed with "don't show this hint again" ticked.
     ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help, bool& showHint, QWidget* parent = nullptr);
     ~ProcessEntryDialog() override;
 
@@ -54,19 +43,8 @@ public:
     Mode mode() const;
     void setMode(Mode mode);
 
-    // Tests answer the next showings in advance, in order.
-    static void setNextAnswer(Answer answer);
-
 private:
-    void openProcessSelector();
-
     std::unique_ptr<Ui::ProcessEntryDialog> m_ui;
-    ProcessPicking& m_picker;
-    HelpTopics& m_help;
-    bool& m_showHint;
-    FirstEntryHint* m_hint;
-
-    static QList<Answer> s_answers;
 };
 
 } // namespace swivelton

@@ -4,12 +4,12 @@
 
 #include "config/entry_line.h"
 #include "gui/common/help_topics.h"
+#include "gui/common/screen_fit.h"
 #include "process/process_snapshot.h"
 #include "ui_process_picker.h"
 
 #include <QAbstractListModel>
 #include <QFontDatabase>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -22,8 +22,6 @@ namespace {
 
 constexpr QSize DesignSize(693, 509);
 constexpr QSize MinimumSize(630, 160);
-// What the frame of a resizable window adds to its contents on the desktop these sizes were designed for.
-constexpr QSize FrameSize(8, 27);
 constexpr int HelpContext = 1;
 // Where the headings stand, in characters of the rows: pid, name (after the unsafe mark), folder.
 constexpr int NameColumn = ProcessSnapshot::PidColumnWidth;
@@ -113,10 +111,7 @@ std::optional<std::string> ProcessPicker::pickEntryText(bool refreshFirst) {
         showSnapshotRows();
     m_ui->helpButton->setEnabled(m_help.available());
     m_ui->processList->setFocus();
-    // Centred on the desktop, whatever window asked.
-    const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    resize(size().boundedTo(area.size() - FrameSize));
-    move(area.center() - QPoint((width() + FrameSize.width()) / 2, (height() + FrameSize.height()) / 2));
+    centreOnScreen(*this);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return PickedEntryText();
@@ -150,14 +145,11 @@ QSize ProcessPicker::designOuterSize() {
 }
 
 QSize ProcessPicker::outerSize() const {
-    return size() + FrameSize;
+    return outerSizeOf(*this);
 }
 
 void ProcessPicker::setOuterSize(const QSize& size) {
-    QSize inner = size - FrameSize;
-    if (const QScreen* shown = screen())
-        inner = inner.boundedTo(shown->availableGeometry().size() - FrameSize);
-    resize(inner.expandedTo(minimumSize()));
+    resizeToOuterSize(*this, size);
 }
 
 void ProcessPicker::showEvent(QShowEvent* event) {
@@ -166,9 +158,8 @@ void ProcessPicker::showEvent(QShowEvent* event) {
     updateMinimumSize();
 }
 
-// The designed minimum, or what the content needs when that is more.
 void ProcessPicker::updateMinimumSize() {
-    setMinimumSize((MinimumSize - FrameSize).expandedTo(layout()->totalMinimumSize()));
+    setOuterMinimumSize(*this, MinimumSize);
 }
 
 bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -5,70 +5,24 @@
 #include "config/entry_line.h"
 #include "config/entry_options.h"
 #include "gui/common/file_dialog.h"
-#include "gui/common/help_topics.h"
-#include "gui/editor/first_entry_hint.h"
-#include "gui/editor/process_picking.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
-#include <QTimer>
 
 namespace swivelton {
 
-QList<ProgramEntryDialog::Answer> ProgramEntryDialog::s_answers;
-
 namespace {
-
 constexpr int HelpContext = 2;
-
-// A pasted or picked text can hold line breaks; in a saved line they would start new lines of the
-// configuration file, so they become blanks.
-std::string Field(const QLineEdit* edit) {
-    QString text = edit->text();
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.toStdString();
-}
-
-void SetField(QLineEdit* edit, const std::string& text) {
-    edit->setText(QString::fromStdString(text));
-}
-
-// An option with a value, left out when the field holds no characters at all (blanks count).
-std::string ValueOption(std::string_view tag, const QLineEdit* edit) {
-    const std::string value = Field(edit);
-    if (value.empty())
-        return {};
-    return optionText(tag, NeutralizeBraces(value));
-}
-
-// The specified size is the initial one; it grows to what the content needs, and never past the screen.
-void FitToContent(QDialog& dialog) {
-    QSize size = dialog.size().expandedTo(dialog.minimumSizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    dialog.resize(size);
-}
-
 } // namespace
 
 ProgramEntryDialog::ProgramEntryDialog(ProcessPicking& picker, HelpTopics& help, bool& showHint, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_ui(std::make_unique<Ui::ProgramEntryDialog>()), m_picker(picker), m_help(help), m_showHint(showHint),
-      m_hint(new FirstEntryHint(FirstEntryHint::Kind::Program, this)) {
+    : EntryDialog(FirstEntryHint::Kind::Program, picker, help, showHint, parent),
+      m_ui(std::make_unique<Ui::ProgramEntryDialog>()) {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ProgramEntryDialog"));
-    const QIcon folder = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    m_ui->selectProgramButton->setIcon(folder);
-    m_ui->pickProcessButton->setIcon(folder);
-    m_ui->helpButton->setEnabled(m_help.available());
-
-    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->helpButton, &QPushButton::clicked, this, [this] { m_help.openTopic(HelpContext); });
+    m_ui->selectProgramButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(m_ui->selectProgramButton, &QToolButton::clicked, this, &ProgramEntryDialog::selectStartProgram);
-    connect(m_ui->pickProcessButton, &QToolButton::clicked, this, &ProgramEntryDialog::pickProcess);
-    FitToContent(*this);
+    setUpButtons(m_ui->okButton, m_ui->cancelButton, m_ui->helpButton, HelpContext, m_ui->pickProcessButton,
+                 m_ui->notIfRunningEdit, false);
 }
 
 ProgramEntryDialog::~ProgramEntryDialog() = default;
@@ -94,20 +48,20 @@ void ProgramEntryDialog::setLine(const std::string& entryLine) {
         else if (tag == OptionTag::Comment)
             comment = argument;
     }
-    SetField(m_ui->programEdit, text);
-    SetField(m_ui->argumentsEdit, arguments);
-    SetField(m_ui->directoryEdit, directory);
-    SetField(m_ui->notIfRunningEdit, notIfRunning);
-    SetField(m_ui->commentEdit, comment);
+    setFieldText(m_ui->programEdit, text);
+    setFieldText(m_ui->argumentsEdit, arguments);
+    setFieldText(m_ui->directoryEdit, directory);
+    setFieldText(m_ui->notIfRunningEdit, notIfRunning);
+    setFieldText(m_ui->commentEdit, comment);
     setStartMode(mode);
 }
 
 std::string ProgramEntryDialog::line() const {
-    std::string result = NeutralizeBraces(Field(m_ui->programEdit));
-    result += ValueOption(OptionTag::Arguments, m_ui->argumentsEdit);
-    result += ValueOption(OptionTag::Directory, m_ui->directoryEdit);
-    result += ValueOption(OptionTag::NotIfRunning, m_ui->notIfRunningEdit);
-    result += ValueOption(OptionTag::Comment, m_ui->commentEdit);
+    std::string result = NeutralizeBraces(fieldText(m_ui->programEdit));
+    result += valueOption(OptionTag::Arguments, m_ui->argumentsEdit);
+    result += valueOption(OptionTag::Directory, m_ui->directoryEdit);
+    result += valueOption(OptionTag::NotIfRunning, m_ui->notIfRunningEdit);
+    result += valueOption(OptionTag::Comment, m_ui->commentEdit);
     switch (startMode()) {
     case WindowShow::Minimized:
         result += optionText(OptionTag::Minimized);
@@ -144,19 +98,9 @@ void ProgramEntryDialog::setStartMode(WindowShow mode) {
 }
 
 bool ProgramEntryDialog::ask(Purpose purpose) {
-    if (purpose == Purpose::Add && m_showHint)
-        m_showHint = !m_hint->askOver(*this);
+    showHintBefore(purpose);
     m_ui->programEdit->setFocus();
-    if (!s_answers.isEmpty())
-        return s_answers.takeFirst()(*this);
-    // Shown again right after the hint, the dialog asks for the keyboard, which a window manager may otherwise
-    // leave with the window below.
-    QTimer::singleShot(0, this, [this] { activateWindow(); });
-    return exec() == QDialog::Accepted;
-}
-
-void ProgramEntryDialog::setNextAnswer(Answer answer) {
-    s_answers << std::move(answer);
+    return showAndWait();
 }
 
 void ProgramEntryDialog::selectStartProgram() {
@@ -170,12 +114,6 @@ void ProgramEntryDialog::selectStartProgram() {
     const QString chosen = FileDialog::getOpenFileName(this, options);
     if (!chosen.isEmpty())
         m_ui->programEdit->setText(chosen);
-}
-
-void ProgramEntryDialog::pickProcess() {
-    // The picker keeps the rows of its last refresh by any of its users.
-    if (const auto picked = m_picker.pickEntryText(false))
-        SetField(m_ui->notIfRunningEdit, *picked);
 }
 
 } // namespace swivelton

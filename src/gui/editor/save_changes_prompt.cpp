@@ -1,37 +1,22 @@
 #include "gui/editor/save_changes_prompt.h"
 
-#include "gui/common/message_box.h"
+#include "gui/common/notice_text.h"
 #include "ui_save_changes_prompt.h"
-
-#include <QScreen>
 
 namespace swivelton {
 
-namespace {
-
-constexpr QSize DesignSize(402, 107);
-// What the frame of a dialog adds to its contents on the desktop that size was designed for.
-constexpr QSize FrameSize(6, 25);
-constexpr int NoAnswer = 7;
-constexpr int CancelAnswer = 2;
-
-} // namespace
-
+// The size of a 402 x 107 window without its frame.
 SaveChangesPrompt::SaveChangesPrompt(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_ui(std::make_unique<Ui::SaveChangesPrompt>()) {
+    : NoticeWindow(parent, QSize(396, 82), NoSystemButtons), m_ui(std::make_unique<Ui::SaveChangesPrompt>()) {
     m_ui->setupUi(this);
     // The question stands out at half as large again as the window's font.
-    QFont font = m_ui->questionText->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    m_ui->questionText->setFont(font);
+    m_ui->questionText->setFont(ScaledFont(m_ui->questionText->font(), 1.5));
     // No holds the focus when the question opens, yet Enter still answers Yes: the answer that drops the changes
     // takes a click or Space.
     m_ui->noButton->setAutoDefault(false);
-    connect(m_ui->yesButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_ui->noButton, &QPushButton::clicked, this, [this] { done(NoAnswer); });
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { done(CancelAnswer); });
-    setFixedSize((DesignSize - FrameSize).expandedTo(sizeHint()));
+    setAnswerButton(m_ui->yesButton, QMessageBox::Yes);
+    setAnswerButton(m_ui->noButton, QMessageBox::No);
+    setAnswerButton(m_ui->cancelButton, QMessageBox::Cancel);
 }
 
 SaveChangesPrompt::~SaveChangesPrompt() = default;
@@ -41,19 +26,10 @@ QString SaveChangesPrompt::text() const {
 }
 
 SaveChangesPrompt::Answer SaveChangesPrompt::ask() {
-    if (const auto answer = MessageBox::takeAnswerInAdvance(text())) {
-        if (*answer == QMessageBox::Yes)
-            return Answer::Yes;
-        return *answer == QMessageBox::No ? Answer::No : Answer::Cancel;
-    }
-    // Centred on the desktop, whatever window asked.
-    const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    move(area.center() - QPoint((width() + FrameSize.width()) / 2, (height() + FrameSize.height()) / 2));
-    m_ui->noButton->setFocus();
-    switch (exec()) {
-    case QDialog::Accepted:
+    switch (showAndWait(text(), m_ui->noButton)) {
+    case QMessageBox::Yes:
         return Answer::Yes;
-    case NoAnswer:
+    case QMessageBox::No:
         return Answer::No;
     default:
         return Answer::Cancel;

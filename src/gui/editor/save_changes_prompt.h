@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class SaveChangesPrompt;
 namespace swivelton {
 
 // Offers to save a changed configuration before it is left.
-class SaveChangesPrompt : public QDialog {
+class SaveChangesPrompt : public NoticeWindow {
     Q_OBJECT
 public:
     // Yes: save first. No: go on without saving. Cancel: abandon what was asked for.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class SelectFirstNotice;
 namespace swivelton {
 
 // Tells that a list command needs a selected line first.
-class SelectFirstNotice : public QDialog {
+class SelectFirstNotice : public NoticeWindow {
     Q_OBJECT
 public:
     explicit SelectFirstNotice(QWidget* parent = nullptr);

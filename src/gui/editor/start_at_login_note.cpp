@@ -1,6 +1,5 @@
 #include "gui/editor/start_at_login_note.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_start_at_login_note.h"
 
@@ -8,16 +7,10 @@
 
 namespace swivelton {
 
-namespace {
-const QSize DesignSize(529, 188);
-} // namespace
-
 StartAtLoginNote::StartAtLoginNote(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::StartAtLoginNote>()) {
+    : NoticeWindow(parent, QSize(529, 188)), m_ui(std::make_unique<Ui::StartAtLoginNote>()) {
     m_ui->setupUi(this);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    m_ui->buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    setAnswerButtons(m_ui->buttons);
 }
 
 StartAtLoginNote::~StartAtLoginNote() = default;
@@ -39,11 +32,7 @@ QString StartAtLoginNote::text(const QString& location) {
 bool StartAtLoginNote::confirmNewStartEntry(const std::string& location) {
     const QString note = text(QString::fromStdString(location));
     m_ui->text->setParagraphs(note);
-    if (const auto answer = MessageBox::takeAnswerInAdvance(note))
-        return *answer == QMessageBox::Ok;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    return exec() == QDialog::Accepted;
+    return showAndWait(note, m_ui->buttons->button(QDialogButtonBox::Ok)) == QMessageBox::Ok;
 }
 
 } // namespace swivelton

@@ -2,7 +2,7 @@
 
 #include "config/start_with_login.h"
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace swivelton {
 
 // The note shown before a configuration file is first set to start at login: where the entry goes and how to
 // remove it. OK lets the entry be written; Cancel skips it.
-class StartAtLoginNote : public QDialog, public StartEntryNote {
+class StartAtLoginNote : public NoticeWindow, public StartEntryNote {
     Q_OBJECT
 public:
     explicit StartAtLoginNote(QWidget* parent = nullptr);

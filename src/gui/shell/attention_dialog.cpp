@@ -1,6 +1,5 @@
 #include "gui/shell/attention_dialog.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_attention_dialog.h"
 
@@ -8,12 +7,7 @@
 
 namespace swivelton {
 
-namespace {
-const QSize DesignSize(291, 198);
-} // namespace
-
-AttentionDialog::AttentionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+AttentionDialog::AttentionDialog(QWidget* parent) : NoticeWindow(parent, QSize(291, 198)) {
     // Set here rather than in the form, which is built only for the first notice.
     setWindowTitle(tr("Attention"));
 }
@@ -25,19 +19,15 @@ Ui::AttentionDialog& AttentionDialog::controls() {
         m_ui = std::make_unique<Ui::AttentionDialog>();
         m_ui->setupUi(this);
         m_ui->text->setBackground(QPalette::Button);
-        m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+        setAnswerButtons(m_ui->buttons);
     }
     return *m_ui;
 }
 
-void AttentionDialog::ShowAttention(const QString& text) {
+void AttentionDialog::showAttention(const QString& text) {
     // The caller's line breaks are part of the message; only over-long lines wrap.
     controls().text->setPlainText(text);
-    if (MessageBox::takeAnswerInAdvance(text))
-        return;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    exec();
+    showAndWait(text, m_ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 QString AttentionDialog::text() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
 
 #include <memory>
 
@@ -11,14 +11,14 @@ class AttentionDialog;
 namespace swivelton {
 
 // The notice window: a text and an OK button, shown modally.
-class AttentionDialog : public QDialog {
+class AttentionDialog : public NoticeWindow {
     Q_OBJECT
 public:
     explicit AttentionDialog(QWidget* parent = nullptr);
     ~AttentionDialog() override;
 
     // Puts the text into the window and shows it until OK.
-    void ShowAttention(const QString& text);
+    void showAttention(const QString& text);
 
     QString text() const;
 

@@ -199,7 +199,7 @@ bool Instance::findConfigFile(std::string& name) const {
 bool Instance::handleMissingConfigFile(const std::string& name) {
     if (!m_startWithLogin.FindRunValue(name)) {
         m_splash.end();
-        m_attention.ShowAttention(
+        m_attention.showAttention(
             QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
                 .arg(QString::fromStdString(name)));
         m_document.nameFile({});
@@ -251,7 +251,7 @@ void Instance::applyStartupOptions() {
     }
     if (m_loadedFromLastFile) {
         // Only a file named on the command line may launch or terminate anything on its own.
-        m_attention.ShowAttention(safetyText());
+        m_attention.showAttention(safetyText());
         m_options.show();
         return;
     }
@@ -292,7 +292,7 @@ void Instance::tellNothingChecked() {
 }
 
 void Instance::tellAttention(const QString& text) {
-    m_attention.ShowAttention(text);
+    m_attention.showAttention(text);
 }
 
 bool Instance::confirmQuit() {

@@ -1,6 +1,5 @@
 #include "gui/shell/welcome_window.h"
 
-#include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 #include "ui_welcome_window.h"
 
@@ -9,18 +8,16 @@
 namespace swivelton {
 
 namespace {
-const QSize DesignSize(506, 374);
 // The heading and the line under it are larger than the window's font by these factors, and bold.
 constexpr qreal HeadingScale = 27.0 / 11.0;
 constexpr qreal ReadThisOnceScale = 13.0 / 11.0;
 } // namespace
 
 WelcomeWindow::WelcomeWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_ui(std::make_unique<Ui::WelcomeWindow>()) {
+    : NoticeWindow(parent, QSize(506, 374)), m_ui(std::make_unique<Ui::WelcomeWindow>()) {
     m_ui->setupUi(this);
     setWindowTitle(QString());
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    setAnswerButtons(m_ui->buttons);
 
     QFont headingFont = ScaledFont(font(), HeadingScale);
     headingFont.setBold(true);
@@ -70,11 +67,7 @@ QString WelcomeWindow::text() {
 }
 
 void WelcomeWindow::present() {
-    if (MessageBox::takeAnswerInAdvance(text()))
-        return;
-    SizeAndCentre(*this, DesignSize);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setFocus();
-    exec();
+    showAndWait(text(), m_ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 } // namespace swivelton

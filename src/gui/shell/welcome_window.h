@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/common/notice_window.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,7 +13,7 @@ class WelcomeWindow;
 namespace swivelton {
 
 // The welcome shown once, on the first run of the program: what the tray toggle does and what to expect.
-class WelcomeWindow : public QDialog {
+class WelcomeWindow : public NoticeWindow {
     Q_OBJECT
 public:
     explicit WelcomeWindow(QWidget* parent = nullptr);
