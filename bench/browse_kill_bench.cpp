@@ -57,14 +57,14 @@ struct Rows {
             backend.add(1000 + i, "/usr/lib/some/folder/program-" + std::to_string(i));
         // A Terminate list of a usual length, half of it running.
         for (int i = 0; i < 40; ++i)
-            config.TerminateList.append("/usr/lib/some/folder/program-" + std::to_string(i * 100) + " {polite}", true);
+            config.terminateList.append("/usr/lib/some/folder/program-" + std::to_string(i * 100) + " {polite}", true);
     }
 };
 
 void BM_SnapshotFloor(benchmark::State& state) {
     Rows rows;
     for (auto _ : state) {
-        rows.snapshot.RefreshForShow(false);
+        rows.snapshot.refreshForShow(false);
         QApplication::processEvents();
     }
 }
@@ -82,7 +82,7 @@ void BM_BrowseKillRefreshShown(benchmark::State& state) {
     window.show();
     auto* list = window.findChild<QListView*>("processList");
     for (auto _ : state) {
-        window.Refresh();
+        window.refresh();
         list->scrollToBottom();
         QApplication::processEvents();
     }

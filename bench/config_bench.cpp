@@ -36,10 +36,10 @@ std::string fullConfiguration() {
     swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
     for (std::size_t i = 0; i < swivelton::CheckList::MaxItems; ++i) {
         const std::string n = std::to_string(i);
-        config.RunList.append("/opt/programs/program-" + n + " {arg --profile " + n + "} {min}", i % 3 != 0);
-        config.TerminateList.append("*/program-" + n + " {polite} {rem number " + n + "}", i % 2 == 0);
+        config.runList.append("/opt/programs/program-" + n + " {arg --profile " + n + "} {min}", i % 3 != 0);
+        config.terminateList.append("*/program-" + n + " {polite} {rem number " + n + "}", i % 2 == 0);
     }
-    config.SaveToFile(path);
+    config.saveToFile(path);
     return path;
 }
 
@@ -49,7 +49,7 @@ void BM_LoadFullConfiguration(benchmark::State& state) {
     swivelton::PosixFileSystem files;
     swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
     for (auto _ : state)
-        benchmark::DoNotOptimize(config.LoadFromFile(path));
+        benchmark::DoNotOptimize(config.loadFromFile(path));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_LoadFullConfiguration)->Unit(benchmark::kMillisecond);
@@ -59,9 +59,9 @@ void BM_SaveFullConfiguration(benchmark::State& state) {
     SilentMessages messages;
     swivelton::PosixFileSystem files;
     swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
-    config.LoadFromFile(path);
+    config.loadFromFile(path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(config.SaveToFile(path));
+        benchmark::DoNotOptimize(config.saveToFile(path));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_SaveFullConfiguration)->Unit(benchmark::kMillisecond);
@@ -113,10 +113,10 @@ void BM_ListTextOfEveryItem(benchmark::State& state) {
     SilentMessages messages;
     swivelton::PosixFileSystem files;
     swivelton::ToggleConfig config(messages, swivelton::PathStyle::Posix, files);
-    config.LoadFromFile(path);
+    config.loadFromFile(path);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < config.RunList.size(); ++i)
-            benchmark::DoNotOptimize(config.RunList.listText(i));
+        for (std::size_t i = 0; i < config.runList.size(); ++i)
+            benchmark::DoNotOptimize(config.runList.listText(i));
     }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -56,7 +56,7 @@ struct OptionsList {
 
     OptionsList() {
         for (int i = 0; i < Lines; ++i)
-            fixture.config.TerminateList.append(lineNumber(i), i % 2 == 0);
+            fixture.config.terminateList.append(lineNumber(i), i % 2 == 0);
         fixture.document.announce(swivelton::DocumentChange::Lines);
         fixture.options.show();
         view = fixture.options.findChild<QListView*>(QStringLiteral("terminateList"));

@@ -40,7 +40,7 @@ struct Rows {
 void BM_SnapshotFloor(benchmark::State& state) {
     Rows rows;
     for (auto _ : state) {
-        rows.snapshot.RefreshForShow(true);
+        rows.snapshot.refreshForShow(true);
         QApplication::processEvents();
     }
 }
@@ -55,7 +55,7 @@ void BM_PickerRefreshShown(benchmark::State& state) {
     picker.show();
     QListView* list = picker.findChild<QListView*>("processList");
     for (auto _ : state) {
-        picker.RefreshForShow();
+        picker.refreshForShow();
         list->scrollToBottom();
         QApplication::processEvents();
     }

@@ -36,12 +36,12 @@ private:
 };
 
 void BM_SnapshotRefresh(benchmark::State& state) {
-    swivelton::LinuxProcessBackend backend{swivelton::ExecutablePath()};
+    swivelton::LinuxProcessBackend backend{swivelton::ownExecutablePath()};
     swivelton::ProcessSnapshot snapshot(backend);
     // The first refresh reads every process in full; the figure is the refreshes that follow.
-    snapshot.Refresh(false);
+    snapshot.refresh(false);
     for (auto _ : state) {
-        snapshot.Refresh(false);
+        snapshot.refresh(false);
         benchmark::DoNotOptimize(snapshot.rows().data());
     }
     state.counters["processes"] = static_cast<double>(snapshot.rows().size());
@@ -50,7 +50,7 @@ BENCHMARK(BM_SnapshotRefresh)->Unit(benchmark::kMicrosecond);
 
 // The walk alone, without building and sorting the rows.
 void BM_ProcessWalk(benchmark::State& state) {
-    swivelton::LinuxProcessBackend backend{swivelton::ExecutablePath()};
+    swivelton::LinuxProcessBackend backend{swivelton::ownExecutablePath()};
     benchmark::DoNotOptimize(backend.enumerateProcesses());
     for (auto _ : state)
         benchmark::DoNotOptimize(backend.enumerateProcesses());

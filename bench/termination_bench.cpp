@@ -52,8 +52,8 @@ public:
 
 class NoScreenSaver : public ScreenSaver {
 public:
-    bool DisableScreenSaver() override { return false; }
-    bool EnableScreenSaver() override { return false; }
+    bool disableScreenSaver() override { return false; }
+    bool enableScreenSaver() override { return false; }
 };
 
 xcb_atom_t atomOf(xcb_connection_t* connection, const char* name) {
@@ -163,9 +163,9 @@ Desktop* desktop = nullptr;
 
 // The engine as the program puts it together, with Message_Delay 1.
 struct Engine {
-    Engine() { config.Message_Delay = 1; }
+    Engine() { config.messageDelay = 1; }
 
-    LinuxProcessBackend backend{ExecutablePath()};
+    LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SleepingHost host;
@@ -181,7 +181,7 @@ void BM_Walk(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         lines.append(folder.path() + "/absent-" + std::to_string(i), true);
     for (auto _ : state)
-        engine.terminator.TerminateCheckedProcesses(lines);
+        engine.terminator.terminateCheckedProcesses(lines);
 }
 BENCHMARK(BM_Walk)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -211,7 +211,7 @@ void BM_Close(benchmark::State& state) {
             children.start({sleeper, "3600"});
         // Each child runs this program until it has executed the sleeper.
         for (int i = 0; i < 400; ++i) {
-            engine.snapshot.Refresh(false);
+            engine.snapshot.refresh(false);
             const auto listed = std::count_if(engine.snapshot.rows().begin(), engine.snapshot.rows().end(),
                                               [&](const SnapshotRow& row) { return row.matchText == sleeper; });
             if (listed == state.range(0))
@@ -219,7 +219,7 @@ void BM_Close(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         state.ResumeTiming();
-        engine.terminator.TerminateMatching(sleeper, false, false, false);
+        engine.terminator.terminateMatching(sleeper, false, false, false);
         state.PauseTiming();
         children.stop();
         state.ResumeTiming();

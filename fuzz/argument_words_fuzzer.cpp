@@ -21,13 +21,13 @@ std::string singleQuoted(const std::string& word) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::vector<std::string>> words = SplitArgumentWords(text);
+    const std::optional<std::vector<std::string>> words = splitArgumentWords(text);
     if (!words)
         return 0;
     std::string quoted;
     for (const std::string& word : *words)
         quoted += (quoted.empty() ? "" : " ") + singleQuoted(word);
-    const std::optional<std::vector<std::string>> again = SplitArgumentWords(quoted);
+    const std::optional<std::vector<std::string>> again = splitArgumentWords(quoted);
     if (!again || *again != *words)
         std::abort();
     return 0;

@@ -40,22 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.write(path, std::string(reinterpret_cast<const char*>(data), size));
     SilentMessages messages;
     swivelton::ToggleConfig first(messages, swivelton::PathStyle::Posix, files);
-    first.LoadFromFile(path);
-    if (!first.SaveToFile(path))
+    first.loadFromFile(path);
+    if (!first.saveToFile(path))
         std::abort();
     swivelton::ToggleConfig second(messages, swivelton::PathStyle::Posix, files);
-    second.LoadFromFile(path);
+    second.loadFromFile(path);
     const bool same =
-        first.Start_with_windows == second.Start_with_windows &&
-        first.Quit_after_activate == second.Quit_after_activate &&
-        first.Activate_onLaunch == second.Activate_onLaunch && first.Hide_errors == second.Hide_errors &&
-        first.Message_Delay == second.Message_Delay && first.Hide_Splashscreen == second.Hide_Splashscreen &&
-        first.Start_Location == second.Start_Location && first.DoubleClick_Action == second.DoubleClick_Action &&
-        first.Start_State == second.Start_State && first.BrowseKill_DefaultChecks == second.BrowseKill_DefaultChecks &&
-        asWritten(first.Alternate_On_Icon) == second.Alternate_On_Icon &&
-        asWritten(first.Alternate_Off_Icon) == second.Alternate_Off_Icon &&
-        asWritten(first.On_Tooltip) == second.On_Tooltip && asWritten(first.Off_Tooltip) == second.Off_Tooltip &&
-        sameLists(first.RunList, second.RunList) && sameLists(first.TerminateList, second.TerminateList);
+        first.startAtLogin == second.startAtLogin && first.quitAfterActivating == second.quitAfterActivating &&
+        first.activateOnLaunch == second.activateOnLaunch && first.hideErrors == second.hideErrors &&
+        first.messageDelay == second.messageDelay && first.hideSplashScreen == second.hideSplashScreen &&
+        first.startLocation == second.startLocation && first.doubleClickAction == second.doubleClickAction &&
+        first.startState == second.startState && first.browseKillDefaultChecks == second.browseKillDefaultChecks &&
+        asWritten(first.onIconFile) == second.onIconFile && asWritten(first.offIconFile) == second.offIconFile &&
+        asWritten(first.onTooltip) == second.onTooltip && asWritten(first.offTooltip) == second.offTooltip &&
+        sameLists(first.runList, second.runList) && sameLists(first.terminateList, second.terminateList);
     if (!same)
         std::abort();
     return 0;

@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The key-file level: any value without NUL comes back as it went in.
     const std::string anyValue = executable + file;
-    if (AutostartEntryCommand(AutostartEntryText(anyValue)) != anyValue)
+    if (autostartEntryCommand(autostartEntryText(anyValue)) != anyValue)
         std::abort();
 
-    const std::string command = AutostartCommand(executable, file);
-    if (AutostartEntryCommand(AutostartEntryText(command)) != command)
+    const std::string command = autostartCommand(executable, file);
+    if (autostartEntryCommand(autostartEntryText(command)) != command)
         std::abort();
     const std::optional<std::vector<std::string>> arguments = execArguments(command);
     if (!arguments || *arguments != std::vector<std::string>{executable, file})

@@ -16,20 +16,20 @@ namespace {
 std::string writtenLine(const std::string& text) {
     std::string head = text;
     std::string options;
-    while (const std::optional<EntryOption> option = PopOption(head)) {
-        const std::string tag = NeutralizeBraces(option->tag);
+    while (const std::optional<EntryOption> option = popOption(head)) {
+        const std::string tag = neutralizeBraces(option->tag);
         if (tag.empty() || tag.find(' ') != std::string::npos)
             continue;
         options =
-            " {" + tag + (option->argument.empty() ? "" : " " + NeutralizeBraces(option->argument)) + "}" + options;
+            " {" + tag + (option->argument.empty() ? "" : " " + neutralizeBraces(option->argument)) + "}" + options;
     }
-    return Trim(NeutralizeBraces(head)) + options;
+    return trim(neutralizeBraces(head)) + options;
 }
 
 // A name beside a folder that starts with a control character or blank, or holds a blank from its 20th
 // character on, cannot be told from the folder in the ListText; list items keep such lines whole.
 bool nameIsUnambiguous(const std::string& head, PathStyle style) {
-    const std::size_t nameStart = PathNameStart(head, style);
+    const std::size_t nameStart = pathNameStart(head, style);
     if (nameStart == 0)
         return true;
     const std::string name = head.substr(nameStart);
@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string line = writtenLine(text);
     for (PathStyle style : {PathStyle::Posix, PathStyle::Windows}) {
-        ListTextToLine(LineToListText(text, style), style);
-        ShortenForStatus(text, 46);
-        if (!StripOptions(line).empty() && nameIsUnambiguous(StripOptions(line), style) &&
-            ListTextToLine(LineToListText(line, style), style) != line)
+        listTextToLine(lineToListText(text, style), style);
+        shortenForStatus(text, 46);
+        if (!stripOptions(line).empty() && nameIsUnambiguous(stripOptions(line), style) &&
+            listTextToLine(lineToListText(line, style), style) != line)
             std::abort();
     }
     return 0;

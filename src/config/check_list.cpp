@@ -11,13 +11,13 @@ bool CheckList::append(std::string line, bool checked) {
     return true;
 }
 
-bool IsListed(std::string_view text, const CheckList& list) {
+bool isListed(std::string_view text, const CheckList& list) {
     return std::any_of(list.items().begin(), list.items().end(), [&](const CheckItem& item) {
-        return StripOptions(LineToListText(item.line, list.pathStyle())) == text;
+        return stripOptions(lineToListText(item.line, list.pathStyle())) == text;
     });
 }
 
-void SetAllChecks(CheckList& list, bool checked) {
+void setEveryCheck(CheckList& list, bool checked) {
     for (std::size_t i = 0; i < list.size(); ++i)
         list.setChecked(i, checked);
 }

@@ -30,7 +30,7 @@ public:
     bool empty() const { return m_items.empty(); }
     const CheckItem& at(std::size_t index) const { return m_items.at(index); }
     const std::vector<CheckItem>& items() const { return m_items; }
-    std::string listText(std::size_t index) const { return LineToListText(at(index).line, m_style); }
+    std::string listText(std::size_t index) const { return lineToListText(at(index).line, m_style); }
 
     // False when the list is full.
     bool append(std::string line, bool checked);
@@ -56,8 +56,8 @@ private:
 };
 
 // Whether some item's name and folder (its ListText without options) is exactly text; case counts.
-bool IsListed(std::string_view text, const CheckList& list);
+bool isListed(std::string_view text, const CheckList& list);
 
-void SetAllChecks(CheckList& list, bool checked);
+void setEveryCheck(CheckList& list, bool checked);
 
 } // namespace swivelton

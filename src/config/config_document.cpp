@@ -6,8 +6,9 @@
 
 namespace swivelton {
 
-ConfigDocument::ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files, StartWithLogin& startWithLogin)
-        : m_config(messages, style, files), m_startWithLogin(startWithLogin) {
+ConfigDocument::ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files,
+                               StartWithLogin& startWithLogin)
+    : m_config(messages, style, files), m_startWithLogin(startWithLogin) {
     replaced();
 }
 
@@ -32,13 +33,13 @@ void ConfigDocument::nameFile(const std::string& path) {
 
 void ConfigDocument::newConfig() {
     m_currentFile.clear();
-    m_config.ResetToDefaults();
+    m_config.resetToDefaults();
     replaced();
     announce(DocumentChange::FileName);
 }
 
 bool ConfigDocument::load(const std::string& path) {
-    if (!m_config.LoadFromFile(path))
+    if (!m_config.loadFromFile(path))
         return false;
     replaced();
     return true;
@@ -54,20 +55,20 @@ bool ConfigDocument::open(const std::string& path) {
 // The duration control of the options window cannot show a value outside its range, and the walks use what it
 // would show.
 void ConfigDocument::replaced() {
-    m_config.Message_Delay = std::clamp(m_config.Message_Delay, MinimumMessageDelay, MaximumMessageDelay);
+    m_config.messageDelay = std::clamp(m_config.messageDelay, MinimumMessageDelay, MaximumMessageDelay);
     m_dirty = false;
     announce(DocumentChange::Replaced);
 }
 
 // A failed write leaves the document changed, whatever it was before: what the user sees is not in the file.
 bool ConfigDocument::writeTo(const std::string& path) {
-    m_dirty = !m_config.SaveToFile(path);
+    m_dirty = !m_config.saveToFile(path);
     if (m_dirty)
         return false;
-    if (m_config.Start_with_windows)
-        m_startWithLogin.RegisterStartWithWindows(path);
+    if (m_config.startAtLogin)
+        m_startWithLogin.registerStartAtLogin(path);
     else
-        m_startWithLogin.UnregisterStartWithWindows(path);
+        m_startWithLogin.unregisterStartAtLogin(path);
     return true;
 }
 
@@ -80,13 +81,13 @@ bool ConfigDocument::saveAs(const std::string& path) {
         return false;
     // File names are case-sensitive here: any other name is another file.
     if (path != m_currentFile && !m_currentFile.empty())
-        m_startWithLogin.UnregisterStartWithWindows(m_currentFile);
+        m_startWithLogin.unregisterStartAtLogin(m_currentFile);
     nameFile(path);
     return true;
 }
 
 bool ConfigDocument::worthSaving() {
-    if (m_dirty && m_config.RunList.empty() && m_config.TerminateList.empty())
+    if (m_dirty && m_config.runList.empty() && m_config.terminateList.empty())
         m_dirty = false;
     return m_dirty;
 }

@@ -10,20 +10,20 @@ namespace swivelton {
 namespace {
 
 bool endsInSeparator(std::string_view text, PathStyle style) {
-    return !text.empty() && PathNameStart(text, style) == text.size();
+    return !text.empty() && pathNameStart(text, style) == text.size();
 }
 
 // Pops every option off text and returns them in popping order, each in the " {tag arg}" form.
 std::string popAllOptions(std::string& text) {
     std::string options;
-    while (const std::optional<EntryOption> option = PopOption(text))
+    while (const std::optional<EntryOption> option = popOption(text))
         options += optionText(option->tag, option->argument);
     return options;
 }
 
 } // namespace
 
-std::optional<EntryOption> PopOption(std::string& text) {
+std::optional<EntryOption> popOption(std::string& text) {
     if (text.empty() || text.back() != '}')
         return std::nullopt;
     const std::size_t close = text.size() - 1;
@@ -49,7 +49,7 @@ std::optional<EntryOption> PopOption(std::string& text) {
     return option;
 }
 
-std::string Trim(std::string_view text) {
+std::string trim(std::string_view text) {
     const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -60,18 +60,18 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string StripOptions(std::string_view text) {
+std::string stripOptions(std::string_view text) {
     std::string rest(text);
     popAllOptions(rest);
-    return Trim(rest);
+    return trim(rest);
 }
 
-std::string LineToListText(std::string_view line, PathStyle style) {
+std::string lineToListText(std::string_view line, PathStyle style) {
     std::string head(line);
     const std::string options = popAllOptions(head);
-    head = Trim(head);
+    head = trim(head);
 
-    const std::size_t nameStart = PathNameStart(head, style);
+    const std::size_t nameStart = pathNameStart(head, style);
     const std::string_view folder = std::string_view(head).substr(0, nameStart);
     const std::string_view name = std::string_view(head).substr(nameStart);
 
@@ -88,10 +88,10 @@ std::string LineToListText(std::string_view line, PathStyle style) {
     return text;
 }
 
-std::string ListTextToLine(std::string_view text, PathStyle style) {
+std::string listTextToLine(std::string_view text, PathStyle style) {
     std::string rest(text);
     const std::string options = popAllOptions(rest);
-    rest = Trim(rest);
+    rest = trim(rest);
 
     if (rest.empty() || utf8::charCount(rest) < NameColumnWidth || !endsInSeparator(rest, style))
         return rest + options;
@@ -103,17 +103,17 @@ std::string ListTextToLine(std::string_view text, PathStyle style) {
     const std::size_t folderStart = rest.find_first_not_of(' ', separator);
     const std::string_view name = std::string_view(rest).substr(0, separator);
     std::string result = std::string(rest.substr(folderStart)) + std::string(name);
-    return Trim(result) + options;
+    return trim(result) + options;
 }
 
-std::string NeutralizeBraces(std::string_view text) {
+std::string neutralizeBraces(std::string_view text) {
     std::string result(text);
     std::replace(result.begin(), result.end(), '{', '?');
     std::replace(result.begin(), result.end(), '}', '?');
     return result;
 }
 
-std::string ShortenForStatus(std::string_view text, int width) {
+std::string shortenForStatus(std::string_view text, int width) {
     if (width < 1 || utf8::charCount(text) <= static_cast<std::size_t>(width))
         return std::string(text);
     const std::size_t tail = width > 9 ? static_cast<std::size_t>(width - 9) : 0;
@@ -123,11 +123,11 @@ std::string ShortenForStatus(std::string_view text, int width) {
     return result;
 }
 
-bool IsInSnapshotRows(std::string_view line, const std::vector<std::string>& rows) {
-    const std::string needle = NeutralizeBraces(StripOptions(line));
+bool isInSnapshotRows(std::string_view line, const std::vector<std::string>& rows) {
+    const std::string needle = neutralizeBraces(stripOptions(line));
     return std::any_of(rows.begin(), rows.end(), [&needle](const std::string& row) {
         const std::size_t tailStart = utf8::byteOffset(row, 14);
-        return utf8::charCount(row) > 13 && Trim(std::string_view(row).substr(tailStart)) == needle;
+        return utf8::charCount(row) > 13 && trim(std::string_view(row).substr(tailStart)) == needle;
     });
 }
 

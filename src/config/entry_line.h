@@ -22,18 +22,18 @@ struct EntryOption {
 };
 
 // Removes the last brace option from text and returns it; nothing (and text unchanged) when text ends in no option.
-std::optional<EntryOption> PopOption(std::string& text);
+std::optional<EntryOption> popOption(std::string& text);
 
 // Blanks and control characters removed at both ends.
-std::string Trim(std::string_view text);
+std::string trim(std::string_view text);
 
-std::string StripOptions(std::string_view text);
-std::string LineToListText(std::string_view line, PathStyle style);
-std::string ListTextToLine(std::string_view text, PathStyle style);
-std::string NeutralizeBraces(std::string_view text);
-std::string ShortenForStatus(std::string_view text, int width);
+std::string stripOptions(std::string_view text);
+std::string lineToListText(std::string_view line, PathStyle style);
+std::string listTextToLine(std::string_view text, PathStyle style);
+std::string neutralizeBraces(std::string_view text);
+std::string shortenForStatus(std::string_view text, int width);
 
 // Whether some snapshot row's name-and-folder tail (from its 15th character on) is the line's head.
-bool IsInSnapshotRows(std::string_view line, const std::vector<std::string>& rows);
+bool isInSnapshotRows(std::string_view line, const std::vector<std::string>& rows);
 
 } // namespace swivelton

@@ -42,24 +42,24 @@ template <typename Apply> Result<> readIntegerIfPresent(RegistryKey& key, const 
 GlobalSettings::GlobalSettings(Registry& registry, MessageSink& messages, WelcomeWindows& welcome, WindowSizes& sizes)
     : m_registry(registry), m_messages(messages), m_welcome(welcome), m_sizes(sizes) {}
 
-bool GlobalSettings::ReadGlobalSettings() {
+bool GlobalSettings::readGlobalSettings() {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok()) {
         m_messages.showMessage({CoreError::Kind::RegistryAccess});
         return true;
     }
     if (key.value()) {
-        FirstRun = false;
+        firstRun = false;
         if (!readValues(*key.value()).ok())
             m_messages.showMessage({CoreError::Kind::RegistryAccess});
         return true;
     }
-    FirstRun = true;
+    firstRun = true;
     if (!m_registry.createKey(SettingsKey).ok()) {
         m_messages.showMessage({CoreError::Kind::SettingsKeyNotCreated, SettingsKey});
         return false;
     }
-    WriteInitialGlobalSettings();
+    writeInitialGlobalSettings();
     m_welcome.showWelcome();
     return true;
 }
@@ -69,12 +69,12 @@ Result<> GlobalSettings::readValues(RegistryKey& key) {
     Result<std::string> version = key.readString("Version");
     if (!version.ok())
         return Error{version.error()};
-    Result<std::string> lastFile = key.readString("LastFile");
-    if (!lastFile.ok())
-        return Error{lastFile.error()};
-    LastFile = lastFile.value();
+    Result<std::string> stored = key.readString("LastFile");
+    if (!stored.ok())
+        return Error{stored.error()};
+    lastFile = stored.value();
     // Named pair members, not a structured binding: older clang cannot capture those in a lambda.
-    for (const auto& hint : {std::pair{"ProgramHint", &ProgramHint}, std::pair{"ProcessHint", &ProcessHint}}) {
+    for (const auto& hint : {std::pair{"ProgramHint", &programHint}, std::pair{"ProcessHint", &processHint}}) {
         bool* const flag = hint.second;
         Result<> read = readIntegerIfPresent(key, hint.first, [flag](std::uint32_t v) { *flag = v != 0; });
         if (!read.ok())
@@ -90,13 +90,13 @@ Result<> GlobalSettings::readValues(RegistryKey& key) {
     return {};
 }
 
-void GlobalSettings::WriteInitialGlobalSettings() {
+void GlobalSettings::writeInitialGlobalSettings() {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok() || (key.value() && !key.value()->writeString("Version", "").ok()))
         m_messages.showMessage({CoreError::Kind::SettingsNotWritten});
 }
 
-void GlobalSettings::SaveGlobalSettings(const std::string& currentConfigFile) {
+void GlobalSettings::saveGlobalSettings(const std::string& currentConfigFile) {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
     if (!key.ok() || (key.value() && !writeValues(*key.value(), currentConfigFile).ok()))
         m_messages.showMessage({CoreError::Kind::LastFileNotSaved});
@@ -105,8 +105,8 @@ void GlobalSettings::SaveGlobalSettings(const std::string& currentConfigFile) {
 Result<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {
     // One change, so that the store is written once.
     std::vector<RegistryValue> values{{"LastFile", currentConfigFile},
-                                      {"ProgramHint", std::uint32_t{ProgramHint ? 1u : 0u}},
-                                      {"ProcessHint", std::uint32_t{ProcessHint ? 1u : 0u}}};
+                                      {"ProgramHint", std::uint32_t{programHint ? 1u : 0u}},
+                                      {"ProcessHint", std::uint32_t{processHint ? 1u : 0u}}};
     for (const SizeValue& value : SizeValues)
         values.push_back({value.name, static_cast<std::uint32_t>(m_sizes.outerSize(value.size))});
     return key.writeValues(values);

@@ -42,18 +42,18 @@ class GlobalSettings {
 public:
     GlobalSettings(Registry& registry, MessageSink& messages, WelcomeWindows& welcome, WindowSizes& sizes);
 
-    std::string LastFile;
-    bool ProgramHint = true;
-    bool ProcessHint = true;
+    std::string lastFile;
+    bool programHint = true;
+    bool processHint = true;
     // Whether the settings key did not exist at start-up.
-    bool FirstRun = true;
+    bool firstRun = true;
 
     // Reads the values that exist into the fields and the window sizes; on a first run creates the key and shows
     // the welcome. False only when the key neither exists nor can be created: the program must end then.
-    bool ReadGlobalSettings();
-    void WriteInitialGlobalSettings();
-    // Writes LastFile (currentConfigFile), the flags and the window sizes, when the key exists.
-    void SaveGlobalSettings(const std::string& currentConfigFile);
+    bool readGlobalSettings();
+    void writeInitialGlobalSettings();
+    // Writes lastFile (currentConfigFile), the flags and the window sizes, when the key exists.
+    void saveGlobalSettings(const std::string& currentConfigFile);
 
 private:
     Result<> readValues(RegistryKey& key);

@@ -10,6 +10,6 @@ namespace swivelton {
 enum class PathStyle { Posix, Windows };
 
 // The index at which the path's name starts; 0 when it has no folder part.
-std::size_t PathNameStart(std::string_view path, PathStyle style);
+std::size_t pathNameStart(std::string_view path, PathStyle style);
 
 } // namespace swivelton

@@ -13,12 +13,12 @@ StartWithLogin::StartWithLogin(Registry& registry, MessageSink& messages, StartE
     : m_registry(registry), m_messages(messages), m_note(note), m_commandFor(std::move(commandFor)),
       m_locate(std::move(locate)) {}
 
-std::string StartWithLogin::StartCommandFor(const std::string& file) const {
+std::string StartWithLogin::startCommandFor(const std::string& file) const {
     return m_commandFor(file);
 }
 
 Result<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) {
-    const std::string expected = file.empty() ? std::string() : StartCommandFor(file);
+    const std::string expected = file.empty() ? std::string() : startCommandFor(file);
     Result<std::unique_ptr<RegistryKey>> opened = m_registry.openKey(RunKey);
     if (opened.ok() && !opened.value() && file.empty())
         opened = m_registry.createKey(RunKey);
@@ -37,7 +37,7 @@ Result<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) 
     return std::optional<RunValue>();
 }
 
-std::optional<RunValue> StartWithLogin::FindRunValue(const std::string& file) {
+std::optional<RunValue> StartWithLogin::findRunValue(const std::string& file) {
     Result<std::optional<RunValue>> found = lookUp(file);
     if (!found.ok()) {
         m_messages.showMessage(RegistryError);
@@ -46,7 +46,7 @@ std::optional<RunValue> StartWithLogin::FindRunValue(const std::string& file) {
     return std::move(found.value());
 }
 
-bool StartWithLogin::RegisterStartWithWindows(const std::string& file) {
+bool StartWithLogin::registerStartAtLogin(const std::string& file) {
     // A failed look-up stops here: going on could register the file a second time.
     Result<std::optional<RunValue>> registered = lookUp(file);
     if (!registered.ok()) {
@@ -65,12 +65,12 @@ bool StartWithLogin::RegisterStartWithWindows(const std::string& file) {
     RunValue& value = *free.value();
     if (!m_note.confirmNewStartEntry(m_locate(value.name)))
         return false;
-    if (!value.key->writeString(value.name, StartCommandFor(file)).ok())
+    if (!value.key->writeString(value.name, startCommandFor(file)).ok())
         m_messages.showMessage(RegistryError);
     return true;
 }
 
-void StartWithLogin::UnregisterStartWithWindows(const std::string& file) {
+void StartWithLogin::unregisterStartAtLogin(const std::string& file) {
     // An empty name would find a free value, which may be an entry of someone else's.
     if (file.empty())
         return;

@@ -42,16 +42,16 @@ public:
                    Locator locate);
 
     // Compared exactly with the values' data: case is kept.
-    std::string StartCommandFor(const std::string& file) const;
+    std::string startCommandFor(const std::string& file) const;
 
-    // The value whose data is StartCommandFor(file); for an empty file the first free name (no value, or empty
+    // The value whose data is startCommandFor(file); for an empty file the first free name (no value, or empty
     // data), the Run key being created when needed.
-    std::optional<RunValue> FindRunValue(const std::string& file);
+    std::optional<RunValue> findRunValue(const std::string& file);
 
     // False only when the user declined the note; a file already registered, all names taken or a registry error
     // leave things as they are and return true.
-    bool RegisterStartWithWindows(const std::string& file);
-    void UnregisterStartWithWindows(const std::string& file);
+    bool registerStartAtLogin(const std::string& file);
+    void unregisterStartAtLogin(const std::string& file);
 
 private:
     Result<std::optional<RunValue>> lookUp(const std::string& file);

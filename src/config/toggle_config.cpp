@@ -48,21 +48,21 @@ constexpr std::array<const char*, 3> OptionSectionNames{"Startup_Options", "Conf
 // Every option key of the file with the field that holds it, its value in a new configuration and its value when a
 // file lacks the key, in the order a new file lists them. The one place that names the keys.
 template <typename Config, typename Visit> void forEachOption(Config& config, Visit visit) {
-    visit(StartupSection, "Start_with_windows", config.Start_with_windows, true, true);
-    visit(StartupSection, "Hide_Splashscreen", config.Hide_Splashscreen, false, false);
-    visit(StartupSection, "Quit_after_activate", config.Quit_after_activate, false, false);
-    visit(StartupSection, "Activate_onLaunch", config.Activate_onLaunch, false, false);
-    visit(StartupSection, "Start_Location", config.Start_Location, StartLocation::Tray, StartLocation::Tray);
-    visit(StartupSection, "Start_State", config.Start_State, StartState::On, StartState::On);
-    visit(ConfigurationSection, "DoubleClick_Action", config.DoubleClick_Action, DoubleClickAction::Toggle,
+    visit(StartupSection, "Start_with_windows", config.startAtLogin, true, true);
+    visit(StartupSection, "Hide_Splashscreen", config.hideSplashScreen, false, false);
+    visit(StartupSection, "Quit_after_activate", config.quitAfterActivating, false, false);
+    visit(StartupSection, "Activate_onLaunch", config.activateOnLaunch, false, false);
+    visit(StartupSection, "Start_Location", config.startLocation, StartLocation::Tray, StartLocation::Tray);
+    visit(StartupSection, "Start_State", config.startState, StartState::On, StartState::On);
+    visit(ConfigurationSection, "DoubleClick_Action", config.doubleClickAction, DoubleClickAction::Toggle,
           DoubleClickAction::Toggle);
-    visit(ConfigurationSection, "BrowseKill_DefaultChecks", config.BrowseKill_DefaultChecks, false, false);
-    visit(ConfigurationSection, "Hide_errors", config.Hide_errors, false, false);
-    visit(ConfigurationSection, "Message_Delay", config.Message_Delay, 150, 200);
-    visit(IconsSection, "Alternate_On_Icon", config.Alternate_On_Icon, "", "");
-    visit(IconsSection, "Alternate_Off_Icon", config.Alternate_Off_Icon, "", "");
-    visit(IconsSection, "On_Tooltip", config.On_Tooltip, "Swivelton: Double-Click to Terminate Processes", "");
-    visit(IconsSection, "Off_Tooltip", config.Off_Tooltip, "Swivelton: Double-Click to Run Programs", "");
+    visit(ConfigurationSection, "BrowseKill_DefaultChecks", config.browseKillDefaultChecks, false, false);
+    visit(ConfigurationSection, "Hide_errors", config.hideErrors, false, false);
+    visit(ConfigurationSection, "Message_Delay", config.messageDelay, 150, 200);
+    visit(IconsSection, "Alternate_On_Icon", config.onIconFile, "", "");
+    visit(IconsSection, "Alternate_Off_Icon", config.offIconFile, "", "");
+    visit(IconsSection, "On_Tooltip", config.onTooltip, "Swivelton: Double-Click to Terminate Processes", "");
+    visit(IconsSection, "Off_Tooltip", config.offTooltip, "Swivelton: Double-Click to Run Programs", "");
 }
 
 // A field's value as the file has it: booleans 0 or 1, choices by their number.
@@ -127,18 +127,18 @@ void writeListSection(IniDocument& document, const char* name, const CheckList& 
 } // namespace
 
 ToggleConfig::ToggleConfig(MessageSink& messages, PathStyle style, FileSystem& files)
-    : RunList(style), TerminateList(style), m_messages(messages), m_files(files) {
-    ResetToDefaults();
+    : runList(style), terminateList(style), m_messages(messages), m_files(files) {
+    resetToDefaults();
 }
 
-void ToggleConfig::ResetToDefaults() {
+void ToggleConfig::resetToDefaults() {
     forEachOption(*this,
                   [](OptionSection, const char*, auto& field, const auto& fresh, const auto&) { field = fresh; });
-    RunList.clear();
-    TerminateList.clear();
+    runList.clear();
+    terminateList.clear();
 }
 
-bool ToggleConfig::LoadFromFile(const std::string& path) {
+bool ToggleConfig::loadFromFile(const std::string& path) {
     // Stamped before the read: a change in between makes the stamp stale, never the document.
     const std::optional<FileStamp> stamp = m_files.stampOf(path);
     Result<std::optional<std::string>> file = m_files.readTextFile(path);
@@ -158,7 +158,7 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
                       field = readValue<Field>(sections[section], key, Field(absent));
                   });
     for (auto [name, section, list] :
-         {std::tuple{RunSection, &sections[3], &RunList}, std::tuple{TerminateSection, &sections[4], &TerminateList}}) {
+         {std::tuple{RunSection, &sections[3], &runList}, std::tuple{TerminateSection, &sections[4], &terminateList}}) {
         if (readListSection(*section, *list)) {
             m_messages.showMessage(
                 {CoreError::Kind::ListTruncated, path, name, static_cast<std::int64_t>(CheckList::MaxItems)});
@@ -169,7 +169,7 @@ bool ToggleConfig::LoadFromFile(const std::string& path) {
     return true;
 }
 
-bool ToggleConfig::SaveToFile(const std::string& path) {
+bool ToggleConfig::saveToFile(const std::string& path) {
     const std::optional<FileStamp> stamp = m_files.stampOf(path);
     std::optional<IniDocument> document;
     if (m_knownFile && stamp && m_knownFile->stamp == *stamp)
@@ -210,11 +210,11 @@ void ToggleConfig::writeInto(IniDocument& document) const {
     document.eraseSection(RunSection);
     document.eraseSection(TerminateSection);
     // Room for both lists at once, so that the lines are not moved again while the second one is added.
-    document.reserveMoreLines(RunList.size() + TerminateList.size() + 4);
+    document.reserveMoreLines(runList.size() + terminateList.size() + 4);
     std::vector<IniDocument::ValueParts> values;
-    values.reserve(std::max(RunList.size(), TerminateList.size()));
-    writeListSection(document, RunSection, RunList, values);
-    writeListSection(document, TerminateSection, TerminateList, values);
+    values.reserve(std::max(runList.size(), terminateList.size()));
+    writeListSection(document, RunSection, runList, values);
+    writeListSection(document, TerminateSection, terminateList, values);
 }
 
 } // namespace swivelton

@@ -25,34 +25,34 @@ public:
     ToggleConfig(const ToggleConfig&) = delete;
     ToggleConfig& operator=(const ToggleConfig&) = delete;
 
-    // Set by ResetToDefaults(), which the constructor calls.
-    bool Start_with_windows;
-    bool Quit_after_activate;
-    bool Activate_onLaunch;
-    bool Hide_errors;
-    int Message_Delay;
-    bool Hide_Splashscreen;
-    StartLocation Start_Location;
-    DoubleClickAction DoubleClick_Action;
-    StartState Start_State;
-    bool BrowseKill_DefaultChecks;
-    std::string Alternate_On_Icon;
-    std::string Alternate_Off_Icon;
-    std::string On_Tooltip;
-    std::string Off_Tooltip;
+    // Set by resetToDefaults(), which the constructor calls.
+    bool startAtLogin;
+    bool quitAfterActivating;
+    bool activateOnLaunch;
+    bool hideErrors;
+    int messageDelay;
+    bool hideSplashScreen;
+    StartLocation startLocation;
+    DoubleClickAction doubleClickAction;
+    StartState startState;
+    bool browseKillDefaultChecks;
+    std::string onIconFile;
+    std::string offIconFile;
+    std::string onTooltip;
+    std::string offTooltip;
 
-    CheckList RunList;
-    CheckList TerminateList;
+    CheckList runList;
+    CheckList terminateList;
 
-    void ResetToDefaults();
+    void resetToDefaults();
 
     // Replaces fields and lists with the file's content; what the file lacks takes its default for an absent
     // key. A missing file reads as an empty one; false only when the file exists but cannot be read.
-    bool LoadFromFile(const std::string& path);
+    bool loadFromFile(const std::string& path);
 
     // Writes fields and lists into the file, keeping every other line of it. All or nothing: on failure the
     // user is told that the file could not be written, and the old file stays exactly as it was.
-    bool SaveToFile(const std::string& path);
+    bool saveToFile(const std::string& path);
 
 private:
     // Writes fields and lists into the document of the file.

@@ -38,6 +38,6 @@ public:
 };
 
 // The platform of the system the program was built for.
-std::unique_ptr<Platform> CreatePlatform();
+std::unique_ptr<Platform> createPlatform();
 
 } // namespace swivelton

@@ -6,13 +6,13 @@
 // Case rules of process matching: only the ASCII letters have a case; every other byte is itself.
 namespace swivelton {
 
-inline char ToLowerAscii(char c) {
+inline char toLowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return toLowerAscii(x) == toLowerAscii(y); });
 }
 
 } // namespace swivelton

@@ -23,12 +23,12 @@ bool nameableByALine(const std::string& path) {
 
 } // namespace
 
-std::optional<AutoAddLines> AutoAddLinesFor(const SnapshotRow& row, PathStyle style) {
+std::optional<AutoAddLines> autoAddLinesFor(const SnapshotRow& row, PathStyle style) {
     if (row.isTitle || row.unsafe || !nameableByALine(row.matchText))
         return std::nullopt;
-    const std::string path = NeutralizeBraces(row.matchText);
+    const std::string path = neutralizeBraces(row.matchText);
     AutoAddLines lines;
-    lines.listText = Trim(NeutralizeBraces(std::string_view(row.text).substr(utf8::byteOffset(row.text, TailIndex))));
+    lines.listText = trim(neutralizeBraces(std::string_view(row.text).substr(utf8::byteOffset(row.text, TailIndex))));
     // The comment last, where the entry dialogs write it.
     const std::string comment = optionText(OptionTag::Comment, AutoAddComment);
     lines.terminateLine = path + optionText(OptionTag::Polite) + comment;
@@ -37,22 +37,22 @@ std::optional<AutoAddLines> AutoAddLinesFor(const SnapshotRow& row, PathStyle st
     if (utf8::charCount(lines.runLine) > IniDocument::MaxValueLength)
         return std::nullopt;
     // A row whose text was written in another path style would never count as listed.
-    if (StripOptions(LineToListText(lines.terminateLine, style)) != lines.listText)
+    if (stripOptions(lineToListText(lines.terminateLine, style)) != lines.listText)
         return std::nullopt;
     return lines;
 }
 
-AutoAddCounts AddUnlistedPrograms(const std::vector<SnapshotRow>& rows, PathStyle style, const CheckList& terminateList,
+AutoAddCounts addUnlistedPrograms(const std::vector<SnapshotRow>& rows, PathStyle style, const CheckList& terminateList,
                                   const AppendLine& appendTerminate, const CheckList& runList,
                                   const AppendLine& appendRun) {
     AutoAddCounts counts;
     for (const SnapshotRow& row : rows) {
-        const std::optional<AutoAddLines> lines = AutoAddLinesFor(row, style);
+        const std::optional<AutoAddLines> lines = autoAddLinesFor(row, style);
         if (!lines)
             continue;
-        if (!IsListed(lines->listText, terminateList) && appendTerminate(lines->terminateLine))
+        if (!isListed(lines->listText, terminateList) && appendTerminate(lines->terminateLine))
             ++counts.processesAdded;
-        if (!IsListed(lines->listText, runList) && appendRun(lines->runLine))
+        if (!isListed(lines->listText, runList) && appendRun(lines->runLine))
             ++counts.programsAdded;
     }
     return counts;

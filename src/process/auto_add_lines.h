@@ -24,7 +24,7 @@ struct AutoAddLines {
 // The lines for a display row of the snapshot. Nothing for unsafe and title rows, and for a program whose path no
 // line can name without also naming other programs or breaking the configuration file: a path with a line break
 // or a "*", one that ends in a blank, or one too long for a line of the file.
-std::optional<AutoAddLines> AutoAddLinesFor(const SnapshotRow& row, PathStyle style);
+std::optional<AutoAddLines> autoAddLinesFor(const SnapshotRow& row, PathStyle style);
 
 struct AutoAddCounts {
     int processesAdded = 0;
@@ -36,7 +36,7 @@ using AppendLine = std::function<bool(const std::string& line)>;
 
 // Walks the rows in order and appends the lines of every program that is not yet on a list, to that list. An
 // appended line counts as listed for the rows after it, so several instances of one program are added once.
-AutoAddCounts AddUnlistedPrograms(const std::vector<SnapshotRow>& rows, PathStyle style, const CheckList& terminateList,
+AutoAddCounts addUnlistedPrograms(const std::vector<SnapshotRow>& rows, PathStyle style, const CheckList& terminateList,
                                   const AppendLine& appendTerminate, const CheckList& runList,
                                   const AppendLine& appendRun);
 

@@ -48,14 +48,14 @@ public:
 
 // Blocks for n times the configuration's message delay, so that each status line can be read. A walk that is
 // being stopped does not linger.
-inline void MessageDelay(EngineHost& host, const ToggleConfig& config, int n) {
+inline void pauseForMessage(EngineHost& host, const ToggleConfig& config, int n) {
     if (!host.stopRequested())
-        host.pause(n * config.Message_Delay);
+        host.pause(n * config.messageDelay);
 }
 
 // The same pause, due since startedMs (of clockMs()): the work done meanwhile counts towards it.
-inline void MessageDelaySince(EngineHost& host, const ToggleConfig& config, int n, std::int64_t startedMs) {
-    const std::int64_t left = startedMs + std::int64_t{n} * config.Message_Delay - host.clockMs();
+inline void pauseForMessageSince(EngineHost& host, const ToggleConfig& config, int n, std::int64_t startedMs) {
+    const std::int64_t left = startedMs + std::int64_t{n} * config.messageDelay - host.clockMs();
     if (left > 0 && !host.stopRequested())
         host.pause(static_cast<int>(left));
 }

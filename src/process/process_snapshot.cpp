@@ -25,7 +25,7 @@ void padTo(std::string& text, std::size_t width) {
 
 // "%-14s%-19s %s": pid, name, a blank, the folder with its trailing separator.
 std::string processRowText(std::uint32_t pid, std::string_view path, PathStyle style) {
-    const std::size_t nameStart = PathNameStart(path, style);
+    const std::size_t nameStart = pathNameStart(path, style);
     std::string text = std::to_string(pid);
     padTo(text, ProcessSnapshot::PidColumnWidth);
     text += path.substr(nameStart);
@@ -47,7 +47,7 @@ std::string titleRowText(std::uint32_t pid, std::string_view title) {
 // A sorted list box's order: without regard to case, so the pid digits compare as text, and a process row (a
 // blank in column 14) comes before the title rows of its pid ("^" there).
 bool listOrder(const SnapshotRow& a, const SnapshotRow& b) {
-    const auto folded = [](char x, char y) { return ToLowerAscii(x) < ToLowerAscii(y); };
+    const auto folded = [](char x, char y) { return toLowerAscii(x) < toLowerAscii(y); };
     if (std::lexicographical_compare(a.text.begin(), a.text.end(), b.text.begin(), b.text.end(), folded))
         return true;
     if (std::lexicographical_compare(b.text.begin(), b.text.end(), a.text.begin(), a.text.end(), folded))
@@ -176,15 +176,15 @@ void ProcessSnapshot::addTitleRows() {
     mergeIn(m_rows, processRows);
 }
 
-void ProcessSnapshot::Refresh(bool withWindowTitles) {
+void ProcessSnapshot::refresh(bool withWindowTitles) {
     dropTitlesAndMarks();
     updateProcessRows();
     if (withWindowTitles)
         addTitleRows();
 }
 
-void ProcessSnapshot::RefreshForShow(bool withWindowTitles) {
-    Refresh(withWindowTitles);
+void ProcessSnapshot::refreshForShow(bool withWindowTitles) {
+    refresh(withWindowTitles);
     for (SnapshotRow& row : m_rows) {
         if (row.isTitle)
             row.text = std::string(DisplayTitleIndent, ' ') + row.matchText;

@@ -33,9 +33,9 @@ public:
     explicit ProcessSnapshot(ProcessBackend& backend);
 
     // Rows in their built form, in list order; title rows only when window titles count.
-    void Refresh(bool withWindowTitles);
+    void refresh(bool withWindowTitles);
     // Refresh, then the display form.
-    void RefreshForShow(bool withWindowTitles);
+    void refreshForShow(bool withWindowTitles);
 
     const std::vector<SnapshotRow>& rows() const { return m_rows; }
 

@@ -14,10 +14,10 @@ constexpr int StatusWidth = 76;
 
 } // namespace
 
-ProgramLine ReadProgramLine(std::string_view line) {
+ProgramLine readProgramLine(std::string_view line) {
     ProgramLine read;
     std::string rest(line);
-    while (const std::optional<EntryOption> option = PopOption(rest)) {
+    while (const std::optional<EntryOption> option = popOption(rest)) {
         if (option->tag == OptionTag::Minimized)
             read.launch.show = WindowShow::Minimized;
         else if (option->tag == OptionTag::Maximized)
@@ -29,7 +29,7 @@ ProgramLine ReadProgramLine(std::string_view line) {
         else if (option->tag == OptionTag::NotIfRunning)
             read.skipPattern = option->argument;
     }
-    read.launch.program = Trim(rest);
+    read.launch.program = trim(rest);
     return read;
 }
 
@@ -37,16 +37,16 @@ ProgramRunner::ProgramRunner(ProcessSnapshot& snapshot, Launcher& launcher, Scre
                              const ToggleConfig& config)
     : m_snapshot(snapshot), m_launcher(launcher), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
 
-bool ProgramRunner::LaunchProgramLine(const std::string& line) {
-    const ProgramLine read = ReadProgramLine(line);
+bool ProgramRunner::launchProgramLine(const std::string& line) {
+    const ProgramLine read = readProgramLine(line);
     const std::string& program = read.launch.program;
-    if (!read.skipPattern.empty() && IsProcessRunning(read.skipPattern)) {
-        m_host.setStatusText("Skipping " + ShortenForStatus(program, StatusWidth));
+    if (!read.skipPattern.empty() && isProcessRunning(read.skipPattern)) {
+        m_host.setStatusText("Skipping " + shortenForStatus(program, StatusWidth));
         return false;
     }
-    m_host.setStatusText("Starting " + ShortenForStatus(program, StatusWidth));
-    if (IsScreenSaverKeyword(program)) {
-        EnableScreenSaver();
+    m_host.setStatusText("Starting " + shortenForStatus(program, StatusWidth));
+    if (isScreenSaverKeyword(program)) {
+        enableScreenSaver();
         return true;
     }
     // After a termination signal nothing more is started; the walk just runs out.
@@ -57,15 +57,15 @@ bool ProgramRunner::LaunchProgramLine(const std::string& line) {
     return true;
 }
 
-bool ProgramRunner::IsProcessRunning(const std::string& pattern) {
+bool ProgramRunner::isProcessRunning(const std::string& pattern) {
     // The mask reads "[" and "]" as "?" itself.
     const WildcardMask mask(pattern);
-    m_snapshot.Refresh(m_host.windowTitlesCount());
+    m_snapshot.refresh(m_host.windowTitlesCount());
     return std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(),
-                       [&](const SnapshotRow& row) { return mask.matches(Trim(row.matchText)); });
+                       [&](const SnapshotRow& row) { return mask.matches(trim(row.matchText)); });
 }
 
-void ProgramRunner::RunCheckedPrograms(const CheckList& list) {
+void ProgramRunner::runCheckedPrograms(const CheckList& list) {
     m_host.setProgress(1);
     m_host.setStatusText({});
     m_host.showStatus();
@@ -75,19 +75,19 @@ void ProgramRunner::RunCheckedPrograms(const CheckList& list) {
         const int percentage = static_cast<int>(static_cast<float>(i + 1) * 100.0f / static_cast<float>(count));
         m_host.setProgress(percentage);
         if (item.checked)
-            LaunchProgramLine(item.line);
+            launchProgramLine(item.line);
         else
-            m_host.setStatusText("Skipping " + ShortenForStatus(item.line, StatusWidth));
+            m_host.setStatusText("Skipping " + shortenForStatus(item.line, StatusWidth));
         m_host.setProgress(percentage);
-        MessageDelay(m_host, m_config, 5);
+        pauseForMessage(m_host, m_config, 5);
         m_host.setProgress(percentage);
     }
-    MessageDelay(m_host, m_config, 3);
+    pauseForMessage(m_host, m_config, 3);
     m_host.hideStatus();
 }
 
-bool ProgramRunner::EnableScreenSaver() {
-    return m_screenSaver.EnableScreenSaver();
+bool ProgramRunner::enableScreenSaver() {
+    return m_screenSaver.enableScreenSaver();
 }
 
 } // namespace swivelton

@@ -21,7 +21,7 @@ struct ProgramLine {
 
 // Options are read from the end of the line, so of two alike (or of {min} and {max}) the one nearer the head
 // wins. Tags count only as written: {Min} is no {min}; unknown tags, {rem} among them, change nothing.
-ProgramLine ReadProgramLine(std::string_view line);
+ProgramLine readProgramLine(std::string_view line);
 
 // Turns Run-list lines into started programs.
 class ProgramRunner {
@@ -32,16 +32,16 @@ public:
     // A line in entry form. True when it was started (or was the screen-saver keyword), false when skipped
     // because its {nop} process runs. A program that cannot be started still counts as started;
     // the host hears why.
-    bool LaunchProgramLine(const std::string& line);
+    bool launchProgramLine(const std::string& line);
 
     // Whether a row of a fresh snapshot matches the process pattern.
-    bool IsProcessRunning(const std::string& pattern);
+    bool isProcessRunning(const std::string& pattern);
 
     // Every line of the list, checked ones started, with the status window showing the way. The caller brings
     // the configuration up to date first (message delay).
-    void RunCheckedPrograms(const CheckList& list);
+    void runCheckedPrograms(const CheckList& list);
 
-    bool EnableScreenSaver();
+    bool enableScreenSaver();
 
 private:
     ProcessSnapshot& m_snapshot;

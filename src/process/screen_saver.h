@@ -9,8 +9,8 @@
 namespace swivelton {
 
 // A line whose program or pattern is this word, in any case, switches the screen saver instead.
-inline bool IsScreenSaverKeyword(std::string_view head) {
-    return EqualsIgnoringAsciiCase(head, "screensaver");
+inline bool isScreenSaverKeyword(std::string_view head) {
+    return equalsIgnoringAsciiCase(head, "screensaver");
 }
 
 // The desktop's screen-saver switch, flipped by the "screensaver" keyword of the two lists. Both return whether
@@ -18,8 +18,8 @@ inline bool IsScreenSaverKeyword(std::string_view head) {
 class ScreenSaver {
 public:
     virtual ~ScreenSaver() = default;
-    virtual bool DisableScreenSaver() = 0;
-    virtual bool EnableScreenSaver() = 0;
+    virtual bool disableScreenSaver() = 0;
+    virtual bool enableScreenSaver() = 0;
     // The configuration in use, for desktops that show who holds the screen saver off.
     virtual void setConfigurationName(std::function<std::string()> current) { (void)current; }
 };

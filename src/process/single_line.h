@@ -9,9 +9,9 @@ namespace swivelton {
 
 // One line run or terminated at once from the options window, checked or not, with the status window showing it
 // for a moment. The caller brings the configuration up to date first (message delay, hidden errors).
-void RunLineNow(ProgramRunner& runner, EngineHost& host, const ToggleConfig& config, const std::string& line);
+void runSingleLine(ProgramRunner& runner, EngineHost& host, const ToggleConfig& config, const std::string& line);
 
 // The line comes back rewritten where learning mode settled its mode.
-std::string TerminateLineNow(Terminator& terminator, EngineHost& host, const ToggleConfig& config, std::string line);
+std::string terminateSingleLine(Terminator& terminator, EngineHost& host, const ToggleConfig& config, std::string line);
 
 } // namespace swivelton

@@ -32,15 +32,15 @@ Mode modeOf(bool harsh, bool polite, bool learn) {
 
 std::string statusFor(const std::string& matchText, bool learn) {
     if (learn)
-        return "Terminating " + ShortenForStatus(matchText, 46) + " in Learn Mode (be patient)";
-    return "Terminating " + ShortenForStatus(matchText, 73);
+        return "Terminating " + shortenForStatus(matchText, 46) + " in Learn Mode (be patient)";
+    return "Terminating " + shortenForStatus(matchText, 73);
 }
 
 // The executable's file name, or the window's title: how the user knows the process.
 std::string waitName(const SnapshotRow& row, PathStyle style) {
     if (row.isTitle)
         return row.matchText;
-    return row.matchText.substr(PathNameStart(row.matchText, style));
+    return row.matchText.substr(pathNameStart(row.matchText, style));
 }
 
 } // namespace
@@ -49,7 +49,7 @@ Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, Scree
                        const ToggleConfig& config)
     : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
 
-TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitMs, bool politeOnly,
+TerminationResult Terminator::terminateByPid(const ProcessRef& target, int waitMs, bool politeOnly,
                                              const std::string& name) {
     if (m_backend.isUntouchable(target.pid))
         return TerminationResult::NotAccessible;
@@ -78,14 +78,14 @@ TerminationResult Terminator::TerminateByPid(const ProcessRef& target, int waitM
     return TerminationResult::Forced;
 }
 
-TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn) {
+TerminationResult Terminator::terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn) {
     const WildcardMask mask(pattern);
     const Mode mode = modeOf(harsh, polite, learn);
     TerminationResult last = TerminationResult::NothingMatched;
     TerminationResult final = TerminationResult::NothingMatched;
     try {
         for (int pass = 1; pass <= Passes; ++pass) {
-            m_snapshot.Refresh(m_host.windowTitlesCount());
+            m_snapshot.refresh(m_host.windowTitlesCount());
             // Copies of the matching rows: the host may show the snapshot while the engine waits.
             std::vector<SnapshotRow> rows;
             for (const SnapshotRow& row : m_snapshot.rows()) {
@@ -100,9 +100,9 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                 m_host.setStatusText(statusFor(row.matchText, learn));
                 // The status line stays up for the pause; the time spent ending the process counts towards it.
                 const std::int64_t shown = m_host.clockMs();
-                last = TerminateByPid(row.process, mode.waitMs, mode.politeOnly, waitName(row, m_backend.pathStyle()));
+                last = terminateByPid(row.process, mode.waitMs, mode.politeOnly, waitName(row, m_backend.pathStyle()));
                 if (pass == 1 && !(learn && last == TerminationResult::Closed))
-                    MessageDelaySince(m_host, m_config, learn ? 5 : 2, shown);
+                    pauseForMessageSince(m_host, m_config, learn ? 5 : 2, shown);
                 if (m_host.stopRequested())
                     return final;
                 // Not accessible: tried again, silently, in the next pass; the last pass gives up.
@@ -110,12 +110,12 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
                     last = TerminationResult::Forced;
                 else if (last == TerminationResult::NotAccessible)
                     last = final = TerminationResult::Failed;
-                if (last == TerminationResult::Failed && !polite && !m_config.Hide_errors)
+                if (last == TerminationResult::Failed && !polite && !m_config.hideErrors)
                     m_host.showMessage({CoreError::Kind::ProcessNotTerminated, row.matchText, {}, row.process.pid});
             }
         }
     } catch (const std::exception&) {
-        if (!m_config.Hide_errors)
+        if (!m_config.hideErrors)
             m_host.showMessage({CoreError::Kind::TerminationFailed});
         return final;
     }
@@ -124,22 +124,22 @@ TerminationResult Terminator::TerminateMatching(const std::string& pattern, bool
     return final;
 }
 
-bool Terminator::TerminateProcessLine(std::string& line) {
+bool Terminator::terminateProcessLine(std::string& line) {
     std::string head = line;
     bool harsh = false;
     bool polite = false;
     bool learn = false;
-    while (const std::optional<EntryOption> option = PopOption(head)) {
+    while (const std::optional<EntryOption> option = popOption(head)) {
         harsh = harsh || option->tag == OptionTag::Harsh;
         polite = polite || option->tag == OptionTag::Polite;
         learn = learn || option->tag == OptionTag::Learn;
     }
-    const std::string pattern = Trim(head);
-    if (IsScreenSaverKeyword(pattern)) {
-        m_screenSaver.DisableScreenSaver();
+    const std::string pattern = trim(head);
+    if (isScreenSaverKeyword(pattern)) {
+        m_screenSaver.disableScreenSaver();
         return true;
     }
-    const TerminationResult result = TerminateMatching(pattern, harsh, polite, learn);
+    const TerminationResult result = terminateMatching(pattern, harsh, polite, learn);
     if (!learn || m_host.stopRequested())
         return true;
     // Searched among the options only, so that a pattern holding the same text stays as it is.
@@ -158,7 +158,7 @@ bool Terminator::TerminateProcessLine(std::string& line) {
     return true;
 }
 
-void Terminator::TerminateCheckedProcesses(CheckList& list) {
+void Terminator::terminateCheckedProcesses(CheckList& list) {
     m_host.setProgress(0);
     m_host.setStatusText("");
     m_host.showStatus();
@@ -168,22 +168,22 @@ void Terminator::TerminateCheckedProcesses(CheckList& list) {
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count && !m_host.stopRequested(); ++i) {
         const CheckItem item = list.at(i);
-        if (Trim(item.line).empty())
+        if (trim(item.line).empty())
             continue;
         const std::string prefix = item.checked ? "Searching for " : "Skipping ";
-        m_host.setStatusText(prefix + ShortenForStatus(item.line, StatusWidth - static_cast<int>(prefix.size())));
+        m_host.setStatusText(prefix + shortenForStatus(item.line, StatusWidth - static_cast<int>(prefix.size())));
         m_host.setProgress(percent);
-        MessageDelay(m_host, m_config, 3);
+        pauseForMessage(m_host, m_config, 3);
         if (item.checked && !m_host.stopRequested()) {
             std::string line = item.line;
-            TerminateProcessLine(line);
+            terminateProcessLine(line);
             if (line != item.line)
                 list.setLine(i, line);
         }
         percent = static_cast<int>(static_cast<float>((i + 1) * 100) / static_cast<float>(count));
         m_host.setProgress(percent);
     }
-    MessageDelay(m_host, m_config, 3);
+    pauseForMessage(m_host, m_config, 3);
     m_host.hideStatus();
 }
 

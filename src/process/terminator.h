@@ -24,19 +24,19 @@ public:
 
     // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, or whose pid
     // now names another process, counts as closed and is not signalled. name is what the host shows while waiting.
-    TerminationResult TerminateByPid(const ProcessRef& process, int waitMs, bool politeOnly,
+    TerminationResult terminateByPid(const ProcessRef& process, int waitMs, bool politeOnly,
                                      const std::string& name = {});
 
     // Four passes, each over a fresh snapshot; Failed, Closed, Forced or NothingMatched.
-    TerminationResult TerminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn);
+    TerminationResult terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn);
 
     // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration
     // changed. Always true.
-    bool TerminateProcessLine(std::string& line);
+    bool terminateProcessLine(std::string& line);
 
     // Every line of the list, checked ones terminated, with the status window showing the way. The caller brings
     // the configuration up to date first (message delay, hidden errors).
-    void TerminateCheckedProcesses(CheckList& list);
+    void terminateCheckedProcesses(CheckList& list);
 
 private:
     ProcessBackend& m_backend;

@@ -30,7 +30,7 @@ bool WildcardMask::matches(std::string_view text) const {
         if (p < pattern.size()) {
             const std::size_t patternLength = utf8::charLength(pattern, p);
             if (pattern[p] == '?' ||
-                EqualsIgnoringAsciiCase(pattern.substr(p, patternLength), text.substr(t, textLength))) {
+                equalsIgnoringAsciiCase(pattern.substr(p, patternLength), text.substr(t, textLength))) {
                 p += patternLength;
                 t += textLength;
                 continue;

@@ -10,7 +10,7 @@ static void registerHelperResources() {
 
 namespace swivelton::uninstall {
 
-void SetUpApplication() {
+void setUpApplication() {
     registerHelperResources();
     QApplication::setApplicationName(QStringLiteral("SwiveltonRegistryUninstall"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/swivelton.svg")));

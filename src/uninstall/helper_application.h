@@ -6,6 +6,6 @@ namespace swivelton::uninstall {
 inline constexpr char HelperProgramName[] = "swivelton-registry-uninstall";
 
 // The application's name (the caption of its messages) and the icon of its windows.
-void SetUpApplication();
+void setUpApplication();
 
 } // namespace swivelton::uninstall

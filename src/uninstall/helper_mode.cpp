@@ -5,14 +5,14 @@
 
 namespace swivelton::uninstall {
 
-QString ArgumentText(int argc, const char* const argv[]) {
+QString argumentText(int argc, const char* const argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments.join(QLatin1Char(' '));
 }
 
-HelperMode ModeOf(const QString& argumentText) {
+HelperMode modeOf(const QString& argumentText) {
     if (argumentText == QLatin1String("unload"))
         return HelperMode::Upgrade;
     if (argumentText == QLatin1String("kill"))
@@ -22,7 +22,7 @@ HelperMode ModeOf(const QString& argumentText) {
     return HelperMode::Uninstall;
 }
 
-QString UsageText() {
+QString usageText() {
     return QCoreApplication::translate(
         "swivelton::uninstall::Usage",
         "Usage: swivelton-registry-uninstall [kill | unload]\n"

@@ -13,11 +13,11 @@ enum class HelperMode {
 };
 
 // The arguments after the program name joined with single blanks, so an unquoted path with blanks stays whole.
-QString ArgumentText(int argc, const char* const argv[]);
+QString argumentText(int argc, const char* const argv[]);
 
-HelperMode ModeOf(const QString& argumentText);
+HelperMode modeOf(const QString& argumentText);
 
 // What --help prints.
-QString UsageText();
+QString usageText();
 
 } // namespace swivelton::uninstall

@@ -24,9 +24,9 @@ HelperWindow::HelperWindow(HelperMode mode, const std::string& programFolder, QW
 
 HelperWindow::~HelperWindow() = default;
 
-void HelperWindow::Go() {
+void HelperWindow::go() {
     if (m_mode == HelperMode::Upgrade)
-        (void)DeleteProgramBeforeUpgrade();
+        (void)deleteProgramBeforeUpgrade();
     else
         m_question->exec();
     close();
@@ -36,9 +36,9 @@ void HelperWindow::Go() {
 void HelperWindow::setVisible(bool visible) {
     if (visible && !isVisible()) {
         ensurePolished();
-        const QRect area = AvailableAreaAt(DesignedGeometry.topLeft());
+        const QRect area = availableAreaAt(DesignedGeometry.topLeft());
         const QRect fitted =
-            FitIntoArea(QRect(DesignedGeometry.topLeft(), InitialSize(this, DesignedGeometry.size(), area)), area);
+            fitIntoArea(QRect(DesignedGeometry.topLeft(), initialSize(this, DesignedGeometry.size(), area)), area);
         setFixedSize(fitted.size());
         move(fitted.topLeft());
     }
@@ -49,7 +49,7 @@ void HelperWindow::setVisible(bool visible) {
 void HelperWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        QMetaObject::invokeMethod(this, &HelperWindow::Go, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &HelperWindow::go, Qt::QueuedConnection);
 }
 
 } // namespace swivelton::uninstall

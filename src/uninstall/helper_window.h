@@ -27,7 +27,7 @@ public:
     void setVisible(bool visible) override;
 
 public slots:
-    void Go();
+    void go();
 
 protected:
     void showEvent(QShowEvent* event) override;

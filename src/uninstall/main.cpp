@@ -12,16 +12,16 @@
 int main(int argc, char* argv[]) {
     using namespace swivelton::uninstall;
     // The whole command line is the argument text, so Qt gets none of it.
-    const HelperMode mode = ModeOf(ArgumentText(argc, argv));
+    const HelperMode mode = modeOf(argumentText(argc, argv));
     if (mode == HelperMode::ShowUsage) {
-        std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
     int qtArgc = 1;
     std::optional<swivelton::DisplayGuard> guard(std::in_place, HelperProgramName);
     QApplication app(qtArgc, argv);
     guard.reset();
-    SetUpApplication();
+    setUpApplication();
     HelperWindow window(mode, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     window.show();
     return QApplication::exec();

@@ -78,7 +78,7 @@ Result<> deleteWithAttempts(const std::string& path, const QString& prompt) {
 
 } // namespace
 
-Result<> DeleteInstalledProgram(const std::string& folder) {
+Result<> deleteInstalledProgram(const std::string& folder) {
     return deleteWithAttempts(folder + "/" + ProgramFileName,
                               QCoreApplication::translate("swivelton::uninstall::ProgramFile",
                                                           "IMPORTANT: File %1 could not be deleted - is it running in "
@@ -86,7 +86,7 @@ Result<> DeleteInstalledProgram(const std::string& folder) {
                                   .arg(QLatin1String(ProgramFileName)));
 }
 
-Result<> DeleteProgramBeforeUpgrade() {
+Result<> deleteProgramBeforeUpgrade() {
     return deleteWithAttempts(ProgramFileName,
                               QCoreApplication::translate("swivelton::uninstall::ProgramFile",
                                                           "IMPORTANT: An existing copy of %1 was found and could not "

@@ -9,25 +9,25 @@
 
 namespace swivelton::uninstall {
 
-QRect FitIntoArea(const QRect& wanted, const QRect& available) {
+QRect fitIntoArea(const QRect& wanted, const QRect& available) {
     const QSize size = wanted.size().boundedTo(available.size());
     const int x = std::clamp(wanted.x(), available.left(), available.left() + available.width() - size.width());
     const int y = std::clamp(wanted.y(), available.top(), available.top() + available.height() - size.height());
     return {QPoint(x, y), size};
 }
 
-QRect AvailableAreaAt(const QPoint& point) {
+QRect availableAreaAt(const QPoint& point) {
     if (const QScreen* screen = QGuiApplication::screenAt(point))
         return screen->availableGeometry();
-    return PrimaryAvailableArea();
+    return primaryAvailableArea();
 }
 
-QRect PrimaryAvailableArea() {
+QRect primaryAvailableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
-QSize InitialSize(QWidget* window, const QSize& designed, const QRect& area) {
+QSize initialSize(QWidget* window, const QSize& designed, const QRect& area) {
     const QSize needed = window->minimumSizeHint();
     // Wrapped text needs the more height the narrower the window: wide enough for the widest control first, then
     // tall enough for all the text at that width.

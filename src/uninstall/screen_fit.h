@@ -9,13 +9,13 @@ class QWidget;
 namespace swivelton::uninstall {
 
 // The wanted rectangle shrunk to the available area and moved the least way onto it.
-QRect FitIntoArea(const QRect& wanted, const QRect& available);
+QRect fitIntoArea(const QRect& wanted, const QRect& available);
 
 // The available area of the screen that holds point, or of the primary screen when none does.
-QRect AvailableAreaAt(const QPoint& point);
-QRect PrimaryAvailableArea();
+QRect availableAreaAt(const QPoint& point);
+QRect primaryAvailableArea();
 
 // Gives a top-level window at least its designed size and what its layout needs, never more than area.
-QSize InitialSize(QWidget* window, const QSize& designed, const QRect& area);
+QSize initialSize(QWidget* window, const QSize& designed, const QRect& area);
 
 } // namespace swivelton::uninstall

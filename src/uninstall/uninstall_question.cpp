@@ -44,9 +44,9 @@ UninstallQuestion::~UninstallQuestion() = default;
 void UninstallQuestion::uninstall() {
     bool confirm = true;
     if (m_mode == HelperMode::UninstallAndDelete)
-        confirm = DeleteInstalledProgram(m_programFolder).ok();
+        confirm = deleteInstalledProgram(m_programFolder).ok();
     // The program's own store, so that both read the file alike and take turns under its lock.
-    RegFileRegistry registry(XdgConfigHome());
+    RegFileRegistry registry(xdgConfigHome());
     if (const Result<> removed = removeRegistrySettings(registry); !removed.ok()) {
         // Which file and why, for whoever runs the helper from a script too.
         std::fprintf(stderr, "%s: cannot remove the registry settings: %s\n", HelperProgramName,
@@ -60,7 +60,7 @@ void UninstallQuestion::uninstall() {
 
 void UninstallQuestion::cancel() {
     if (m_mode == HelperMode::UninstallAndDelete)
-        (void)DeleteInstalledProgram(m_programFolder);
+        (void)deleteInstalledProgram(m_programFolder);
 }
 
 // Centred on the desktop, large enough for all of its text and never larger than the screen. The size is fixed, as a
@@ -68,10 +68,10 @@ void UninstallQuestion::cancel() {
 void UninstallQuestion::setVisible(bool visible) {
     if (visible && !isVisible()) {
         ensurePolished();
-        const QRect area = PrimaryAvailableArea();
-        QRect wanted(QPoint(), InitialSize(this, DesignedSize, area));
+        const QRect area = primaryAvailableArea();
+        QRect wanted(QPoint(), initialSize(this, DesignedSize, area));
         wanted.moveCenter(area.center());
-        const QRect fitted = FitIntoArea(wanted, area);
+        const QRect fitted = fitIntoArea(wanted, area);
         setFixedSize(fitted.size());
         move(fitted.topLeft());
     }

@@ -38,8 +38,8 @@ const std::string Rem = " {rem autoadded}";
 
 // AutoAdd run from the options window over its configuration, with processes that exist only in the test.
 struct Setup : testing::OptionsFixture {
-    CheckList& terminateList = config.TerminateList;
-    CheckList& runList = config.RunList;
+    CheckList& terminateList = config.terminateList;
+    CheckList& runList = config.runList;
     ProcessPicker& picker = autoAddPicker;
 
     void run() { options.runAutoAdd(); }

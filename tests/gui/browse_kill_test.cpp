@@ -29,8 +29,8 @@ namespace {
 
 class NoScreenSaver : public ScreenSaver {
 public:
-    bool DisableScreenSaver() override { return false; }
-    bool EnableScreenSaver() override { return false; }
+    bool disableScreenSaver() override { return false; }
+    bool enableScreenSaver() override { return false; }
 };
 
 struct Window {
@@ -60,7 +60,7 @@ struct Window {
     void terminateList(const QStringList& lines) {
         for (const QString& line : lines) {
             const bool unchecked = line.startsWith('!');
-            config.TerminateList.append((unchecked ? line.mid(1) : line).toStdString(), !unchecked);
+            config.terminateList.append((unchecked ? line.mid(1) : line).toStdString(), !unchecked);
         }
     }
 
@@ -140,16 +140,16 @@ private slots:
         window.terminateList(terminateList);
         window.picker.findChild<QCheckBox*>("windowTitlesBox")->setChecked(titles);
         window.form->setDefaultChecks(defaultChecks);
-        window.form->Refresh();
+        window.form->refresh();
         QCOMPARE(window.lines(), expected);
-        QCOMPARE(window.config.BrowseKill_DefaultChecks, defaultChecks);
+        QCOMPARE(window.config.browseKillDefaultChecks, defaultChecks);
     }
 
     void emptySnapshotGivesAnEmptyList() {
         Window window;
         window.backend.processes.clear();
         window.terminateList({"/usr/bin/kate"});
-        window.form->Refresh();
+        window.form->refresh();
         QVERIFY(window.lines().isEmpty());
     }
 
@@ -167,7 +167,7 @@ private slots:
         window.backend.add(606, "/usr/bin/vim");
         window.backend.add(607, "/usr/bin/Vim");
         window.form->setDefaultChecks(true);
-        window.form->Refresh();
+        window.form->refresh();
         QStringList lines = window.lines();
         lines.sort();
         QCOMPARE(lines,
@@ -190,7 +190,7 @@ private slots:
     void checkAllUncheckAllAndDoubleClick() {
         Window window;
         window.terminateList({"!/usr/bin/vim"});
-        window.form->OpenAndRefresh();
+        window.form->openAndRefresh();
         QCOMPARE(window.lines(), (QStringList{" /usr/bin/vim", " ", " /usr/bin/kate", " /usr/bin/kate"}));
 
         QTest::mouseClick(window.button("checkAllButton"), Qt::LeftButton);
@@ -200,31 +200,31 @@ private slots:
         QTest::mouseClick(window.button("uncheckAllButton"), Qt::LeftButton);
         QCOMPARE(window.lines(), (QStringList{" /usr/bin/vim", " ", " /usr/bin/kate", " /usr/bin/kate"}));
         // Nothing done here reaches the Terminate list.
-        QVERIFY(!window.config.TerminateList.at(0).checked);
+        QVERIFY(!window.config.terminateList.at(0).checked);
     }
 
     void defaultChecksBoxRebuildsAtOnceAndIsMirrored() {
         Window window;
-        window.form->OpenAndRefresh();
+        window.form->openAndRefresh();
         window.doubleClick(0);
         QCOMPARE(window.lines().first(), QString("x/usr/bin/kate"));
 
         QTest::mouseClick(window.defaultChecksBox(), Qt::LeftButton);
         QCOMPARE(window.lines(), (QStringList{"x/usr/bin/kate", "x/usr/bin/kate", "x/usr/bin/vim"}));
-        QVERIFY(window.config.BrowseKill_DefaultChecks);
+        QVERIFY(window.config.browseKillDefaultChecks);
         QVERIFY(window.form->defaultChecks());
 
         QTest::mouseClick(window.defaultChecksBox(), Qt::LeftButton);
         QCOMPARE(window.lines(), (QStringList{" /usr/bin/kate", " /usr/bin/kate", " /usr/bin/vim"}));
-        QVERIFY(!window.config.BrowseKill_DefaultChecks);
+        QVERIFY(!window.config.browseKillDefaultChecks);
     }
 
     void killAllCheckedHandsTheLinesOverThenRefreshesOrQuits() {
         for (const bool quit : {false, true}) {
             Window window;
-            window.config.Quit_after_activate = quit;
+            window.config.quitAfterActivating = quit;
             window.terminateList({"/usr/bin/vim {learn}"});
-            window.form->OpenAndRefresh();
+            window.form->openAndRefresh();
             window.list()->setFocus();
             const int enumerations = window.backend.enumerations;
             // Enter in the list presses the default button.
@@ -246,17 +246,17 @@ private slots:
         std::unique_ptr<Terminator> terminator;
         struct Late : BrowseKillCommands {
             std::unique_ptr<Terminator>* engine;
-            void terminateChecked(CheckList& lines) override { (*engine)->TerminateCheckedProcesses(lines); }
+            void terminateChecked(CheckList& lines) override { (*engine)->terminateCheckedProcesses(lines); }
             std::string terminateLineNow(const std::string& line) override { return line; }
             void shutDown() override {}
         } commands;
         commands.engine = &terminator;
         Window window(&commands);
-        window.config.Message_Delay = 0;
+        window.config.messageDelay = 0;
         terminator = std::make_unique<Terminator>(window.backend, window.snapshot, screenSaver, host, window.config);
         window.picker.findChild<QCheckBox*>("windowTitlesBox")->setChecked(true);
         window.form->setDefaultChecks(true);
-        window.form->OpenAndRefresh();
+        window.form->openAndRefresh();
         QTest::mouseClick(window.button("checkAllButton"), Qt::LeftButton);
         std::erase_if(window.backend.processes, [](const testing::FakeProcess& p) { return p.process.pid == 1201; });
 
@@ -274,7 +274,7 @@ private slots:
 
     void terminateThisProgramNowActsOnTheLineUnderThePointer() {
         Window window;
-        window.form->OpenAndRefresh();
+        window.form->openAndRefresh();
         auto* action = window.form->findChild<QAction*>("terminateThisProgramNow");
         QVERIFY(action);
         QVERIFY(action->text().contains("Terminate this program now"));
@@ -295,7 +295,7 @@ private slots:
 
     void escHidesAndHelpOpensItsTopic() {
         Window window;
-        window.form->OpenAndRefresh();
+        window.form->openAndRefresh();
         QVERIFY(window.button("helpButton")->isEnabled());
         QTest::mouseClick(window.button("helpButton"), Qt::LeftButton);
         QCOMPARE(window.help.opened, QList<int>{5});
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(!window.form->isVisible());
 
         window.help.pagesExist = false;
-        window.form->OpenAndRefresh();
+        window.form->openAndRefresh();
         QVERIFY(!window.button("helpButton")->isEnabled());
     }
 
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(window.form->width() >= window.form->minimumWidth());
 
         Window designed;
-        designed.form->OpenAndRefresh();
+        designed.form->openAndRefresh();
         for (QWidget* widget : designed.form->findChildren<QWidget*>()) {
             if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))
                 QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));

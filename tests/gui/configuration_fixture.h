@@ -43,7 +43,7 @@ struct ConfigurationFixture {
     AcceptingNote note;
     StartWithLogin startWithLogin{
         registry, messages, note,
-        [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
+        [](const std::string& file) { return autostartCommand("/opt/swivelton/swivelton", file); },
         [this](const std::string& name) { return registry.autostartFileOf(name); }};
     PosixFileSystem files;
     ConfigDocument document{messages, PathStyle::Posix, files, startWithLogin};

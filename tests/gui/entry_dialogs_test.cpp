@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(QString::fromStdString(dialog.processString()), QStringLiteral("my?app?*"));
         QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("my?app?* {learn} {rem x? second}"));
 
-        QCOMPARE(RunLineForProcess("note*"), std::string("note* {nop note*}"));
-        QCOMPARE(RunLineForProcess("/usr/bin/kate"), std::string("/usr/bin/kate {nop /usr/bin/kate}"));
+        QCOMPARE(runLineForProcess("note*"), std::string("note* {nop note*}"));
+        QCOMPARE(runLineForProcess("/usr/bin/kate"), std::string("/usr/bin/kate {nop /usr/bin/kate}"));
     }
 
     // The hint shows only before an Add and only while its flag is set, with the entry dialog behind it; only a

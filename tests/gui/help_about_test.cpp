@@ -30,7 +30,7 @@ QStringList layoutFaults(const QWidget& window) {
 }
 
 // The delivered help pages and release notes, as the program finds them in its data folder.
-const QString DataFolder = QStringLiteral(SWIVELTON_TEST_DATA_FOLDER);
+const QString testDataFolder = QStringLiteral(SWIVELTON_TEST_DATA_FOLDER);
 
 QString shownText(const HelpWindow& help) {
     return help.findChild<QTextBrowser*>(QStringLiteral("pageView"))->toPlainText();
@@ -69,7 +69,7 @@ private slots:
         QFETCH(int, contextNumber);
         QFETCH(QString, page);
         QFETCH(QString, heading);
-        HelpWindow help(DataFolder);
+        HelpWindow help(testDataFolder);
         QVERIFY(help.available());
         if (contextNumber == 0)
             help.openContents();
@@ -82,7 +82,7 @@ private slots:
 
     // Every link of every page leads to a page that is there.
     void linksBetweenPagesLeadToPages() {
-        const QDir folder(DataFolder + QStringLiteral("help"));
+        const QDir folder(testDataFolder + QStringLiteral("help"));
         const QStringList pages = folder.entryList({QStringLiteral("*.html")});
         QVERIFY(pages.size() >= 11);
         const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
@@ -98,7 +98,7 @@ private slots:
     }
 
     void oneHelpWindowServesEveryCommand() {
-        HelpWindow help(DataFolder);
+        HelpWindow help(testDataFolder);
         help.openTopic(4);
         help.openTopic(2);
         QCOMPARE(help.currentPage().fileName(), QStringLiteral("program-entry.html"));
@@ -116,7 +116,7 @@ private slots:
     }
 
     void searchListsThePagesThatHoldTheWords() {
-        HelpWindow help(DataFolder);
+        HelpWindow help(testDataFolder);
         help.findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(QStringLiteral("screensaver nop"));
         auto* index = help.findChild<QListWidget*>(QStringLiteral("topicList"));
         QStringList titles;
@@ -164,7 +164,7 @@ private slots:
     }
 
     void aboutKeepsThePageLastLookedAt() {
-        AboutWindow about(DataFolder, {});
+        AboutWindow about(testDataFolder, {});
         auto* pages = about.findChild<QTabWidget*>(QStringLiteral("pages"));
         about.upShow();
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("aboutPage"));
@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QString>("donation");
         QTest::addColumn<QUrl>("webPageUrl");
         QTest::newRow("no web site, no donations")
-            << QString() << QString() << QUrl::fromLocalFile(DataFolder + QStringLiteral("help/index.html"));
+            << QString() << QString() << QUrl::fromLocalFile(testDataFolder + QStringLiteral("help/index.html"));
         QTest::newRow("both set") << QStringLiteral("https://example.org/swivelton")
                                   << QStringLiteral("https://example.org/give")
                                   << QUrl(QStringLiteral("https://example.org/swivelton"));
@@ -193,7 +193,7 @@ private slots:
         QFETCH(QString, webPage);
         QFETCH(QString, donation);
         QFETCH(QUrl, webPageUrl);
-        AboutWindow about(DataFolder, {webPage, donation});
+        AboutWindow about(testDataFolder, {webPage, donation});
         QList<QUrl> opened;
         about.setUrlOpener([&opened](const QUrl& url) {
             opened << url;
@@ -243,7 +243,7 @@ private slots:
         welcome.present();
         QCOMPARE(faults, QStringList());
 
-        AboutWindow about(DataFolder, {QString(), QStringLiteral("https://example.org/give")});
+        AboutWindow about(testDataFolder, {QString(), QStringLiteral("https://example.org/give")});
         about.upShow();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         auto* pages = about.findChild<QTabWidget*>(QStringLiteral("pages"));

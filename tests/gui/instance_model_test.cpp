@@ -21,9 +21,9 @@ struct Instance : testing::ConfigurationFixture {
     Instance(std::initializer_list<std::pair<const char*, bool>> run,
              std::initializer_list<std::pair<const char*, bool>> terminate) {
         for (const auto& [line, checked] : run)
-            config.RunList.append(line, checked);
+            config.runList.append(line, checked);
         for (const auto& [line, checked] : terminate)
-            config.TerminateList.append(line, checked);
+            config.terminateList.append(line, checked);
     }
 };
 
@@ -64,14 +64,14 @@ private slots:
 
     void theDoubleClickActionDecides() {
         Instance instance({{"/bin/true", true}}, {{"*/x", true}});
-        instance.config.DoubleClick_Action = DoubleClickAction::Options;
+        instance.config.doubleClickAction = DoubleClickAction::Options;
         instance.model.activate();
-        instance.config.DoubleClick_Action = DoubleClickAction::Browse;
+        instance.config.doubleClickAction = DoubleClickAction::Browse;
         instance.model.activate();
         // A value the window does not name opens the options too.
-        instance.config.DoubleClick_Action = static_cast<DoubleClickAction>(7);
+        instance.config.doubleClickAction = static_cast<DoubleClickAction>(7);
         instance.model.activate();
-        instance.config.DoubleClick_Action = DoubleClickAction::Toggle;
+        instance.config.doubleClickAction = DoubleClickAction::Toggle;
         instance.model.activate();
         QCOMPARE(instance.calls, (QStringList{"options", "browse", "options", "terminate"}));
     }
@@ -92,7 +92,7 @@ private slots:
 
     void quitAfterActivatingEndsTheProgramAfterAToggleOnly() {
         Instance instance({{"/bin/true", true}}, {{"*/x", true}});
-        instance.config.Quit_after_activate = true;
+        instance.config.quitAfterActivating = true;
         instance.model.runNow();
         QCOMPARE(instance.calls, QStringList{"run"});
         instance.model.toggle();
@@ -100,7 +100,7 @@ private slots:
 
         // A configuration taken from the last file used was not asked for by name: it never quits on its own.
         Instance fromLastFile({{"/bin/true", true}}, {{"*/x", true}});
-        fromLastFile.config.Quit_after_activate = true;
+        fromLastFile.config.quitAfterActivating = true;
         fromLastFile.model.setStartedFromLastFile(true);
         fromLastFile.model.toggle();
         QCOMPARE(fromLastFile.calls, QStringList{"terminate"});
@@ -109,7 +109,7 @@ private slots:
     // A walk the user stopped leaves the state as it was before, and does not quit after activating.
     void aStoppedWalkKeepsTheStateAndTheProgram() {
         Instance instance({{"/bin/true", true}}, {{"*/x", true}});
-        instance.config.Quit_after_activate = true;
+        instance.config.quitAfterActivating = true;
         instance.listWalks.stopWalks = true;
         instance.model.toggle();
         QCOMPARE(instance.model.state(), ToggleState::On);

@@ -73,23 +73,23 @@ private slots:
         QVERIFY(!control<QLabel>(form, "offIconImage")->pixmap().isNull());
         QCOMPARE(runList(form)->model()->rowCount(), 2);
         QCOMPARE(runList(form)->model()->index(0, 0).data().toString(),
-                 QString::fromStdString(LineToListText("/usr/bin/kate {min}", PathStyle::Posix)));
+                 QString::fromStdString(lineToListText("/usr/bin/kate {min}", PathStyle::Posix)));
         QCOMPARE(runList(form)->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
         // The delay is brought into the range the track bar shows, which is what the walks use.
-        QCOMPARE(config.Message_Delay, 700);
-        QCOMPARE(config.Activate_onLaunch, true);
-        QCOMPARE(config.Start_State, StartState::Off);
-        QCOMPARE(config.Start_Location, StartLocation::BrowseKill);
-        QCOMPARE(config.DoubleClick_Action, DoubleClickAction::Options);
-        QCOMPARE(config.Alternate_Off_Icon, "/no/such/icon.png");
+        QCOMPARE(config.messageDelay, 700);
+        QCOMPARE(config.activateOnLaunch, true);
+        QCOMPARE(config.startState, StartState::Off);
+        QCOMPARE(config.startLocation, StartLocation::BrowseKill);
+        QCOMPARE(config.doubleClickAction, DoubleClickAction::Options);
+        QCOMPARE(config.offIconFile, "/no/such/icon.png");
     }
 
     void editsMarkTheConfigurationChanged() {
         testing::OptionsFixture fixture;
         ToggleConfig& config = fixture.config;
         OptionsWindow& form = fixture.options;
-        config.TerminateList.append("*/demo", true);
+        config.terminateList.append("*/demo", true);
         fixture.document.announce(DocumentChange::Lines);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton"));
         QVERIFY(!fixture.document.dirty());
@@ -101,28 +101,28 @@ private slots:
         control<QLineEdit>(form, "offTooltip")->setText(QStringLiteral("Now off"));
         QVERIFY(fixture.document.dirty());
         QCOMPARE(fixture.heardOf(DocumentChange::Tooltips), 1);
-        QCOMPARE(config.Off_Tooltip, "Now off");
+        QCOMPARE(config.offTooltip, "Now off");
         control<QRadioButton>(form, "doubleClickBrowse")->click();
-        QCOMPARE(config.DoubleClick_Action, DoubleClickAction::Browse);
+        QCOMPARE(config.doubleClickAction, DoubleClickAction::Browse);
         control<QSlider>(form, "messageDuration")->setValue(42);
-        QCOMPARE(config.Message_Delay, 42);
+        QCOMPARE(config.messageDelay, 42);
         control<QCheckBox>(form, "quitAfterActivating")->click();
-        QVERIFY(config.Quit_after_activate);
+        QVERIFY(config.quitAfterActivating);
 
         // New asks first, then starts over unchanged.
         MessageBox::setNextAnswer(QMessageBox::No);
         form.newConfig();
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
         QVERIFY(!fixture.document.dirty());
-        QVERIFY(config.TerminateList.empty());
+        QVERIFY(config.terminateList.empty());
         QCOMPARE(control<QLineEdit>(form, "offTooltip")->text(),
                  QStringLiteral("Swivelton: Double-Click to Run Programs"));
-        config.TerminateList.append("*/demo", true);
+        config.terminateList.append("*/demo", true);
         fixture.document.announce(DocumentChange::Lines);
         QAbstractItemModel* terminate = terminateList(form)->model();
         QVERIFY(terminate->setData(terminate->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(fixture.document.dirty());
-        QVERIFY(!config.TerminateList.at(0).checked);
+        QVERIFY(!config.terminateList.at(0).checked);
     }
 
     void iconsChangeAtOnceAndResetToTheBuiltInOnes() {
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(red.save(QString::fromStdString(fixture.folder.path("red.png"))));
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("red.png")));
         form.changeIcon(ToggleState::On);
-        QCOMPARE(fixture.config.Alternate_On_Icon, fixture.folder.path("red.png"));
+        QCOMPARE(fixture.config.onIconFile, fixture.folder.path("red.png"));
         QCOMPARE(fixture.icons.icon(ToggleState::On).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
         QVERIFY(fixture.document.dirty());
         QCOMPARE(fixture.heardOf(DocumentChange::Icons), 1);
@@ -146,10 +146,10 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         form.changeIcon(ToggleState::Off);
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
-        QCOMPARE(fixture.config.Alternate_Off_Icon, "");
+        QCOMPARE(fixture.config.offIconFile, "");
 
         form.resetIcons();
-        QCOMPARE(fixture.config.Alternate_On_Icon, "");
+        QCOMPARE(fixture.config.onIconFile, "");
         QCOMPARE(fixture.icons.icon(ToggleState::On).pixmap(16, 16).toImage(), builtIn.pixmap(16, 16).toImage());
         QCOMPARE(fixture.heardOf(DocumentChange::Icons), 2);
     }
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(fixture.document.open(fixture.folder.path("odd.tni")));
         QVERIFY(!control<QRadioButton>(form, "startOn")->isChecked());
         QVERIFY(!control<QRadioButton>(form, "startOff")->isChecked());
-        QCOMPARE(fixture.config.DoubleClick_Action, static_cast<DoubleClickAction>(7));
+        QCOMPARE(fixture.config.doubleClickAction, static_cast<DoubleClickAction>(7));
 
         control<QCheckBox>(form, "startAtLogin")->setChecked(false);
         form.saveConfig();
@@ -200,8 +200,8 @@ private slots:
     void lineCommandsActOnTheSelectedLine() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
-        fixture.config.RunList.append("/usr/bin/app {min}", false);
-        fixture.config.TerminateList.append("*/tool {learn}", true);
+        fixture.config.runList.append("/usr/bin/app {min}", false);
+        fixture.config.terminateList.append("*/tool {learn}", true);
         fixture.document.announce(DocumentChange::Lines);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -226,12 +226,12 @@ private slots:
         fixture.commands.rewritten = "*/tool";
         form.doProcessEntry();
         QCOMPARE(fixture.commands.calls, (QStringList{"run /usr/bin/app {min}", "terminate */tool {learn}"}));
-        QCOMPARE(fixture.config.TerminateList.at(0).line, "*/tool");
-        QVERIFY(fixture.config.TerminateList.at(0).checked);
+        QCOMPARE(fixture.config.terminateList.at(0).line, "*/tool");
+        QVERIFY(fixture.config.terminateList.at(0).checked);
 
         // Delete takes the line at once and selects none, so a second Delete asks for a selection.
         form.deleteProgramEntry();
-        QVERIFY(fixture.config.RunList.empty());
+        QVERIFY(fixture.config.runList.empty());
         QVERIFY(fixture.document.dirty());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         form.deleteProgramEntry();
@@ -241,7 +241,7 @@ private slots:
     void entriesAreAddedCheckedAndEditedInPlace() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
-        fixture.config.RunList.append("/bin/first", false);
+        fixture.config.runList.append("/bin/first", false);
         fixture.document.announce(DocumentChange::Lines);
 
         MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog& dialog) {
@@ -249,9 +249,9 @@ private slots:
             return true;
         });
         form.addProgramEntry();
-        QCOMPARE(fixture.config.RunList.size(), 2u);
-        QCOMPARE(fixture.config.RunList.at(1).line, "/usr/bin/editor {arg -n} {max}");
-        QVERIFY(fixture.config.RunList.at(1).checked);
+        QCOMPARE(fixture.config.runList.size(), 2u);
+        QCOMPARE(fixture.config.runList.at(1).line, "/usr/bin/editor {arg -n} {max}");
+        QVERIFY(fixture.config.runList.at(1).checked);
         QCOMPARE(runList(form)->currentIndex().row(), 1);
         QVERIFY(fixture.document.dirty());
 
@@ -262,11 +262,11 @@ private slots:
             return true;
         });
         form.editProgramEntry();
-        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
-        QVERIFY(!fixture.config.RunList.at(0).checked);
+        QCOMPARE(fixture.config.runList.at(0).line, "/bin/second");
+        QVERIFY(!fixture.config.runList.at(0).checked);
         MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog&) { return false; });
         form.editProgramEntry();
-        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/second");
+        QCOMPARE(fixture.config.runList.at(0).line, "/bin/second");
 
         // A process entry can bring the line that starts its program again.
         MessageBox::setNextAnswerFor<ProcessEntryDialog>([](ProcessEntryDialog& dialog) {
@@ -274,15 +274,15 @@ private slots:
             return true;
         });
         form.addProcessEntry();
-        QCOMPARE(fixture.config.TerminateList.at(0).line, "note* {polite}");
-        QCOMPARE(fixture.config.RunList.size(), 2u);
+        QCOMPARE(fixture.config.terminateList.at(0).line, "note* {polite}");
+        QCOMPARE(fixture.config.runList.size(), 2u);
     }
 
     void saveAsAsksBeforeOverwritingAndKeepsTheOldFileOnFailure() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
         control<QCheckBox>(form, "startAtLogin")->setChecked(false);
-        fixture.config.RunList.append("/bin/true", true);
+        fixture.config.runList.append("/bin/true", true);
         fixture.folder.write("old.tni", "kept\n");
         const QString old = QString::fromStdString(fixture.folder.path("old.tni"));
         const QString fresh = QString::fromStdString(fixture.folder.path("fresh.tni"));
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(form.querySaveChanges());
         QVERIFY(MessageBox::takeAnsweredTexts().isEmpty());
 
-        fixture.config.RunList.append("/bin/true", true);
+        fixture.config.runList.append("/bin/true", true);
         fixture.document.markDirty();
         MessageBox::setNextAnswer(QMessageBox::Cancel);
         QVERIFY(!form.querySaveChanges());
@@ -334,7 +334,7 @@ private slots:
         FileDialog::setNextFileName(QString::fromStdString(fixture.folder.path("b.tni")));
         form.loadConfig();
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - b.tni"));
-        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/b");
+        QCOMPARE(fixture.config.runList.at(0).line, "/bin/b");
 
         // A pipe is never read, so nothing can block on it.
         QCOMPARE(::mkfifo(fixture.folder.path("pipe.tni").c_str(), 0600), 0);
@@ -343,7 +343,7 @@ private slots:
         form.loadConfig();
         QCOMPARE(MessageBox::takeAnsweredTexts().size(), 1);
         QCOMPARE(form.windowTitle(), QStringLiteral("Swivelton - b.tni"));
-        QCOMPARE(fixture.config.RunList.at(0).line, "/bin/b");
+        QCOMPARE(fixture.config.runList.at(0).line, "/bin/b");
     }
 };
 

@@ -108,7 +108,7 @@ private slots:
 
     void listShowsTheDisplayRowsWithTheirUnsafeMarks() {
         Picker picker;
-        picker.form.RefreshForShow();
+        picker.form.refreshForShow();
         for (const char* name : {"Xorg ", "swivelton "}) {
             const QString row = picker.rowHolding(name).data().toString();
             QCOMPARE(row.at(ProcessSnapshot::PidColumnWidth - 1), QLatin1Char('*'));
@@ -168,7 +168,7 @@ private slots:
 
         // A walk rebuilds the snapshot while the picker is hidden: the next pick shows what it found.
         picker.backend.add(5000, "/usr/bin/gimp");
-        picker.snapshot.Refresh(false);
+        picker.snapshot.refresh(false);
         text = picker.pick(false, [&] {
             QCOMPARE(picker.rows().size(), 5);
             picker.select("gimp");
@@ -181,7 +181,7 @@ private slots:
         Picker picker;
         QSignalSpy counts(&picker.form, &ProcessPicker::windowTitlesCountChanged);
         QVERIFY(!picker.form.windowTitlesCount());
-        picker.form.RefreshForShow();
+        picker.form.refreshForShow();
         QCOMPARE(picker.rows().size(), 4);
 
         picker.titlesBox()->setChecked(true);

@@ -36,8 +36,8 @@ struct Tray : testing::OptionsFixture {
     TrayWindow form{model, document, icons, trayCommands};
 
     Tray() {
-        config.RunList.append("/bin/true", true);
-        config.TerminateList.append("*/x", true);
+        config.runList.append("/bin/true", true);
+        config.terminateList.append("*/x", true);
     }
 
     QAction* item(const QString& text) const {
@@ -58,9 +58,9 @@ private slots:
     void cleanup() { MessageBox::takeAnsweredTexts(); }
 
     void toolTipsGetABlankAndAtMost63Characters() {
-        QCOMPARE(TrayToolTipText(QString(62, 'x')), QString(62, 'x') + ' ');
-        QCOMPARE(TrayToolTipText(QString(63, 'x')), QString(63, 'x'));
-        QCOMPARE(TrayToolTipText(QString(70, 'x')), QString(63, 'x'));
+        QCOMPARE(trayToolTipText(QString(62, 'x')), QString(62, 'x') + ' ');
+        QCOMPARE(trayToolTipText(QString(63, 'x')), QString(63, 'x'));
+        QCOMPARE(trayToolTipText(QString(70, 'x')), QString(63, 'x'));
     }
 
     void theTrayFollowsStateAndEditsAtOnce() {

@@ -126,9 +126,9 @@ private slots:
         const char* const none[] = {"helper"};
         const char* const two[] = {"helper", "kill", "now"};
         const char* const blank[] = {"helper", "a b", ""};
-        QCOMPARE(ArgumentText(1, none), QString());
-        QCOMPARE(ArgumentText(3, two), QStringLiteral("kill now"));
-        QCOMPARE(ArgumentText(3, blank), QStringLiteral("a b "));
+        QCOMPARE(argumentText(1, none), QString());
+        QCOMPARE(argumentText(3, two), QStringLiteral("kill now"));
+        QCOMPARE(argumentText(3, blank), QStringLiteral("a b "));
     }
 
     void eachModeDoesItsJob_data() {
@@ -163,7 +163,7 @@ private slots:
         QDir::setCurrent(sandbox.path(QStringLiteral("work")));
         const Answers answers;
 
-        const Run run = runHelper(ModeOf(argumentText), sandbox, button);
+        const Run run = runHelper(modeOf(argumentText), sandbox, button);
         QVERIFY(run.ended);
         QCOMPARE(run.asked, !button.isEmpty());
         QCOMPARE(answers.texts, messages);
@@ -195,12 +195,12 @@ private slots:
     void helpIsAskedForByTheWholeArgumentText() {
         QFETCH(QString, argumentText);
         QFETCH(bool, help);
-        QCOMPARE(ModeOf(argumentText) == HelperMode::ShowUsage, help);
+        QCOMPARE(modeOf(argumentText) == HelperMode::ShowUsage, help);
     }
 
     void windowsLookAsDesigned() {
         const Sandbox sandbox;
-        SetUpApplication();
+        setUpApplication();
         QCOMPARE(QApplication::applicationName(), QStringLiteral("SwiveltonRegistryUninstall"));
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());

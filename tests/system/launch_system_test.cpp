@@ -244,8 +244,8 @@ TEST_F(Launching, DocumentsAndDesktopEntriesOpenThroughTheirHandler) {
 
 class UnusedScreenSaver : public ScreenSaver {
 public:
-    bool DisableScreenSaver() override { return false; }
-    bool EnableScreenSaver() override { return false; }
+    bool disableScreenSaver() override { return false; }
+    bool enableScreenSaver() override { return false; }
 };
 
 TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
@@ -259,20 +259,20 @@ TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
     ToggleConfig config(messages, PathStyle::Posix, files);
     Timeline timeline;
     RecordingEngineHost host(timeline);
-    LinuxProcessBackend backend{ExecutablePath()};
+    LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot(backend);
     UnusedScreenSaver screenSaver;
     ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
     const std::string pattern = "*" + (folder / "keeper").string().substr(1);
-    ASSERT_TRUE(waitUntil([&] { return runner.IsProcessRunning(pattern); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return runner.isProcessRunning(pattern); }, 10s));
 
     const std::string line = script.string() + " {arg x} {nop " + pattern + "}";
-    EXPECT_FALSE(runner.LaunchProgramLine(line));
-    EXPECT_EQ(timeline.events.back(), "status Skipping " + ShortenForStatus(script.string(), 76));
+    EXPECT_FALSE(runner.launchProgramLine(line));
+    EXPECT_EQ(timeline.events.back(), "status Skipping " + shortenForStatus(script.string(), 76));
 
     keeper.reset();
-    EXPECT_TRUE(runner.LaunchProgramLine(line));
-    EXPECT_EQ(timeline.events.back(), "status Starting " + ShortenForStatus(script.string(), 76));
+    EXPECT_TRUE(runner.launchProgramLine(line));
+    EXPECT_EQ(timeline.events.back(), "status Starting " + shortenForStatus(script.string(), 76));
     const std::optional<Record> record = recordOf(script);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->arguments, std::vector<std::string>{"x"});
@@ -345,13 +345,13 @@ TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
 
     RegFileRegistry registry((LaunchEnvironment::home / "config").string());
     X11ScreenSaver screenSaver(registry);
-    EXPECT_TRUE(screenSaver.DisableScreenSaver());
+    EXPECT_TRUE(screenSaver.disableScreenSaver());
     EXPECT_EQ(timeout(), 0);
     auto key = registry.openKey(SettingsKey);
     ASSERT_TRUE(key.ok() && key.value());
     EXPECT_EQ(key.value()->readInteger("ScreenSaverTimeout").value(), 300u);
     // Off twice keeps the user's timeout, not the 0.
-    EXPECT_TRUE(screenSaver.DisableScreenSaver());
+    EXPECT_TRUE(screenSaver.disableScreenSaver());
     EXPECT_EQ(key.value()->readInteger("ScreenSaverTimeout").value(), 300u);
 
     // The keyword of a Run-list line switches it on.
@@ -360,17 +360,17 @@ TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
     ToggleConfig config(messages, PathStyle::Posix, files);
     Timeline timeline;
     RecordingEngineHost host(timeline);
-    LinuxProcessBackend backend{ExecutablePath()};
+    LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot(backend);
     ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
-    EXPECT_TRUE(runner.LaunchProgramLine("ScreenSaver"));
+    EXPECT_TRUE(runner.launchProgramLine("ScreenSaver"));
     EXPECT_EQ(timeout(), 300);
 
     // Without a kept timeout, on is the server's default.
     ASSERT_TRUE(key.value()->deleteValue("ScreenSaverTimeout").ok());
     run({"/usr/bin/xset", "s", "off"});
     ASSERT_EQ(timeout(), 0);
-    EXPECT_TRUE(screenSaver.EnableScreenSaver());
+    EXPECT_TRUE(screenSaver.enableScreenSaver());
     EXPECT_EQ(timeout(), 600);
 }
 

@@ -67,15 +67,15 @@ TEST_F(RegistryOnDisplay, TheLastFileOfOneRunIsLoadedByAnEmptyCommandLine) {
         << storeText();
     EXPECT_TRUE(storeHas("\"ProgramHint\"=dword:00000001")) << storeText();
 
-    // The file named on the command line becomes LastFile at shutdown.
+    // The file named on the command line becomes lastFile at shutdown.
     runUntilAWindowShows({configuration});
     EXPECT_TRUE(storeHas(lastFileLine)) << storeText();
 
-    // An empty command line works on LastFile, so shutdown writes it back; without it LastFile would become empty.
+    // An empty command line works on lastFile, so shutdown writes it back; without it lastFile would become empty.
     runUntilAWindowShows({});
     EXPECT_TRUE(storeHas(lastFileLine)) << storeText();
 
-    // A LastFile that is gone is passed over: the blank configuration has no file.
+    // A lastFile that is gone is passed over: the blank configuration has no file.
     std::filesystem::remove(configuration);
     ChildProcess swivelton({SWIVELTON_BINARY}, environment(), home);
     ASSERT_TRUE(waitUntil([&] { return catchesSignal(swivelton.pid(), SIGTERM); }, 20s));

@@ -54,12 +54,12 @@ TEST_F(ScreenSaverService, OffHoldsOneInhibitionNamingTheConfigurationAndOnRelea
     DesktopScreenSaver screenSaver(registry);
     screenSaver.setConfigurationName([] { return std::string("/somewhere/Night games.tni"); });
 
-    EXPECT_TRUE(screenSaver.DisableScreenSaver());
-    EXPECT_TRUE(screenSaver.DisableScreenSaver());
+    EXPECT_TRUE(screenSaver.disableScreenSaver());
+    EXPECT_TRUE(screenSaver.disableScreenSaver());
     EXPECT_EQ(readFile(calls),
               "Inhibit\tSwivelton\tScreen saver switched off by the Swivelton configuration Night games.tni\t7001\n");
-    EXPECT_TRUE(screenSaver.EnableScreenSaver());
-    screenSaver.EnableScreenSaver();
+    EXPECT_TRUE(screenSaver.enableScreenSaver());
+    screenSaver.enableScreenSaver();
     EXPECT_EQ(readFile(calls),
               "Inhibit\tSwivelton\tScreen saver switched off by the Swivelton configuration Night games.tni\t7001\n"
               "UnInhibit\t7001\n");
@@ -80,9 +80,9 @@ TEST_F(ScreenSaverService, AnXServerKeepsTheTimeoutPathBesideTheInhibition) {
 
     RegFileRegistry registry(folder + "/config");
     DesktopScreenSaver screenSaver(registry);
-    EXPECT_TRUE(screenSaver.DisableScreenSaver());
+    EXPECT_TRUE(screenSaver.disableScreenSaver());
     EXPECT_EQ(timeout(), 0);
-    EXPECT_TRUE(screenSaver.EnableScreenSaver());
+    EXPECT_TRUE(screenSaver.enableScreenSaver());
     EXPECT_EQ(timeout(), 300);
     EXPECT_EQ(readFile(calls), "Inhibit\tSwivelton\tScreen saver switched off by Swivelton\t7001\nUnInhibit\t7001\n");
 }
@@ -92,8 +92,8 @@ TEST_F(ScreenSaverService, WithoutServiceOrXServerOffFailsAtOnce) {
     RegFileRegistry registry(folder + "/config");
     DesktopScreenSaver screenSaver(registry);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(screenSaver.DisableScreenSaver());
-    EXPECT_FALSE(screenSaver.EnableScreenSaver());
+    EXPECT_FALSE(screenSaver.disableScreenSaver());
+    EXPECT_FALSE(screenSaver.enableScreenSaver());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 

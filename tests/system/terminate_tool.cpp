@@ -18,8 +18,8 @@ using namespace swivelton;
 namespace {
 class NoScreenSaver : public ScreenSaver {
 public:
-    bool DisableScreenSaver() override { return false; }
-    bool EnableScreenSaver() override { return false; }
+    bool disableScreenSaver() override { return false; }
+    bool enableScreenSaver() override { return false; }
 };
 } // namespace
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (argc != 2 && !walkOnly)
         return 64;
     const std::string pattern = argv[argc - 1];
-    LinuxProcessBackend backend{ExecutablePath()};
+    LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot(backend);
     NoScreenSaver screenSaver;
     testing::SystemEngineHost host;
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
     ToggleConfig config(host, backend.pathStyle(), files);
     Terminator terminator(backend, snapshot, screenSaver, host, config);
 
-    snapshot.Refresh(false);
+    snapshot.refresh(false);
     for (const SnapshotRow& row : walkOnly ? std::vector<SnapshotRow>() : snapshot.rows()) {
         if (WildcardMask(pattern).matches(row.matchText)) {
-            std::cout << "by-pid " << static_cast<int>(terminator.TerminateByPid(row.process, 500, false)) << '\n';
+            std::cout << "by-pid " << static_cast<int>(terminator.terminateByPid(row.process, 500, false)) << '\n';
             break;
         }
     }
-    const TerminationResult result = terminator.TerminateMatching(pattern, false, false, false);
+    const TerminationResult result = terminator.terminateMatching(pattern, false, false, false);
     for (const std::string& message : host.messages)
         std::cout << "message " << message << '\n';
     std::cout << "result " << static_cast<int>(result) << '\n';

@@ -29,8 +29,8 @@ namespace {
 
 class NoScreenSaver : public ScreenSaver {
 public:
-    bool DisableScreenSaver() override { return false; }
-    bool EnableScreenSaver() override { return false; }
+    bool disableScreenSaver() override { return false; }
+    bool enableScreenSaver() override { return false; }
 };
 
 // Every process here is started by the test from a folder of its own, and every pattern names that folder, so
@@ -78,7 +78,7 @@ protected:
     bool gotSigterm(ChildProcess& child) const { return fs::exists(folder + "/term-" + std::to_string(child.pid())); }
 
     std::string folder;
-    LinuxProcessBackend backend{ExecutablePath()};
+    LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SystemEngineHost host;
@@ -91,7 +91,7 @@ TEST_F(Termination, ProcessThatEndsOnSigtermIsClosed) {
     const std::string sleeper = copyOf("/bin/sleep", "sleeper");
     ChildProcess child({sleeper, "1000"});
     waitListed(sleeper, child);
-    EXPECT_EQ(terminator.TerminateMatching(sleeper, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(sleeper, false, false, false), TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
     EXPECT_TRUE(host.messages.empty());
 }
@@ -101,7 +101,7 @@ TEST_F(Termination, HarshKillsWhatIgnoresSigtermAfterItsWait) {
     ChildProcess child({path, "ignore-term", folder});
     waitReady(child);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(terminator.TerminateMatching(path, true, false, false), TerminationResult::Forced);
+    EXPECT_EQ(terminator.terminateMatching(path, true, false, false), TerminationResult::Forced);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_EQ(child.waitForExit(10s), 128 + SIGKILL);
     // The status window is kept painted through the wait.
@@ -112,7 +112,7 @@ TEST_F(Termination, PoliteNeverKills) {
     const std::string path = target();
     ChildProcess child({path, "ignore-term", folder});
     waitReady(child);
-    EXPECT_EQ(terminator.TerminateMatching(path, false, true, false), TerminationResult::Failed);
+    EXPECT_EQ(terminator.terminateMatching(path, false, true, false), TerminationResult::Failed);
     EXPECT_TRUE(child.running());
     EXPECT_TRUE(host.messages.empty());
 }
@@ -130,7 +130,7 @@ TEST_F(Termination, StoppedProcessIsResumedToHandleTheRequest) {
             return text.find(") T ") != std::string::npos;
         },
         10s));
-    EXPECT_EQ(terminator.TerminateMatching(path, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(path, false, false, false), TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 3);
     EXPECT_TRUE(gotSigterm(child));
 }
@@ -139,8 +139,8 @@ TEST_F(Termination, BareExecutableNameMatchesNoProcess) {
     const std::string sleeper = copyOf("/bin/sleep", "bare-name-sleeper");
     ChildProcess child({sleeper, "1000"});
     waitListed(sleeper, child);
-    EXPECT_EQ(terminator.TerminateMatching("bare-name-sleeper", true, false, false), TerminationResult::NothingMatched);
-    EXPECT_EQ(terminator.TerminateMatching("*/" + fs::path(folder).filename().string() + "/BARE-name-sleeper", true,
+    EXPECT_EQ(terminator.terminateMatching("bare-name-sleeper", true, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching("*/" + fs::path(folder).filename().string() + "/BARE-name-sleeper", true,
                                            false, false),
               TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
@@ -169,14 +169,14 @@ TEST_P(Scripts, AreListedAndEndedByTheirScriptPath) {
     auto row = snapshot.rows().end();
     ASSERT_TRUE(waitUntil(
         [&] {
-            snapshot.Refresh(false);
+            snapshot.refresh(false);
             row = std::find_if(snapshot.rows().begin(), snapshot.rows().end(),
                                [&](const SnapshotRow& r) { return r.matchText == path; });
             return row != snapshot.rows().end();
         },
         10s));
     EXPECT_EQ(row->text.substr(14, c.name.size()), c.name);
-    EXPECT_EQ(terminator.TerminateMatching(path, true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(path, true, false, false), TerminationResult::Closed);
     EXPECT_TRUE(child.waitForExit(10s).has_value());
 }
 
@@ -299,12 +299,12 @@ TEST_P(WindowClosing, WindowIsClosedThroughItselfWithoutSigterm) {
         ASSERT_TRUE(waitUntil([&] { return rootHas("_NET_CLIENT_LIST"); }, 20s));
     }
 
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
     const auto titles = std::count_if(snapshot.rows().begin(), snapshot.rows().end(), [&](const SnapshotRow& row) {
         return row.isTitle && row.process.pid == static_cast<std::uint32_t>(child.pid());
     });
     EXPECT_EQ(titles, 1);
-    EXPECT_EQ(terminator.TerminateMatching(path, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(path, false, false, false), TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 0);
     EXPECT_FALSE(gotSigterm(child));
 }
@@ -327,13 +327,13 @@ TEST_F(TerminationOnDisplay, WindowOpenedAfterAWalkIsFoundByTheNext) {
     };
     ASSERT_TRUE(waitUntil([&] { return clients() == 1; }, 20s));
     host.titlesCount = true;
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
 
     const std::string later = copyOf(TERMINATION_TARGET, "later");
     ChildProcess second({later, "window", folder, "Second"}, xvfb->environment());
     waitReady(second);
     ASSERT_TRUE(waitUntil([&] { return clients() == 2; }, 20s));
-    EXPECT_EQ(terminator.TerminateMatching(later, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(later, false, false, false), TerminationResult::Closed);
     EXPECT_EQ(second.waitForExit(10s), 0);
     EXPECT_FALSE(gotSigterm(second));
     EXPECT_TRUE(first.running());
@@ -345,17 +345,17 @@ TEST_F(TerminationOnDisplay, TitleRowsMatchOnlyWhenTitlesCount) {
     ChildProcess child({path, "window", folder, title}, xvfb->environment());
     waitReady(child);
     const std::string pattern = title.substr(0, 30) + "*";
-    EXPECT_EQ(terminator.TerminateMatching(pattern, false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching(pattern, false, false, false), TerminationResult::NothingMatched);
     EXPECT_TRUE(child.running());
 
     host.titlesCount = true;
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
     const auto row = std::find_if(snapshot.rows().begin(), snapshot.rows().end(), [&](const SnapshotRow& r) {
         return r.isTitle && r.process.pid == std::uint32_t(child.pid());
     });
     ASSERT_NE(row, snapshot.rows().end());
     EXPECT_EQ(row->matchText, title.substr(0, 109));
-    EXPECT_EQ(terminator.TerminateMatching(pattern, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(pattern, false, false, false), TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 0);
 }
 
@@ -364,9 +364,9 @@ TEST_F(TerminationOnDisplay, ServerGoneMidWalkFallsBackToSigterm) {
     ChildProcess child({sleeper, "1000"});
     waitListed(sleeper, child);
     host.titlesCount = true;
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
     xvfb.reset();
-    EXPECT_EQ(terminator.TerminateMatching(sleeper, false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching(sleeper, false, false, false), TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
 }
 

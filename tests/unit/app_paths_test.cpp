@@ -16,7 +16,7 @@ std::string Real(const std::string& folder) {
 
 // One rule for every layout: a build tree or portable copy keeps its data beside the executable, an installed
 // program under its prefix, and a lone executable falls back to its own folder.
-TEST(DataFolder, FollowsTheLayoutTheExecutableSitsIn) {
+TEST(dataFolderFor, FollowsTheLayoutTheExecutableSitsIn) {
     testing::TemporaryFolder root;
     fs::create_directories(root.path("usr/bin"));
     fs::create_directories(root.path("usr/share/swivelton/help"));
@@ -26,13 +26,13 @@ TEST(DataFolder, FollowsTheLayoutTheExecutableSitsIn) {
     fs::create_directories(root.path("custom/programs"));
     fs::create_directories(root.path("custom/data/swivelton"));
 
-    EXPECT_EQ(DataFolder(root.path("usr/bin/")), Real(root.path("usr/share/swivelton")));
-    EXPECT_EQ(DataFolder(root.path("build/")), root.path("build/"));
-    EXPECT_EQ(DataFolder(root.path("lone/")), root.path("lone/"));
-    EXPECT_EQ(DataFolder(root.path("custom/programs/"), "../data/swivelton/"),
+    EXPECT_EQ(dataFolderFor(root.path("usr/bin/")), Real(root.path("usr/share/swivelton")));
+    EXPECT_EQ(dataFolderFor(root.path("build/")), root.path("build/"));
+    EXPECT_EQ(dataFolderFor(root.path("lone/")), root.path("lone/"));
+    EXPECT_EQ(dataFolderFor(root.path("custom/programs/"), "../data/swivelton/"),
               Real(root.path("custom/data/swivelton")));
     // Without a known executable there is nothing to go by, and the current folder is no guess.
-    EXPECT_EQ(DataFolder(""), "");
+    EXPECT_EQ(dataFolderFor(""), "");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ struct SplitCase {
 class ArgumentWords : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ArgumentWords, SplitLikeAShellWithoutExpanding) {
-    const std::optional<std::vector<std::string>> words = SplitArgumentWords(GetParam().text);
+    const std::optional<std::vector<std::string>> words = splitArgumentWords(GetParam().text);
     ASSERT_TRUE(words.has_value());
     EXPECT_EQ(*words, GetParam().words);
 }
@@ -39,17 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArgumentWords, AnOpenQuoteSplitsIntoNothing) {
     for (const char* text : {"\"abc", "'abc", "a \"b' c", "\"a\\\"", "ok 'fine' \"not"})
-        EXPECT_FALSE(SplitArgumentWords(text).has_value()) << text;
+        EXPECT_FALSE(splitArgumentWords(text).has_value()) << text;
 }
 
 TEST(ArgumentWords, LongTextsSplitWhole) {
     const std::string word(100 * 1024, 'x');
-    EXPECT_EQ(SplitArgumentWords(word), std::vector<std::string>{word});
+    EXPECT_EQ(splitArgumentWords(word), std::vector<std::string>{word});
 
     std::string many;
     for (int i = 0; i < 100 * 1024 / 4; ++i)
         many += "'a' ";
-    const auto words = SplitArgumentWords(many);
+    const auto words = splitArgumentWords(many);
     ASSERT_TRUE(words.has_value());
     EXPECT_EQ(words->size(), 100u * 1024 / 4);
     EXPECT_EQ(words->back(), "a");

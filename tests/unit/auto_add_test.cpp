@@ -25,7 +25,7 @@ class AutoAddTest : public ::testing::Test {
 protected:
     // One AutoAdd over the running processes: the lines appended to each list, in order.
     AutoAddCounts addUnlisted(bool withWindowTitles = true) {
-        snapshot.RefreshForShow(withWindowTitles);
+        snapshot.refreshForShow(withWindowTitles);
         const auto appendTo = [](CheckList& list, std::vector<std::string>& added) {
             return [&list, &added](const std::string& line) {
                 added.push_back(line);
@@ -34,7 +34,7 @@ protected:
         };
         terminateAdded.clear();
         runAdded.clear();
-        return AddUnlistedPrograms(snapshot.rows(), backend.pathStyle(), terminateList,
+        return addUnlistedPrograms(snapshot.rows(), backend.pathStyle(), terminateList,
                                    appendTo(terminateList, terminateAdded), runList, appendTo(runList, runAdded));
     }
 
@@ -97,11 +97,11 @@ TEST_F(AutoAddTest, ItemsReadAsTheListsShowThem) {
 
     // The Terminate line's mode and comment, and the Run line's pattern, come back out of the lines.
     std::string terminate = terminateList.at(0).line;
-    EXPECT_EQ(PopOption(terminate)->argument, "autoadded");
-    EXPECT_EQ(PopOption(terminate)->tag, "polite");
+    EXPECT_EQ(popOption(terminate)->argument, "autoadded");
+    EXPECT_EQ(popOption(terminate)->tag, "polite");
     std::string run = runList.at(0).line;
-    EXPECT_EQ(PopOption(run)->argument, "autoadded");
-    EXPECT_EQ(PopOption(run)->argument, "/usr/bin/kate");
+    EXPECT_EQ(popOption(run)->argument, "autoadded");
+    EXPECT_EQ(popOption(run)->argument, "/usr/bin/kate");
 }
 
 // A process string must name its own program and no other: braces would start options, a "*" or a cut line would
@@ -129,11 +129,11 @@ TEST_F(AutoAddTest, PathsThatNoLineNamesExactlyAreSkippedOrNeutralized) {
         EXPECT_EQ(line.find('\n'), std::string::npos);
 
     std::string run = runAdded[0];
-    EXPECT_EQ(PopOption(run)->tag, "rem");
-    const std::optional<EntryOption> nop = PopOption(run);
+    EXPECT_EQ(popOption(run)->tag, "rem");
+    const std::optional<EntryOption> nop = popOption(run);
     EXPECT_EQ(nop->tag, "nop");
     EXPECT_EQ(nop->argument, neutralized);
-    const WildcardMask pattern(StripOptions(terminateAdded[0]));
+    const WildcardMask pattern(stripOptions(terminateAdded[0]));
     EXPECT_TRUE(pattern.matches("/opt/a{b}/tool {min}"));
     EXPECT_FALSE(pattern.matches("/opt/ab/tool"));
     EXPECT_FALSE(pattern.matches("/opt/a{b}/tool"));
@@ -171,15 +171,15 @@ TEST_F(AutoAddTest, WindowsPathsSplitAtTheirOwnSeparator) {
     CheckList windowsTerminate(PathStyle::Windows);
     CheckList windowsRun(PathStyle::Windows);
     backend.add(60, "C:\\Program Files\\Editor\\ed.exe");
-    snapshot.RefreshForShow(false);
+    snapshot.refreshForShow(false);
     const AppendLine appendTerminate = [&](const std::string& line) { return windowsTerminate.append(line, true); };
     const AppendLine appendRun = [&](const std::string& line) { return windowsRun.append(line, true); };
 
-    const AutoAddCounts counts = AddUnlistedPrograms(snapshot.rows(), PathStyle::Windows, windowsTerminate,
+    const AutoAddCounts counts = addUnlistedPrograms(snapshot.rows(), PathStyle::Windows, windowsTerminate,
                                                      appendTerminate, windowsRun, appendRun);
     EXPECT_EQ(counts.processesAdded, 1);
     EXPECT_EQ(windowsTerminate.at(0).line, terminateLine("C:\\Program Files\\Editor\\ed.exe"));
-    EXPECT_TRUE(IsListed("ed.exe" + std::string(13, ' ') + " C:\\Program Files\\Editor\\", windowsTerminate));
+    EXPECT_TRUE(isListed("ed.exe" + std::string(13, ' ') + " C:\\Program Files\\Editor\\", windowsTerminate));
 }
 
 } // namespace

@@ -102,15 +102,15 @@ TEST_F(AutostartValues, AForeignEntryIsKeptAsideBeforeItsNameIsUsed) {
 
 TEST(AutostartEntry, IsNamedAfterItsConfiguration) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {AutostartCommand("/usr/bin/swivelton", "/home/u/Games night.tni"), "Swivelton: Games night"},
-        {AutostartCommand("/usr/bin/swivelton", "/home/u/100%.tni"), "Swivelton: 100%"},
-        {AutostartCommand("/usr/bin/swivelton", "/home/u/$HOME \\ \"q\".TNI"), "Swivelton: $HOME \\ \"q\""},
+        {autostartCommand("/usr/bin/swivelton", "/home/u/Games night.tni"), "Swivelton: Games night"},
+        {autostartCommand("/usr/bin/swivelton", "/home/u/100%.tni"), "Swivelton: 100%"},
+        {autostartCommand("/usr/bin/swivelton", "/home/u/$HOME \\ \"q\".TNI"), "Swivelton: $HOME \\ \"q\""},
         {"swivelton", "Swivelton"},
         {"\"unclosed", "Swivelton"},
     };
     for (const auto& [command, name] : cases) {
-        EXPECT_EQ(AutostartEntryName(command), name) << command;
-        EXPECT_EQ(AutostartEntryCommand(AutostartEntryText(command)), command) << "the command reads back as written";
+        EXPECT_EQ(autostartEntryName(command), name) << command;
+        EXPECT_EQ(autostartEntryCommand(autostartEntryText(command)), command) << "the command reads back as written";
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(AutostartValues, AnEarlierEntryIsReplacedWithoutKeepingItAside) {
     EXPECT_EQ(key->readString("Swivelton4").value(), command);
     ASSERT_TRUE(key->writeString("Swivelton4", command).ok());
     EXPECT_EQ(autostartEntries(), std::vector<std::string>{"Swivelton4.desktop"});
-    EXPECT_EQ(folder.read("config/autostart/Swivelton4.desktop"), AutostartEntryText(command));
+    EXPECT_EQ(folder.read("config/autostart/Swivelton4.desktop"), autostartEntryText(command));
 }
 
 TEST_F(AutostartValues, RefusesWhatAnEntryCannotHold) {

@@ -10,24 +10,24 @@ TEST(CheckList, KeepsLinesThatTheirListTextCannotGiveBack) {
     CheckList list(PathStyle::Posix);
     ASSERT_TRUE(list.append(line, true));
     EXPECT_EQ(list.at(0).line, line);
-    EXPECT_EQ(list.listText(0), LineToListText(line, PathStyle::Posix));
-    EXPECT_NE(ListTextToLine(list.listText(0), PathStyle::Posix), line);
+    EXPECT_EQ(list.listText(0), lineToListText(line, PathStyle::Posix));
+    EXPECT_NE(listTextToLine(list.listText(0), PathStyle::Posix), line);
 }
 
 TEST(CheckList, IsListedIgnoresOptionsButNotCase) {
     CheckList list(PathStyle::Posix);
     list.append("notepad.exe {min}", false);
     list.append("/usr/bin/kate", false);
-    EXPECT_TRUE(IsListed("notepad.exe", list));
-    EXPECT_FALSE(IsListed("NOTEPAD.EXE", list));
-    EXPECT_TRUE(IsListed("kate" + std::string(15, ' ') + " /usr/bin/", list));
-    EXPECT_FALSE(IsListed("/usr/bin/kate", list));
+    EXPECT_TRUE(isListed("notepad.exe", list));
+    EXPECT_FALSE(isListed("NOTEPAD.EXE", list));
+    EXPECT_TRUE(isListed("kate" + std::string(15, ' ') + " /usr/bin/", list));
+    EXPECT_FALSE(isListed("/usr/bin/kate", list));
 
     // The list's path style decides how a listed path reads.
     CheckList windows(PathStyle::Windows);
     windows.append("C:\\Tools\\ed.exe {min}", true);
-    EXPECT_TRUE(IsListed("ed.exe" + std::string(13, ' ') + " C:\\Tools\\", windows));
-    EXPECT_FALSE(IsListed("C:\\Tools\\ed.exe", windows));
+    EXPECT_TRUE(isListed("ed.exe" + std::string(13, ' ') + " C:\\Tools\\", windows));
+    EXPECT_FALSE(isListed("C:\\Tools\\ed.exe", windows));
 }
 
 TEST(CheckList, SetAllChecksAndCapacity) {
@@ -36,10 +36,10 @@ TEST(CheckList, SetAllChecksAndCapacity) {
         ASSERT_TRUE(list.append("p" + std::to_string(i), i % 2 == 0));
     EXPECT_FALSE(list.append("one too many", true));
     EXPECT_EQ(list.size(), CheckList::MaxItems);
-    SetAllChecks(list, true);
+    setEveryCheck(list, true);
     for (const CheckItem& item : list.items())
         ASSERT_TRUE(item.checked);
-    SetAllChecks(list, false);
+    setEveryCheck(list, false);
     for (const CheckItem& item : list.items())
         ASSERT_FALSE(item.checked);
 }

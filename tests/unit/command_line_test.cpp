@@ -22,7 +22,7 @@ struct CommandLineCase {
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, JoinsArgumentsIntoOneName) {
-    const CommandLine result = ParseCommandLine(GetParam().arguments);
+    const CommandLine result = parseCommandLine(GetParam().arguments);
     EXPECT_EQ(result.action, GetParam().action);
     EXPECT_EQ(result.configName, GetParam().name);
 }
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest,
                                            CommandLineCase{{"--", "-h"}, CommandLine::Action::Run, "-h"},
                                            CommandLineCase{{"-x", "--", "--"}, CommandLine::Action::Run, "-x --"}));
 
-TEST(ResolveConfigFile, TriesTheNameThenWithTheExtension) {
+TEST(resolveConfigFile, TriesTheNameThenWithTheExtension) {
     TemporaryFolder folder;
     folder.write("work", "");
     folder.write("work.tni", "");
@@ -52,21 +52,21 @@ TEST(ResolveConfigFile, TriesTheNameThenWithTheExtension) {
     const std::string base = folder.path("");
 
     std::string name = "work";
-    EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
+    EXPECT_TRUE(resolveConfigFile(name, base, "tni"));
     EXPECT_EQ(name, base + "work");
 
     name = "only";
-    EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
+    EXPECT_TRUE(resolveConfigFile(name, base, "tni"));
     EXPECT_EQ(name, base + "only.tni");
 
     name = "link";
-    EXPECT_TRUE(ResolveConfigFile(name, base, "tni"));
+    EXPECT_TRUE(resolveConfigFile(name, base, "tni"));
     EXPECT_EQ(name, base + "link.tni");
 
     // A folder or a FIFO is never a configuration file, and nothing is trimmed or changed in case.
     for (const std::string missing : {"dir", "fifo", "ONLY", " only", "\"only\""}) {
         name = missing;
-        EXPECT_FALSE(ResolveConfigFile(name, base, "tni")) << missing;
+        EXPECT_FALSE(resolveConfigFile(name, base, "tni")) << missing;
         EXPECT_EQ(name, missing);
     }
 }

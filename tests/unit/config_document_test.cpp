@@ -35,7 +35,7 @@ protected:
     AcceptingNote note;
     StartWithLogin startWithLogin{
         registry, messages, note,
-        [](const std::string& file) { return AutostartCommand("/opt/swivelton/swivelton", file); },
+        [](const std::string& file) { return autostartCommand("/opt/swivelton/swivelton", file); },
         [this](const std::string& name) { return registry.autostartFileOf(name); }};
     PosixFileSystem files;
     ConfigDocument document{messages, PathStyle::Posix, files, startWithLogin};
@@ -48,9 +48,9 @@ TEST_F(ConfigDocumentTest, OpeningReplacesTheContentUnchangedAndNamesTheFile) {
     ASSERT_TRUE(document.open(folder.path("a.tni")));
     EXPECT_FALSE(document.dirty());
     EXPECT_EQ(document.currentFile(), folder.path("a.tni"));
-    EXPECT_EQ(document.config().RunList.at(0).line, "/bin/a");
+    EXPECT_EQ(document.config().runList.at(0).line, "/bin/a");
     // A duration outside the range the window offers is brought into it, since the walks use it.
-    EXPECT_EQ(document.config().Message_Delay, ConfigDocument::MaximumMessageDelay);
+    EXPECT_EQ(document.config().messageDelay, ConfigDocument::MaximumMessageDelay);
     EXPECT_EQ(heard, (std::vector{DocumentChange::Replaced, DocumentChange::FileName}));
 
     // A file that cannot be read leaves everything as it was.
@@ -63,7 +63,7 @@ TEST_F(ConfigDocumentTest, OpeningReplacesTheContentUnchangedAndNamesTheFile) {
 }
 
 TEST_F(ConfigDocumentTest, SavingRegistersStartAtLoginAndSaveAsMovesIt) {
-    document.config().RunList.append("/bin/true", true);
+    document.config().runList.append("/bin/true", true);
     document.edited(DocumentChange::Values);
     ASSERT_TRUE(document.saveAs(folder.path("one.tni")));
     EXPECT_FALSE(document.dirty());
@@ -77,7 +77,7 @@ TEST_F(ConfigDocumentTest, SavingRegistersStartAtLoginAndSaveAsMovesIt) {
     EXPECT_NE(folder.read("config/autostart/Swivelton2.desktop").find("two.tni"), std::string::npos);
 
     // Switched off, a save takes the entry away.
-    document.config().Start_with_windows = false;
+    document.config().startAtLogin = false;
     ASSERT_TRUE(document.save());
     EXPECT_TRUE(autostartEntries().empty());
     EXPECT_NE(folder.read("two.tni").find("Start_with_windows=0"), std::string::npos);
@@ -99,8 +99,8 @@ TEST_F(ConfigDocumentTest, NewRestoresTheDefaultsWithoutAFile) {
     document.newConfig();
     EXPECT_TRUE(document.currentFile().empty());
     EXPECT_FALSE(document.dirty());
-    EXPECT_TRUE(document.config().TerminateList.empty());
-    EXPECT_EQ(document.config().On_Tooltip, "Swivelton: Double-Click to Terminate Processes");
+    EXPECT_TRUE(document.config().terminateList.empty());
+    EXPECT_EQ(document.config().onTooltip, "Swivelton: Double-Click to Terminate Processes");
     EXPECT_EQ(heard, (std::vector{DocumentChange::Replaced, DocumentChange::FileName}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(ConfigDocumentTest, OnlyChangesWithLinesAreWorthSaving) {
     document.edited(DocumentChange::Tooltips);
     EXPECT_FALSE(document.worthSaving());
     EXPECT_FALSE(document.dirty());
-    document.config().TerminateList.append("*/x", false);
+    document.config().terminateList.append("*/x", false);
     EXPECT_FALSE(document.worthSaving());
     document.edited(DocumentChange::Lines);
     EXPECT_TRUE(document.worthSaving());

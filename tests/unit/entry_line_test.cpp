@@ -26,7 +26,7 @@ class PopOptionTest : public testing::TestWithParam<PopCase> {};
 TEST_P(PopOptionTest, TakesTheLastOption) {
     const PopCase& c = GetParam();
     std::string text = c.text;
-    const std::optional<EntryOption> option = PopOption(text);
+    const std::optional<EntryOption> option = popOption(text);
     ASSERT_EQ(option.has_value(), c.popped);
     if (option) {
         EXPECT_EQ(option->tag, c.tag);
@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PopCase{"", false, "", "", ""}));
 
 TEST(EntryLine, StripOptionsAndTrim) {
-    EXPECT_EQ(StripOptions("  /usr/bin/kate {arg -n} {min}"), "/usr/bin/kate");
-    EXPECT_EQ(StripOptions("\t{min}"), "");
-    EXPECT_EQ(Trim(" \t\x01 a b \r\n"), "a b");
-    EXPECT_EQ(Trim("\xC3\xA9"), "\xC3\xA9");
+    EXPECT_EQ(stripOptions("  /usr/bin/kate {arg -n} {min}"), "/usr/bin/kate");
+    EXPECT_EQ(stripOptions("\t{min}"), "");
+    EXPECT_EQ(trim(" \t\x01 a b \r\n"), "a b");
+    EXPECT_EQ(trim("\xC3\xA9"), "\xC3\xA9");
 }
 
 struct ListTextCase {
@@ -63,8 +63,8 @@ class ListTextTest : public testing::TestWithParam<ListTextCase> {};
 
 TEST_P(ListTextTest, ConvertsBothWays) {
     const ListTextCase& c = GetParam();
-    EXPECT_EQ(LineToListText(c.line, c.style), c.listText);
-    EXPECT_EQ(ListTextToLine(c.listText, c.style), c.line);
+    EXPECT_EQ(lineToListText(c.line, c.style), c.listText);
+    EXPECT_EQ(listTextToLine(c.listText, c.style), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +116,7 @@ TEST(EntryLine, ConversionsAreInversesOnGeneratedLines) {
     int checked = 0;
     for (int i = 0; i < 20000; ++i) {
         const PathStyle style = i % 2 ? PathStyle::Posix : PathStyle::Windows;
-        const std::string head = Trim(text(40));
+        const std::string head = trim(text(40));
         if (head.empty())
             continue;
         // Unambiguous: a name that does not start with a blank and, beside a folder, has no blank from its 20th
@@ -139,15 +139,15 @@ TEST(EntryLine, ConversionsAreInversesOnGeneratedLines) {
                 line += " " + text(12);
             line += "}";
         }
-        ASSERT_EQ(ListTextToLine(LineToListText(line, style), style), line) << "line: [" << line << "]";
+        ASSERT_EQ(listTextToLine(lineToListText(line, style), style), line) << "line: [" << line << "]";
         ++checked;
     }
     EXPECT_GT(checked, 10000);
 }
 
-TEST(EntryLine, NeutralizeBraces) {
-    EXPECT_EQ(NeutralizeBraces("a{b}c"), "a?b?c");
-    EXPECT_EQ(NeutralizeBraces("}{"), "??");
+TEST(EntryLine, neutralizeBraces) {
+    EXPECT_EQ(neutralizeBraces("a{b}c"), "a?b?c");
+    EXPECT_EQ(neutralizeBraces("}{"), "??");
 }
 
 TEST(EntryLine, ShortenForStatusCountsCharacters) {
@@ -155,27 +155,27 @@ TEST(EntryLine, ShortenForStatusCountsCharacters) {
     std::string text;
     for (int i = 0; i < 10; ++i)
         text += digits;
-    const std::string shortened = ShortenForStatus(text, 76);
+    const std::string shortened = shortenForStatus(text, 76);
     EXPECT_EQ(shortened.size(), 75u);
     EXPECT_EQ(shortened, "01234..." + text.substr(33));
-    EXPECT_EQ(ShortenForStatus(text.substr(0, 76), 76), text.substr(0, 76));
+    EXPECT_EQ(shortenForStatus(text.substr(0, 76), 76), text.substr(0, 76));
 
     std::string accents;
     for (int i = 0; i < 100; ++i)
         accents += "\xC3\xA9";
-    const std::string shortAccents = ShortenForStatus(accents, 46);
+    const std::string shortAccents = shortenForStatus(accents, 46);
     EXPECT_EQ(utf8::charCount(shortAccents), 45u);
     EXPECT_EQ(shortAccents.size(), 5u * 2 + 3 + 37u * 2);
 }
 
 TEST(EntryLine, IsInSnapshotRowsComparesTheRowTail) {
     const std::string pidColumns = "         1234 ";
-    const std::vector<std::string> rows = {"short", pidColumns + LineToListText("/usr/bin/kate", PathStyle::Posix),
+    const std::vector<std::string> rows = {"short", pidColumns + lineToListText("/usr/bin/kate", PathStyle::Posix),
                                            pidColumns + "Draft ?2? - Editor"};
-    EXPECT_TRUE(IsInSnapshotRows(LineToListText("/usr/bin/kate {min}", PathStyle::Posix), rows));
-    EXPECT_TRUE(IsInSnapshotRows("Draft {2} - Editor", rows));
-    EXPECT_FALSE(IsInSnapshotRows(LineToListText("/usr/bin/KATE", PathStyle::Posix), rows));
-    EXPECT_FALSE(IsInSnapshotRows("short", rows));
+    EXPECT_TRUE(isInSnapshotRows(lineToListText("/usr/bin/kate {min}", PathStyle::Posix), rows));
+    EXPECT_TRUE(isInSnapshotRows("Draft {2} - Editor", rows));
+    EXPECT_FALSE(isInSnapshotRows(lineToListText("/usr/bin/KATE", PathStyle::Posix), rows));
+    EXPECT_FALSE(isInSnapshotRows("short", rows));
 }
 
 } // namespace

@@ -60,9 +60,9 @@ protected:
         RecordingMessages messages;
         AcceptingNote note;
         StartWithLogin login(
-            registry, messages, note, [&](const std::string& file) { return AutostartCommand(exe, file); },
+            registry, messages, note, [&](const std::string& file) { return autostartCommand(exe, file); },
             [&](const std::string& value) { return registry.autostartFileOf(value); });
-        EXPECT_TRUE(login.RegisterStartWithWindows(file));
+        EXPECT_TRUE(login.registerStartAtLogin(file));
         EXPECT_TRUE(messages.texts.empty());
         return registry.autostartFileOf("Swivelton1");
     }

@@ -53,19 +53,19 @@ protected:
 };
 
 TEST_F(GlobalSettingsTest, AFirstRunCreatesTheKeyAndWelcomes) {
-    EXPECT_TRUE(settings.ReadGlobalSettings());
-    EXPECT_TRUE(settings.FirstRun);
+    EXPECT_TRUE(settings.readGlobalSettings());
+    EXPECT_TRUE(settings.firstRun);
     EXPECT_EQ(welcome.shown, 1);
-    EXPECT_TRUE(settings.ProgramHint);
-    EXPECT_TRUE(settings.ProcessHint);
-    EXPECT_EQ(settings.LastFile, "");
+    EXPECT_TRUE(settings.programHint);
+    EXPECT_TRUE(settings.processHint);
+    EXPECT_EQ(settings.lastFile, "");
     EXPECT_EQ(storeText(), std::string(StoreHeader) + "\"Version\"=\"\"\n");
     EXPECT_TRUE(messages.texts.empty());
 
     // The key's existence is the record: the next start is no first run.
     GlobalSettings next(registry, messages, welcome, sizes);
-    EXPECT_TRUE(next.ReadGlobalSettings());
-    EXPECT_FALSE(next.FirstRun);
+    EXPECT_TRUE(next.readGlobalSettings());
+    EXPECT_FALSE(next.firstRun);
     EXPECT_EQ(welcome.shown, 1);
 }
 
@@ -73,13 +73,13 @@ TEST_F(GlobalSettingsTest, ReadsWhatExists) {
     writeStore("\"Version\"=\"\"\n\"LastFile\"=\"/home/ann/Work.tni\"\n\"ProgramHint\"=dword:00000000\n"
                "\"ProcessHint\"=dword:00000002\n\"ProcWindow_Height\"=dword:00000190\n"
                "\"BrowsekillWindow_Width\"=dword:ffffffff\n");
-    settings.ProcessHint = false;
-    EXPECT_TRUE(settings.ReadGlobalSettings());
-    EXPECT_FALSE(settings.FirstRun);
+    settings.processHint = false;
+    EXPECT_TRUE(settings.readGlobalSettings());
+    EXPECT_FALSE(settings.firstRun);
     EXPECT_EQ(welcome.shown, 0);
-    EXPECT_EQ(settings.LastFile, "/home/ann/Work.tni");
-    EXPECT_FALSE(settings.ProgramHint);
-    EXPECT_TRUE(settings.ProcessHint) << "non-zero is true";
+    EXPECT_EQ(settings.lastFile, "/home/ann/Work.tni");
+    EXPECT_FALSE(settings.programHint);
+    EXPECT_TRUE(settings.processHint) << "non-zero is true";
     std::map<SavedSize, int> expected = BuiltInSizes;
     expected[SavedSize::ProcWindowHeight] = 400;
     expected[SavedSize::BrowsekillWindowWidth] = -1;
@@ -108,11 +108,11 @@ TEST_F(GlobalSettingsTest, AValueOfTheWrongTypeStopsTheReading) {
         RecordingMessages messages;
         FakeWindowSizes sizes;
         GlobalSettings settings(registry, messages, welcome, sizes);
-        EXPECT_TRUE(settings.ReadGlobalSettings());
+        EXPECT_TRUE(settings.readGlobalSettings());
         EXPECT_EQ(messages.texts, std::vector<std::string>{"Error accessing registry."});
-        EXPECT_FALSE(settings.FirstRun);
-        EXPECT_EQ(settings.LastFile, c.lastFile);
-        EXPECT_EQ(settings.ProgramHint, c.programHint);
+        EXPECT_FALSE(settings.firstRun);
+        EXPECT_EQ(settings.lastFile, c.lastFile);
+        EXPECT_EQ(settings.programHint, c.programHint);
         EXPECT_EQ(sizes.sizes, BuiltInSizes);
     }
     EXPECT_EQ(welcome.shown, 0);
@@ -121,37 +121,37 @@ TEST_F(GlobalSettingsTest, AValueOfTheWrongTypeStopsTheReading) {
 TEST_F(GlobalSettingsTest, ABrokenStoreIsAnErrorThatLeavesFirstRunAsItWas) {
     std::filesystem::create_directories(folder.path("config/swivelton"));
     folder.write("config/swivelton/registry.reg", "not a registry");
-    EXPECT_TRUE(settings.ReadGlobalSettings());
+    EXPECT_TRUE(settings.readGlobalSettings());
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Error accessing registry."});
-    EXPECT_TRUE(settings.FirstRun);
+    EXPECT_TRUE(settings.firstRun);
     EXPECT_EQ(welcome.shown, 0);
 
     // The broken file was put aside, so there is no key to save into; nothing more is said.
-    settings.SaveGlobalSettings("/home/ann/a.tni");
+    settings.saveGlobalSettings("/home/ann/a.tni");
     EXPECT_EQ(messages.texts.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder.path("config/swivelton/registry.reg")));
 }
 
 TEST_F(GlobalSettingsTest, AKeyThatCannotBeCreatedEndsTheProgram) {
     faulty.failCreate = true;
-    EXPECT_FALSE(settings.ReadGlobalSettings());
+    EXPECT_FALSE(settings.readGlobalSettings());
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Error: Failed to create registry key \\Software\\Swivelton."});
     EXPECT_EQ(welcome.shown, 0);
 }
 
 TEST_F(GlobalSettingsTest, FailingToWriteTheInitialValuesIsToldAndStartUpGoesOn) {
     faulty.failChanges = true;
-    EXPECT_TRUE(settings.ReadGlobalSettings());
+    EXPECT_TRUE(settings.readGlobalSettings());
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Error fixing Swivelton global registry settings."});
-    EXPECT_TRUE(settings.FirstRun);
+    EXPECT_TRUE(settings.firstRun);
     EXPECT_EQ(welcome.shown, 1);
 }
 
 TEST_F(GlobalSettingsTest, SavesEveryValueInOrder) {
     writeStore("\"Version\"=\"\"\n\"Other\"=\"kept\"\n");
-    settings.ProgramHint = false;
+    settings.programHint = false;
     sizes.sizes[SavedSize::OptionWindowWidth] = 800;
-    settings.SaveGlobalSettings("/home/ann/My \"Work\".tni");
+    settings.saveGlobalSettings("/home/ann/My \"Work\".tni");
     EXPECT_EQ(storeText(), std::string(StoreHeader) + "\"Version\"=\"\"\n"
                                                       "\"Other\"=\"kept\"\n"
                                                       "\"LastFile\"=\"/home/ann/My \\\"Work\\\".tni\"\n"
@@ -168,20 +168,20 @@ TEST_F(GlobalSettingsTest, SavesEveryValueInOrder) {
     // What was saved is what the next start reads.
     FakeWindowSizes nextSizes;
     GlobalSettings next(registry, messages, welcome, nextSizes);
-    EXPECT_TRUE(next.ReadGlobalSettings());
-    EXPECT_EQ(next.LastFile, "/home/ann/My \"Work\".tni");
-    EXPECT_FALSE(next.ProgramHint);
+    EXPECT_TRUE(next.readGlobalSettings());
+    EXPECT_EQ(next.lastFile, "/home/ann/My \"Work\".tni");
+    EXPECT_FALSE(next.programHint);
     EXPECT_EQ(nextSizes.sizes, sizes.sizes);
 }
 
 TEST_F(GlobalSettingsTest, SavingWritesNothingWithoutTheKeyAndTellsAFailure) {
-    settings.SaveGlobalSettings("/home/ann/a.tni");
+    settings.saveGlobalSettings("/home/ann/a.tni");
     EXPECT_FALSE(std::filesystem::exists(folder.path("config/swivelton")));
     EXPECT_TRUE(messages.texts.empty());
 
     writeStore("\"Version\"=\"\"\n");
     faulty.failChanges = true;
-    settings.SaveGlobalSettings("/home/ann/a.tni");
+    settings.saveGlobalSettings("/home/ann/a.tni");
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Error accessing registry to save last file used."});
     EXPECT_EQ(storeText(), std::string(StoreHeader) + "\"Version\"=\"\"\n");
 }

@@ -56,7 +56,7 @@ TEST_F(LaunchTargets, EachKindOfProgramIsToldApart) {
         {"mailto:someone@example.org", Kind::Address, "mailto:someone@example.org"},
     };
     for (const auto& c : cases) {
-        const Result<LaunchTarget> target = FindLaunchTarget(c.program);
+        const Result<LaunchTarget> target = findLaunchTarget(c.program);
         ASSERT_TRUE(target.ok()) << c.program << ": " << target.error();
         EXPECT_EQ(target.value().kind, c.kind) << c.program;
         EXPECT_EQ(target.value().location, c.location) << c.program;
@@ -66,7 +66,7 @@ TEST_F(LaunchTargets, EachKindOfProgramIsToldApart) {
 TEST_F(LaunchTargets, WhatCannotBeStartedSaysWhy) {
     for (const std::string& program : {std::string(), folder.path("pipe"), folder.path("missing"), std::string("C:x"),
                                        std::string("no-such-program-anywhere")}) {
-        const Result<LaunchTarget> target = FindLaunchTarget(program);
+        const Result<LaunchTarget> target = findLaunchTarget(program);
         ASSERT_FALSE(target.ok()) << program;
         EXPECT_FALSE(target.error().empty()) << program;
     }

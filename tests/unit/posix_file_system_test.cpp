@@ -25,12 +25,12 @@ TEST(PosixFileSystem, OnlyRegularFilesAreRead) {
     folder.write("real.tni", "content");
     std::filesystem::create_symlink(folder.path("real.tni"), folder.path("link.tni"));
 
-    EXPECT_FALSE(ReadTextFile(fifo).ok()); // and it did not block
-    EXPECT_FALSE(ReadTextFile(folder.path("")).ok());
-    const Result<std::optional<std::string>> missing = ReadTextFile(folder.path("missing.tni"));
+    EXPECT_FALSE(readTextFileAt(fifo).ok()); // and it did not block
+    EXPECT_FALSE(readTextFileAt(folder.path("")).ok());
+    const Result<std::optional<std::string>> missing = readTextFileAt(folder.path("missing.tni"));
     ASSERT_TRUE(missing.ok()) << missing.error();
     EXPECT_EQ(missing.value(), std::nullopt);
-    const Result<std::optional<std::string>> read = ReadTextFile(folder.path("link.tni"));
+    const Result<std::optional<std::string>> read = readTextFileAt(folder.path("link.tni"));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value(), "content");
 }
@@ -41,7 +41,7 @@ TEST(PosixFileSystem, AtomicWriteFollowsLinksAndKeepsPermissions) {
     ASSERT_EQ(::chmod(folder.path("real.tni").c_str(), 0640), 0);
     std::filesystem::create_symlink("real.tni", folder.path("link.tni"));
 
-    const Result<> written = WriteFileAtomically(folder.path("link.tni"), "new");
+    const Result<> written = writeFileAtomicallyAt(folder.path("link.tni"), "new");
     ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link.tni")));
     EXPECT_EQ(folder.read("real.tni"), "new");
@@ -62,7 +62,7 @@ TEST(PosixFileSystem, FailedWriteLeavesTheOldFileAndNoLeftovers) {
     rlimit small = saved;
     small.rlim_cur = 4;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const Result<> written = WriteFileAtomically(folder.path("config.tni"), "a much longer new content");
+    const Result<> written = writeFileAtomicallyAt(folder.path("config.tni"), "a much longer new content");
     ::setrlimit(RLIMIT_FSIZE, &saved);
 
     ASSERT_FALSE(written.ok());
@@ -70,7 +70,7 @@ TEST(PosixFileSystem, FailedWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(folder.read("config.tni"), "old content");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"config.tni"});
 
-    EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni/inside.tni"), "x").ok());
+    EXPECT_FALSE(writeFileAtomicallyAt(folder.path("config.tni/inside.tni"), "x").ok());
 }
 
 // A file that cannot be written is left alone, though its folder would let a rename replace it; a configuration
@@ -83,12 +83,12 @@ TEST(PosixFileSystem, AReadOnlyFileIsKept) {
         ASSERT_EQ(::chmod(folder.path("config.tni").c_str(), mode), 0);
         std::filesystem::create_symlink("config.tni", folder.path("link.tni"));
 
-        EXPECT_FALSE(WriteFileAtomically(folder.path("config.tni"), "new").ok());
-        EXPECT_FALSE(WriteFileAtomically(folder.path("link.tni"), "new").ok());
+        EXPECT_FALSE(writeFileAtomicallyAt(folder.path("config.tni"), "new").ok());
+        EXPECT_FALSE(writeFileAtomicallyAt(folder.path("link.tni"), "new").ok());
         swivelton::testing::RecordingMessages messages;
         PosixFileSystem files;
         ToggleConfig config(messages, PathStyle::Posix, files);
-        EXPECT_FALSE(config.SaveToFile(folder.path("config.tni")));
+        EXPECT_FALSE(config.saveToFile(folder.path("config.tni")));
         EXPECT_EQ(messages.texts, std::vector<std::string>{"Unable to write to " + folder.path("config.tni")});
 
         EXPECT_EQ(folder.read("config.tni"), "[Options]\n");
@@ -127,7 +127,7 @@ TEST(PosixFileSystem, StaleTemporaryFilesNeitherBlockNorLinger) {
     ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
 
     for (const std::string text : {"new", "newer"}) {
-        const Result<> written = WriteFileAtomically(folder.path("config.tni"), text);
+        const Result<> written = writeFileAtomicallyAt(folder.path("config.tni"), text);
         ASSERT_TRUE(written.ok()) << written.error();
         EXPECT_EQ(folder.read("config.tni"), text);
     }
@@ -138,6 +138,6 @@ TEST(PosixFileSystem, StaleTemporaryFilesNeitherBlockNorLinger) {
 
     // The two kept ones turn stale: the next save still looks for them.
     ASSERT_EQ(::utimensat(AT_FDCWD, folder.path(".config.tni.tmp-justMade0001").c_str(), anHourAgo, 0), 0);
-    ASSERT_TRUE(WriteFileAtomically(folder.path("config.tni"), "newest").ok());
+    ASSERT_TRUE(writeFileAtomicallyAt(folder.path("config.tni"), "newest").ok());
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{".other.tni.tmp-" + pid + "-0", "config.tni"}));
 }

@@ -20,7 +20,7 @@ TEST(ProcStatTest, ReadsTheFieldsThatTellProcessesApart) {
     };
     // A command name may hold blanks and parentheses, even ") " as the kernel ends it.
     for (const Case& c : {Case{"sleep", 'S'}, Case{"a b) (c", 'Z'}, Case{"", 'R'}, Case{") S 1 2", 'T'}}) {
-        const std::optional<ProcStat> stat = ParseProcStat(statLine(c.comm, c.state));
+        const std::optional<ProcStat> stat = parseProcStat(statLine(c.comm, c.state));
         ASSERT_TRUE(stat.has_value()) << c.comm;
         EXPECT_EQ(stat->comm, c.comm);
         EXPECT_EQ(stat->state, c.state);
@@ -34,12 +34,12 @@ TEST(ProcStatTest, ReadsTheFieldsThatTellProcessesApart) {
 
 TEST(ProcStatTest, ShortOrBrokenLines) {
     // Without the address fields the start time still counts; without a start time nothing does.
-    const std::optional<ProcStat> short_ = ParseProcStat("7 (x) S 1 7 7 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 555");
+    const std::optional<ProcStat> short_ = parseProcStat("7 (x) S 1 7 7 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 555");
     ASSERT_TRUE(short_.has_value());
     EXPECT_EQ(short_->startTime, 555U);
     EXPECT_EQ(short_->startCode, 0U);
     for (const char* broken : {"", "7 x S", "7 (x) S 1 2", "7 (x)", "7 (x) S 1 7 7 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 "})
-        EXPECT_FALSE(ParseProcStat(broken).has_value()) << broken;
+        EXPECT_FALSE(parseProcStat(broken).has_value()) << broken;
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_F(ProcessSnapshotTest, ProcessRowsHaveFixedColumns) {
     backend.add(32, "noslash");
     backend.add(33, "/srv/caf\xC3\xA9");
     backend.add(34, "");
-    snapshot.Refresh(false);
+    snapshot.refresh(false);
 
     const std::vector<std::string> expected{
         "31" + blanks(12) + "a long name with blanks /opt/tools/",
@@ -54,7 +54,7 @@ TEST_F(ProcessSnapshotTest, RowsSplitPathsInTheBackEndsStyle) {
     backend.add(7, "C:\\Tools\\ed.exe");
     backend.add(8, "D:notes.exe");
     backend.add(9, "/usr/bin/sleep");
-    snapshot.Refresh(false);
+    snapshot.refresh(false);
 
     const std::vector<std::string> expected{
         "7" + blanks(13) + "ed.exe" + blanks(13) + " C:\\Tools\\",
@@ -66,10 +66,10 @@ TEST_F(ProcessSnapshotTest, RowsSplitPathsInTheBackEndsStyle) {
 
 TEST_F(ProcessSnapshotTest, TitleRowsOnlyWhenTitlesCount) {
     backend.add(12, "/usr/bin/editor").titles = {"Notes", "", std::string(200, 'x')};
-    snapshot.Refresh(false);
+    snapshot.refresh(false);
     EXPECT_EQ(snapshot.rows().size(), 1U);
 
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
     ASSERT_EQ(snapshot.rows().size(), 3U);
     EXPECT_EQ(snapshot.rows()[1].text, "12" + blanks(11) + "^Notes");
     EXPECT_TRUE(snapshot.rows()[1].isTitle);
@@ -82,7 +82,7 @@ TEST_F(ProcessSnapshotTest, LongTitlesAreCutByCharacters) {
     for (int i = 0; i < 200; ++i)
         title += "\xC3\xA9";
     backend.add(5, "/bin/a").titles = {title};
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
     EXPECT_EQ(snapshot.rows()[1].matchText, title.substr(0, 2 * 109));
 }
 
@@ -91,7 +91,7 @@ TEST_F(ProcessSnapshotTest, RowsSortLikeTextWithTitlesAfterTheirProcess) {
         backend.add(pid, "/bin/p");
     backend.processes[3].titles = {"B title", "a title"};
     backend.processes[4].titles = {"T"};
-    snapshot.Refresh(true);
+    snapshot.refresh(true);
 
     std::vector<std::string> order;
     for (const SnapshotRow& row : snapshot.rows())
@@ -114,7 +114,7 @@ TEST_F(ProcessSnapshotTest, DisplayFormDropsTitlePidsAndMarksUnsafeRows) {
     FakeProcess& hidden = backend.add(44, "");
     hidden.titles = {"Hidden owner"};
     hidden.unsafe = true;
-    snapshot.RefreshForShow(true);
+    snapshot.refreshForShow(true);
 
     std::vector<std::string> marked;
     for (const SnapshotRow& row : snapshot.rows()) {
@@ -140,8 +140,8 @@ TEST(ProcessSnapshotRefreshTest, KeptRowsFollowEveryChange) {
     ProcessSnapshot kept{backend};
     const auto sameAsNew = [&](bool titles, bool forShow) {
         ProcessSnapshot fresh{backend};
-        forShow ? kept.RefreshForShow(titles) : kept.Refresh(titles);
-        forShow ? fresh.RefreshForShow(titles) : fresh.Refresh(titles);
+        forShow ? kept.refreshForShow(titles) : kept.refresh(titles);
+        forShow ? fresh.refreshForShow(titles) : fresh.refresh(titles);
         ASSERT_EQ(kept.rows().size(), fresh.rows().size());
         for (std::size_t i = 0; i < fresh.rows().size(); ++i) {
             const SnapshotRow& a = kept.rows()[i];

@@ -11,7 +11,7 @@ using namespace swivelton;
 
 namespace {
 
-TEST(ReadProgramLine, TheOptionNearestTheHeadWins) {
+TEST(readProgramLine, TheOptionNearestTheHeadWins) {
     const struct {
         const char* line;
         const char* program;
@@ -32,7 +32,7 @@ TEST(ReadProgramLine, TheOptionNearestTheHeadWins) {
         {"", "", "", "", "", WindowShow::Normal},
     };
     for (const auto& c : cases) {
-        const ProgramLine read = ReadProgramLine(c.line);
+        const ProgramLine read = readProgramLine(c.line);
         EXPECT_EQ(read.launch.program, c.program) << c.line;
         EXPECT_EQ(read.launch.arguments, c.arguments) << c.line;
         EXPECT_EQ(read.launch.directory, c.directory) << c.line;
@@ -55,8 +55,8 @@ public:
 
 class FakeScreenSaver : public ScreenSaver {
 public:
-    bool DisableScreenSaver() override { return false; }
-    bool EnableScreenSaver() override {
+    bool disableScreenSaver() override { return false; }
+    bool enableScreenSaver() override {
         ++enabled;
         return true;
     }
@@ -66,7 +66,7 @@ public:
 class ProgramRunning : public ::testing::Test {
 protected:
     ProgramRunning() {
-        config.Message_Delay = 10;
+        config.messageDelay = 10;
         backend.add(42, "/opt/tools/daemon");
         backend.add(43, "/usr/bin/Other Program").titles = {" My Editor "};
     }
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(ProgramRunning, WalksTheListWithItsStatusProgressAndPauses) {
-    runner.RunCheckedPrograms(listOf({{"/usr/bin/app {arg -x} {max}", true},
+    runner.runCheckedPrograms(listOf({{"/usr/bin/app {arg -x} {max}", true},
                                       {"other {rem r}", false},
                                       {"ScreenSaver", true},
                                       {"", true},
@@ -117,7 +117,7 @@ TEST_F(ProgramRunning, WalksTheListWithItsStatusProgressAndPauses) {
 }
 
 TEST_F(ProgramRunning, OneLineReachesAHundredBeforeItsPause) {
-    runner.RunCheckedPrograms(listOf({{"app", true}}));
+    runner.runCheckedPrograms(listOf({{"app", true}}));
     EXPECT_EQ(timeline.events,
               (std::vector<std::string>{"progress 1", "status ", "show", "progress 100", "status Starting app",
                                         "progress 100", "pause 50", "progress 100", "pause 30", "hide"}));
@@ -125,9 +125,9 @@ TEST_F(ProgramRunning, OneLineReachesAHundredBeforeItsPause) {
 
 TEST_F(ProgramRunning, LongTextsAreShortenedOnTheStatusLine) {
     const std::string program = "/opt/" + std::string(100, 'p');
-    runner.LaunchProgramLine(program + " {arg x}");
+    runner.launchProgramLine(program + " {arg x}");
     ASSERT_EQ(timeline.events.size(), 1u);
-    EXPECT_EQ(timeline.events[0], "status Starting " + ShortenForStatus(program, 76));
+    EXPECT_EQ(timeline.events[0], "status Starting " + shortenForStatus(program, 76));
     EXPECT_EQ(timeline.events[0].size(), std::string("status Starting ").size() + 75);
 }
 
@@ -150,11 +150,11 @@ TEST_F(ProgramRunning, ARunningProcessThatMatchesSkipsTheLine) {
     for (const auto& c : cases) {
         timeline.events.clear();
         launcher.requests.clear();
-        EXPECT_EQ(runner.LaunchProgramLine(c.line), c.started) << c.line;
+        EXPECT_EQ(runner.launchProgramLine(c.line), c.started) << c.line;
         EXPECT_EQ(launcher.requests.size(), c.started ? 1u : 0u) << c.line;
         ASSERT_EQ(timeline.events.size(), 1u) << c.line;
         EXPECT_EQ(timeline.events[0], std::string(c.started ? "status Starting " : "status Skipping ") +
-                                          ReadProgramLine(c.line).launch.program)
+                                          readProgramLine(c.line).launch.program)
             << c.line;
     }
     EXPECT_EQ(screenSaver.enabled, 0);
@@ -162,14 +162,14 @@ TEST_F(ProgramRunning, ARunningProcessThatMatchesSkipsTheLine) {
 
 TEST_F(ProgramRunning, WindowTitlesCountWhenTheListShowsThem) {
     host.titlesCount = true;
-    EXPECT_FALSE(runner.LaunchProgramLine("app {nop My Editor}"));
+    EXPECT_FALSE(runner.launchProgramLine("app {nop My Editor}"));
     EXPECT_TRUE(launcher.requests.empty());
 }
 
 TEST_F(ProgramRunning, NothingIsStartedAfterAStopRequest) {
     host.stopAfterPaints = 0;
-    EXPECT_TRUE(runner.LaunchProgramLine("app"));
-    runner.RunCheckedPrograms(listOf({{"app", true}, {"screensaver", true}}));
+    EXPECT_TRUE(runner.launchProgramLine("app"));
+    runner.runCheckedPrograms(listOf({{"app", true}, {"screensaver", true}}));
     EXPECT_TRUE(launcher.requests.empty());
     EXPECT_EQ(screenSaver.enabled, 0);
     EXPECT_EQ(timeline.events.back(), "hide");
@@ -177,19 +177,19 @@ TEST_F(ProgramRunning, NothingIsStartedAfterAStopRequest) {
 
 // A program that cannot be started is reported to the host with its reason; the walk goes on as before.
 TEST_F(ProgramRunning, FailedStartsAreReportedAndTheWalkGoesOn) {
-    runner.RunCheckedPrograms(listOf({{"/missing/one {arg -x}", true}, {"/missing/unchecked", false}, {"app", true}}));
+    runner.runCheckedPrograms(listOf({{"/missing/one {arg -x}", true}, {"/missing/unchecked", false}, {"app", true}}));
     EXPECT_EQ(launcher.requests.size(), 2u);
     EXPECT_EQ(host.launchFailures, std::vector<std::string>{"/missing/one: '/missing/one' cannot be found"});
     EXPECT_EQ(timeline.events.back(), "hide");
 
     host.launchFailures.clear();
-    EXPECT_TRUE(runner.LaunchProgramLine("app {arg fine}"));
+    EXPECT_TRUE(runner.launchProgramLine("app {arg fine}"));
     EXPECT_TRUE(host.launchFailures.empty());
 }
 
 // One line from the options window starts even unchecked, and shows itself for a moment.
 TEST_F(ProgramRunning, OneLineNowStartsAndShowsItself) {
-    RunLineNow(runner, host, config, "/usr/bin/app {arg -x}");
+    runSingleLine(runner, host, config, "/usr/bin/app {arg -x}");
     ASSERT_EQ(launcher.requests.size(), 1u);
     EXPECT_EQ(launcher.requests[0].arguments, "-x");
     EXPECT_EQ(timeline.events, (std::vector<std::string>{"progress 50", "status Running /usr/bin/app {arg -x}", "show",

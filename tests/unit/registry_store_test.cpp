@@ -268,10 +268,10 @@ TEST_F(RegistryStore, DeletingAKeyTakesItsSubkeysAndNothingElse) {
     EXPECT_EQ(reader.openKey(R"(\Software\SwiveltonOld)").value()->readString("Keep").value(), "me");
 
     // Deleting it again, or a key that never was, succeeds and writes nothing.
-    const std::optional<FileStamp> before = StampOf(storeFolder() + "/registry.reg");
+    const std::optional<FileStamp> before = stampOfFile(storeFolder() + "/registry.reg");
     EXPECT_TRUE(registry.deleteKey(SettingsKeyPath).ok());
     EXPECT_TRUE(registry.deleteKey(R"(\Software\Absent)").ok());
-    EXPECT_EQ(StampOf(storeFolder() + "/registry.reg"), before);
+    EXPECT_EQ(stampOfFile(storeFolder() + "/registry.reg"), before);
     EXPECT_TRUE(RegFileRegistry(folder.path("nothing here")).deleteKey(SettingsKeyPath).ok());
     EXPECT_FALSE(std::filesystem::exists(folder.path("nothing here")));
 }

@@ -22,13 +22,13 @@ namespace {
 class FakeScreenSaver : public ScreenSaver {
 public:
     int disabled = 0;
-    bool DisableScreenSaver() override { return ++disabled, true; }
-    bool EnableScreenSaver() override { return false; }
+    bool disableScreenSaver() override { return ++disabled, true; }
+    bool enableScreenSaver() override { return false; }
 };
 
 class TerminatorTest : public ::testing::Test {
 protected:
-    TerminatorTest() { config.Message_Delay = 10; }
+    TerminatorTest() { config.messageDelay = 10; }
 
     std::vector<std::string> eventsWith(const std::string& prefix) const {
         std::vector<std::string> found;
@@ -65,11 +65,11 @@ class TerminationModeTest : public TerminatorTest, public ::testing::WithParamIn
 
 TEST_P(TerminationModeTest, WaitsForcesAndRewritesByMode) {
     const ModeCase& c = GetParam();
-    config.Message_Delay = 10000;
+    config.messageDelay = 10000;
     FakeProcess& stubborn = backend.add(100, "/opt/app/stubborn", -1);
     stubborn.killable = c.killed;
     std::string line = "*/STUBBORN" + c.options;
-    EXPECT_TRUE(terminator.TerminateProcessLine(line));
+    EXPECT_TRUE(terminator.terminateProcessLine(line));
 
     EXPECT_EQ(eventsWith("wait").front(), "wait 100 " + std::to_string(c.waitMs));
     EXPECT_EQ(eventsWith("kill").empty(), !c.killed);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TerminatorTest, TwoMatchesAreHandledInTheFirstPassAndTheLastResultCounts) {
     backend.add(7, "/opt/app/worker");
     backend.add(8, "/opt/app/worker", -1);
-    EXPECT_EQ(terminator.TerminateMatching("*/worker", false, false, false), TerminationResult::Forced);
+    EXPECT_EQ(terminator.terminateMatching("*/worker", false, false, false), TerminationResult::Forced);
     // The second one's wait outlasts its pause.
     EXPECT_THAT(timeline.events,
                 ElementsAre("status Terminating /opt/app/worker", "close 7", "wait 7 15000", "pause 20",
@@ -107,7 +107,7 @@ TEST_F(TerminatorTest, TwoMatchesAreHandledInTheFirstPassAndTheLastResultCounts)
 TEST_F(TerminatorTest, EveryWaitIsAnnouncedWithItsNameAndEnd) {
     backend.add(7, "/opt/app/worker");
     backend.add(8, "/opt/app/stubborn tool", -1);
-    EXPECT_EQ(terminator.TerminateMatching("*/opt/app/*", false, false, false), TerminationResult::Forced);
+    EXPECT_EQ(terminator.terminateMatching("*/opt/app/*", false, false, false), TerminationResult::Forced);
     EXPECT_THAT(host.waits, ElementsAre("closing worker 15000", "over", "closing stubborn tool 15000", "over",
                                         "ending stubborn tool 1000", "over"));
 
@@ -115,7 +115,7 @@ TEST_F(TerminatorTest, EveryWaitIsAnnouncedWithItsNameAndEnd) {
     host.titlesCount = true;
     backend.add(9, "/usr/bin/editor", -1).titles = {"Notes - Editor"};
     // Polite: asked again in every pass, never forced.
-    EXPECT_EQ(terminator.TerminateMatching("Notes*", false, true, false), TerminationResult::Failed);
+    EXPECT_EQ(terminator.terminateMatching("Notes*", false, true, false), TerminationResult::Failed);
     ASSERT_EQ(host.waits.size(), 8U);
     EXPECT_THAT(std::vector<std::string>(host.waits.begin(), host.waits.begin() + 2),
                 ElementsAre("closing Notes - Editor 100", "over"));
@@ -123,13 +123,13 @@ TEST_F(TerminatorTest, EveryWaitIsAnnouncedWithItsNameAndEnd) {
     // An abandoned wait is over too.
     host.waits.clear();
     host.stopAfterPaints = host.paints + 2;
-    terminator.TerminateMatching("*/editor", false, false, false);
+    terminator.terminateMatching("*/editor", false, false, false);
     EXPECT_THAT(host.waits, ElementsAre("closing editor 15000", "over"));
 }
 
 TEST_F(TerminatorTest, InaccessibleProcessIsReportedOnlyInTheLastPass) {
     backend.add(300, "/usr/sbin/daemon").accessible = false;
-    EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, false, false), TerminationResult::Failed);
+    EXPECT_EQ(terminator.terminateMatching("*/daemon", false, false, false), TerminationResult::Failed);
     EXPECT_EQ(eventsWith("status").size(), 4U);
     EXPECT_THAT(timeline.events, Not(Contains("close 300")));
     EXPECT_THAT(eventsWith("message"),
@@ -139,17 +139,17 @@ TEST_F(TerminatorTest, InaccessibleProcessIsReportedOnlyInTheLastPass) {
 
 TEST_F(TerminatorTest, PoliteAndHiddenErrorsShowNoMessage) {
     backend.add(300, "/usr/sbin/daemon").accessible = false;
-    EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, true, false), TerminationResult::Failed);
-    config.Hide_errors = true;
-    EXPECT_EQ(terminator.TerminateMatching("*/daemon", false, false, false), TerminationResult::Failed);
+    EXPECT_EQ(terminator.terminateMatching("*/daemon", false, true, false), TerminationResult::Failed);
+    config.hideErrors = true;
+    EXPECT_EQ(terminator.terminateMatching("*/daemon", false, false, false), TerminationResult::Failed);
     backend.add(301, "/usr/bin/stuck", -1).killable = false;
-    EXPECT_EQ(terminator.TerminateMatching("*/stuck", true, false, false), TerminationResult::Failed);
+    EXPECT_EQ(terminator.terminateMatching("*/stuck", true, false, false), TerminationResult::Failed);
     EXPECT_TRUE(eventsWith("message").empty());
 }
 
 TEST_F(TerminatorTest, FailedKillIsReportedInEveryPass) {
     backend.add(50, "/usr/bin/stuck", -1).killable = false;
-    EXPECT_EQ(terminator.TerminateMatching("*/stuck", true, false, false), TerminationResult::Failed);
+    EXPECT_EQ(terminator.terminateMatching("*/stuck", true, false, false), TerminationResult::Failed);
     EXPECT_EQ(eventsWith("kill").size(), 4U);
     EXPECT_EQ(eventsWith("message").size(), 4U);
     EXPECT_EQ(eventsWith("message").front(), "message Error: could not terminate '/usr/bin/stuck' (pid #50).");
@@ -158,16 +158,16 @@ TEST_F(TerminatorTest, FailedKillIsReportedInEveryPass) {
 TEST_F(TerminatorTest, NothingMatchedLeavesLearningLineAlone) {
     backend.add(50, "/usr/bin/other");
     std::string line = "*/absent {learn}";
-    terminator.TerminateProcessLine(line);
+    terminator.terminateProcessLine(line);
     EXPECT_EQ(line, "*/absent {learn}");
     EXPECT_TRUE(timeline.events.empty());
-    EXPECT_EQ(terminator.TerminateMatching("other", false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching("other", false, false, false), TerminationResult::NothingMatched);
 }
 
 TEST_F(TerminatorTest, LearningLineThatClosedBecomesNormal) {
     backend.add(60, "/opt/{learn}/tool", 2500);
     std::string line = "*{learn}* {learn} {rem keep}";
-    terminator.TerminateProcessLine(line);
+    terminator.terminateProcessLine(line);
     EXPECT_EQ(line, "*{learn}* {rem keep}");
     EXPECT_THAT(timeline.events, ElementsAre("status Terminating /opt/{learn}/tool in Learn Mode (be patient)",
                                              "close 60", "wait 60 20000", "dirty"));
@@ -177,16 +177,16 @@ TEST_F(TerminatorTest, LearningLineThatClosedBecomesNormal) {
 TEST_F(TerminatorTest, ScreenSaverKeywordTouchesNoProcess) {
     backend.add(70, "/usr/bin/screensaver");
     for (std::string line : {"ScreenSaver", " screensaver {harsh}"})
-        terminator.TerminateProcessLine(line);
+        terminator.terminateProcessLine(line);
     EXPECT_EQ(screenSaver.disabled, 2);
     EXPECT_EQ(backend.enumerations, 0);
 }
 
 TEST_F(TerminatorTest, TitleRowsMatchOnlyWhenTitlesCount) {
     backend.add(80, "/usr/bin/office").titles = {"Budget - Sheet"};
-    EXPECT_EQ(terminator.TerminateMatching("budget*", false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching("budget*", false, false, false), TerminationResult::NothingMatched);
     host.titlesCount = true;
-    EXPECT_EQ(terminator.TerminateMatching("budget*", false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching("budget*", false, false, false), TerminationResult::Closed);
     EXPECT_EQ(eventsWith("status").front(), "status Terminating Budget - Sheet");
 }
 
@@ -194,13 +194,13 @@ TEST_F(TerminatorTest, NeverSignalsInitOrItself) {
     backend.add(1, "/sbin/init");
     backend.add(backend.self, backend.selfPath);
     backend.add(90, "/opt/x/app");
-    EXPECT_EQ(terminator.TerminateMatching("*", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching("*", true, false, false), TerminationResult::Closed);
     EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 90"});
     EXPECT_EQ(eventsWith("status").size(), 1U);
 
     timeline.events.clear();
     for (const std::uint32_t pid : {0U, 1U, backend.self})
-        EXPECT_EQ(terminator.TerminateByPid({pid, 1000 + pid}, 500, false), TerminationResult::NotAccessible);
+        EXPECT_EQ(terminator.terminateByPid({pid, 1000 + pid}, 500, false), TerminationResult::NotAccessible);
     EXPECT_TRUE(timeline.events.empty());
 }
 
@@ -212,18 +212,18 @@ TEST_F(TerminatorTest, OnlyALineWithoutWildcardsEndsAnUnsafeProcess) {
     backend.add(62, "/opt/x/xeyes");
     host.titlesCount = true;
     for (const char* pattern : {"*", "*x*", "/usr/lib/xorg/Xor?", "/usr/lib/xorg/Xor[g]", "Comp*"})
-        terminator.TerminateMatching(pattern, true, false, false);
+        terminator.terminateMatching(pattern, true, false, false);
     EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 62"});
 
-    EXPECT_EQ(terminator.TerminateMatching("/usr/lib/xorg/XORG", true, false, false), TerminationResult::Closed);
-    EXPECT_EQ(terminator.TerminateMatching("Compositor", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching("/usr/lib/xorg/XORG", true, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching("Compositor", true, false, false), TerminationResult::Closed);
     EXPECT_EQ(eventsWith("close"), (std::vector<std::string>{"close 62", "close 60", "close 61"}));
 }
 
 TEST_F(TerminatorTest, EndedOrReusedPidIsNotSignalled) {
     backend.add(95, "/opt/x/app", -1);
-    EXPECT_EQ(terminator.TerminateByPid({95, 1}, 500, false), TerminationResult::Closed);
-    EXPECT_EQ(terminator.TerminateByPid({96, 1096}, 500, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateByPid({95, 1}, 500, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateByPid({96, 1096}, 500, false), TerminationResult::Closed);
     EXPECT_TRUE(timeline.events.empty());
     EXPECT_TRUE(backend.running(95));
 }
@@ -235,7 +235,7 @@ TEST_F(TerminatorTest, StopRequestAbandonsTheWaitAndTheWalk) {
     CheckList list(PathStyle::Posix);
     list.append("*/app", true);
     list.append("*/other", true);
-    terminator.TerminateCheckedProcesses(list);
+    terminator.terminateCheckedProcesses(list);
 
     EXPECT_EQ(eventsWith("wait"), std::vector<std::string>{"wait 97 15000"});
     EXPECT_TRUE(eventsWith("kill").empty());
@@ -247,11 +247,11 @@ TEST_F(TerminatorTest, StopRequestAbandonsTheWaitAndTheWalk) {
 
 TEST_F(TerminatorTest, ExceptionEndsTheLineWithAMessage) {
     backend.throwOnEnumerate = true;
-    EXPECT_EQ(terminator.TerminateMatching("*", false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching("*", false, false, false), TerminationResult::NothingMatched);
     EXPECT_EQ(backend.enumerations, 1);
     EXPECT_THAT(eventsWith("message"), ElementsAre("message Error: exception trying to terminate process."));
-    config.Hide_errors = true;
-    EXPECT_EQ(terminator.TerminateMatching("*", false, false, false), TerminationResult::NothingMatched);
+    config.hideErrors = true;
+    EXPECT_EQ(terminator.terminateMatching("*", false, false, false), TerminationResult::NothingMatched);
     EXPECT_EQ(eventsWith("message").size(), 1U);
 }
 
@@ -261,7 +261,7 @@ TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
     list.append("*/one", true);
     list.append("/opt/two {polite}", false);
     list.append("  ", true);
-    terminator.TerminateCheckedProcesses(list);
+    terminator.terminateCheckedProcesses(list);
     EXPECT_THAT(timeline.events,
                 ElementsAre("progress 0", "status ", "show", "status ", "progress 1", "status Searching for */one",
                             "progress 0", "pause 30", "status Terminating /opt/one", "close 11", "wait 11 15000",
@@ -276,7 +276,7 @@ TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
     list.append(longLine, false);
     list.append("*/learner {learn}", true);
     list.append(longLine, true);
-    terminator.TerminateCheckedProcesses(list);
+    terminator.terminateCheckedProcesses(list);
 
     const std::vector<std::string> statuses = eventsWith("status ");
     EXPECT_EQ(utf8::charCount(statuses[2]), 7U + 9 + 75);
@@ -291,15 +291,15 @@ TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
 // One line from the options window: shown for a moment, learning mode settled, the rewritten line handed back.
 TEST_F(TerminatorTest, OneLineNowShowsItselfAndComesBackRewritten) {
     backend.add(60, "/opt/tool", 2500);
-    const std::string rewritten = TerminateLineNow(terminator, host, config, "*/tool {learn}");
+    const std::string rewritten = terminateSingleLine(terminator, host, config, "*/tool {learn}");
     EXPECT_EQ(rewritten, "*/tool");
     EXPECT_THAT(timeline.events,
                 ElementsAre("show", "progress 50", "status Searching for */tool {learn}", "pause 10",
                             "status Terminating /opt/tool in Learn Mode (be patient)", "close 60", "wait 60 20000",
                             "dirty", "progress 75", "pause 20", "progress 100", "pause 20", "hide"));
     timeline.events.clear();
-    TerminateLineNow(terminator, host, config, std::string(80, 'x'));
-    EXPECT_EQ(timeline.events[2], "status Searching for " + ShortenForStatus(std::string(80, 'x'), 71));
+    terminateSingleLine(terminator, host, config, std::string(80, 'x'));
+    EXPECT_EQ(timeline.events[2], "status Searching for " + shortenForStatus(std::string(80, 'x'), 71));
 }
 
 } // namespace

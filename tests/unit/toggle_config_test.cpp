@@ -26,68 +26,68 @@ protected:
 
     void load(const std::string& content) {
         files.write("config.tni", content);
-        ASSERT_TRUE(config.LoadFromFile("config.tni"));
+        ASSERT_TRUE(config.loadFromFile("config.tni"));
     }
 };
 
 TEST_F(ToggleConfigTest, ResetAndAbsentDefaultsDiffer) {
-    EXPECT_EQ(config.Message_Delay, 150);
-    EXPECT_EQ(config.On_Tooltip, "Swivelton: Double-Click to Terminate Processes");
-    EXPECT_EQ(config.Off_Tooltip, "Swivelton: Double-Click to Run Programs");
+    EXPECT_EQ(config.messageDelay, 150);
+    EXPECT_EQ(config.onTooltip, "Swivelton: Double-Click to Terminate Processes");
+    EXPECT_EQ(config.offTooltip, "Swivelton: Double-Click to Run Programs");
 
-    config.RunList.append("x", true);
+    config.runList.append("x", true);
     load("[Unrelated]\nkey=value\n");
-    EXPECT_TRUE(config.Start_with_windows);
-    EXPECT_EQ(config.Message_Delay, 200);
-    EXPECT_EQ(config.On_Tooltip, "");
-    EXPECT_EQ(config.Off_Tooltip, "");
-    EXPECT_EQ(config.Alternate_On_Icon, "");
-    EXPECT_FALSE(config.Quit_after_activate || config.Activate_onLaunch || config.Hide_errors ||
-                 config.Hide_Splashscreen || config.BrowseKill_DefaultChecks);
-    EXPECT_EQ(config.Start_Location, StartLocation::Tray);
-    EXPECT_EQ(config.DoubleClick_Action, DoubleClickAction::Toggle);
-    EXPECT_EQ(config.Start_State, StartState::On);
-    EXPECT_TRUE(config.RunList.empty());
-    EXPECT_TRUE(config.TerminateList.empty());
+    EXPECT_TRUE(config.startAtLogin);
+    EXPECT_EQ(config.messageDelay, 200);
+    EXPECT_EQ(config.onTooltip, "");
+    EXPECT_EQ(config.offTooltip, "");
+    EXPECT_EQ(config.onIconFile, "");
+    EXPECT_FALSE(config.quitAfterActivating || config.activateOnLaunch || config.hideErrors ||
+                 config.hideSplashScreen || config.browseKillDefaultChecks);
+    EXPECT_EQ(config.startLocation, StartLocation::Tray);
+    EXPECT_EQ(config.doubleClickAction, DoubleClickAction::Toggle);
+    EXPECT_EQ(config.startState, StartState::On);
+    EXPECT_TRUE(config.runList.empty());
+    EXPECT_TRUE(config.terminateList.empty());
 
-    config.ResetToDefaults();
-    EXPECT_EQ(config.Message_Delay, 150);
-    EXPECT_EQ(config.Off_Tooltip, "Swivelton: Double-Click to Run Programs");
+    config.resetToDefaults();
+    EXPECT_EQ(config.messageDelay, 150);
+    EXPECT_EQ(config.offTooltip, "Swivelton: Double-Click to Run Programs");
 }
 
 // A missing file loads as an empty one; one that cannot be read changes nothing, so no list is lost.
 TEST_F(ToggleConfigTest, MissingFilesLoadAsEmptyUnreadableOnesChangeNothing) {
-    EXPECT_TRUE(config.LoadFromFile("missing.tni"));
-    EXPECT_EQ(config.Message_Delay, 200);
-    config.RunList.append("/bin/kept", true);
-    config.Message_Delay = 5;
+    EXPECT_TRUE(config.loadFromFile("missing.tni"));
+    EXPECT_EQ(config.messageDelay, 200);
+    config.runList.append("/bin/kept", true);
+    config.messageDelay = 5;
     files.addOther("fifo.tni");
-    EXPECT_FALSE(config.LoadFromFile("fifo.tni"));
-    EXPECT_EQ(config.Message_Delay, 5);
-    ASSERT_EQ(config.RunList.size(), 1u);
-    EXPECT_EQ(config.RunList.at(0).line, "/bin/kept");
+    EXPECT_FALSE(config.loadFromFile("fifo.tni"));
+    EXPECT_EQ(config.messageDelay, 5);
+    ASSERT_EQ(config.runList.size(), 1u);
+    EXPECT_EQ(config.runList.at(0).line, "/bin/kept");
     EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
-    config.Start_with_windows = false;
-    config.Hide_Splashscreen = true;
-    config.Quit_after_activate = true;
-    config.Activate_onLaunch = true;
-    config.Start_Location = StartLocation::BrowseKill;
-    config.Start_State = StartState::Off;
-    config.DoubleClick_Action = DoubleClickAction::Options;
-    config.BrowseKill_DefaultChecks = true;
-    config.Hide_errors = true;
-    config.Message_Delay = 700;
-    config.Alternate_On_Icon = "/icons/on.png";
-    config.Alternate_Off_Icon = "/icons/off.svg";
-    config.On_Tooltip = "On";
-    config.Off_Tooltip = "Off";
-    config.RunList.append("/usr/bin/kate {arg --new} {min}", true);
-    config.RunList.append("/opt/tools/a-very-long-program-name x", false);
-    config.TerminateList.append("*/kate {polite}", true);
-    ASSERT_TRUE(config.SaveToFile("new.tni"));
+    config.startAtLogin = false;
+    config.hideSplashScreen = true;
+    config.quitAfterActivating = true;
+    config.activateOnLaunch = true;
+    config.startLocation = StartLocation::BrowseKill;
+    config.startState = StartState::Off;
+    config.doubleClickAction = DoubleClickAction::Options;
+    config.browseKillDefaultChecks = true;
+    config.hideErrors = true;
+    config.messageDelay = 700;
+    config.onIconFile = "/icons/on.png";
+    config.offIconFile = "/icons/off.svg";
+    config.onTooltip = "On";
+    config.offTooltip = "Off";
+    config.runList.append("/usr/bin/kate {arg --new} {min}", true);
+    config.runList.append("/opt/tools/a-very-long-program-name x", false);
+    config.terminateList.append("*/kate {polite}", true);
+    ASSERT_TRUE(config.saveToFile("new.tni"));
 
     EXPECT_EQ(files.read("new.tni"), "[Swivelton]\n"
                                      "FileVersion=1\n"
@@ -121,35 +121,35 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
 
     RecordingMessages otherMessages;
     ToggleConfig other(otherMessages, PathStyle::Posix, files);
-    ASSERT_TRUE(other.LoadFromFile("new.tni"));
-    EXPECT_FALSE(other.Start_with_windows);
-    EXPECT_TRUE(other.Hide_Splashscreen && other.Quit_after_activate && other.Activate_onLaunch &&
-                other.BrowseKill_DefaultChecks && other.Hide_errors);
-    EXPECT_EQ(other.Start_Location, StartLocation::BrowseKill);
-    EXPECT_EQ(other.Start_State, StartState::Off);
-    EXPECT_EQ(other.DoubleClick_Action, DoubleClickAction::Options);
-    EXPECT_EQ(other.Message_Delay, 700);
-    EXPECT_EQ(other.Alternate_Off_Icon, "/icons/off.svg");
-    EXPECT_EQ(other.Off_Tooltip, "Off");
-    EXPECT_EQ(itemsOf(other.RunList), itemsOf(config.RunList));
-    EXPECT_EQ(itemsOf(other.TerminateList), itemsOf(config.TerminateList));
+    ASSERT_TRUE(other.loadFromFile("new.tni"));
+    EXPECT_FALSE(other.startAtLogin);
+    EXPECT_TRUE(other.hideSplashScreen && other.quitAfterActivating && other.activateOnLaunch &&
+                other.browseKillDefaultChecks && other.hideErrors);
+    EXPECT_EQ(other.startLocation, StartLocation::BrowseKill);
+    EXPECT_EQ(other.startState, StartState::Off);
+    EXPECT_EQ(other.doubleClickAction, DoubleClickAction::Options);
+    EXPECT_EQ(other.messageDelay, 700);
+    EXPECT_EQ(other.offIconFile, "/icons/off.svg");
+    EXPECT_EQ(other.offTooltip, "Off");
+    EXPECT_EQ(itemsOf(other.runList), itemsOf(config.runList));
+    EXPECT_EQ(itemsOf(other.terminateList), itemsOf(config.terminateList));
 }
 
 TEST_F(ToggleConfigTest, IntegersAndBooleans) {
     load("[Configuration]\nMessage_Delay=0x1F\nHide_errors=-3\nDoubleClick_Action=0X2\n"
          "[Startup_Options]\nStart_State=abc\nStart_Location=0x\nStart_with_windows=0\nQuit_after_activate=yes\n");
-    EXPECT_EQ(config.Message_Delay, 31);
-    EXPECT_TRUE(config.Hide_errors);
-    EXPECT_EQ(config.DoubleClick_Action, DoubleClickAction::Options);
-    EXPECT_EQ(config.Start_State, StartState::On);
-    EXPECT_EQ(config.Start_Location, StartLocation::Tray);
-    EXPECT_FALSE(config.Start_with_windows);
-    EXPECT_FALSE(config.Quit_after_activate);
+    EXPECT_EQ(config.messageDelay, 31);
+    EXPECT_TRUE(config.hideErrors);
+    EXPECT_EQ(config.doubleClickAction, DoubleClickAction::Options);
+    EXPECT_EQ(config.startState, StartState::On);
+    EXPECT_EQ(config.startLocation, StartLocation::Tray);
+    EXPECT_FALSE(config.startAtLogin);
+    EXPECT_FALSE(config.quitAfterActivating);
 
     load("[Configuration]\nMessage_Delay=fast\n");
-    EXPECT_EQ(config.Message_Delay, 200);
+    EXPECT_EQ(config.messageDelay, 200);
     load("[Configuration]\nMessage_Delay=99999999999\n");
-    EXPECT_EQ(config.Message_Delay, 200);
+    EXPECT_EQ(config.messageDelay, 200);
 }
 
 TEST_F(ToggleConfigTest, ListReadingRules) {
@@ -164,13 +164,13 @@ TEST_F(ToggleConfigTest, ListReadingRules) {
          "1=1\n"
          "2=1 after a short value\n");
     EXPECT_EQ(
-        itemsOf(config.RunList),
+        itemsOf(config.runList),
         (std::vector<std::pair<std::string, bool>>{
             {"checked", true}, {"two means unchecked", false}, {" leading blank kept", false}, {"quoted", false}}));
-    EXPECT_EQ(itemsOf(config.TerminateList), (std::vector<std::pair<std::string, bool>>{{"first", true}}));
+    EXPECT_EQ(itemsOf(config.terminateList), (std::vector<std::pair<std::string, bool>>{{"first", true}}));
 
     load("[Run_Programs]\n0=1 a\n1=___DONE___\n2=1 c\n");
-    EXPECT_EQ(config.RunList.size(), 1u);
+    EXPECT_EQ(config.runList.size(), 1u);
 }
 
 TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
@@ -179,11 +179,11 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
          "[Terminate_Processes]\n0=1 p\n1=1 q\n2=1 r\n3=1 s\n4=1 t\n"
          "[Icons]\nOn_Tooltip=On\nCustom=mine\n"
          "[Extra]\nfoo=bar\n");
-    EXPECT_EQ(config.RunList.size(), 2u);
-    config.TerminateList.clear();
+    EXPECT_EQ(config.runList.size(), 2u);
+    config.terminateList.clear();
     for (const char* line : {"p", "q", "r"})
-        config.TerminateList.append(line, true);
-    ASSERT_TRUE(config.SaveToFile("config.tni"));
+        config.terminateList.append(line, true);
+    ASSERT_TRUE(config.saveToFile("config.tni"));
     const std::string saved = files.read("config.tni");
     EXPECT_EQ(saved, "; hand-written\n"
                      "[Icons]\nOn_Tooltip=On\nCustom=mine\nAlternate_On_Icon=\nAlternate_Off_Icon=\nOff_Tooltip=\n"
@@ -200,7 +200,7 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
                      "[Run_Programs]\n0=1 a\n1=1 b\n"
                      "\n"
                      "[Terminate_Processes]\n0=1 p\n1=1 q\n2=1 r\n");
-    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    ASSERT_TRUE(config.saveToFile("config.tni"));
     EXPECT_EQ(files.read("config.tni"), saved);
 }
 
@@ -208,30 +208,30 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
 // another writer put there is kept too.
 TEST_F(ToggleConfigTest, SavingAfterTheFileChangedOnDiskKeepsTheChange) {
     load("[Extra]\nfoo=bar\n");
-    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    ASSERT_TRUE(config.saveToFile("config.tni"));
     const std::string saved = files.read("config.tni");
     for (const std::string added : {"[Mine]\nkept=yes\n", "; and a comment\n"}) {
         files.write("config.tni", files.read("config.tni") + added);
-        ASSERT_TRUE(config.SaveToFile("config.tni"));
+        ASSERT_TRUE(config.saveToFile("config.tni"));
         EXPECT_NE(files.read("config.tni").find(added), std::string::npos) << files.read("config.tni");
     }
     // Replaced by another file under the same name.
     files.write("config.tni", "[Other]\nx=1\n");
-    ASSERT_TRUE(config.SaveToFile("config.tni"));
+    ASSERT_TRUE(config.saveToFile("config.tni"));
     EXPECT_TRUE(files.read("config.tni").starts_with("[Other]\nx=1\n")) << files.read("config.tni");
     EXPECT_EQ(files.read("config.tni").find("foo=bar"), std::string::npos);
     EXPECT_NE(saved, files.read("config.tni"));
 }
 
 TEST_F(ToggleConfigTest, EmptyLinesAreLeftOutSoTheListGoesOn) {
-    config.RunList.append("first", true);
-    config.RunList.append("   ", true);
-    config.RunList.append("", false);
-    config.RunList.append("second", false);
-    config.RunList.append("with\nbreak", true);
-    ASSERT_TRUE(config.SaveToFile("config.tni"));
-    ASSERT_TRUE(config.LoadFromFile("config.tni"));
-    EXPECT_EQ(itemsOf(config.RunList),
+    config.runList.append("first", true);
+    config.runList.append("   ", true);
+    config.runList.append("", false);
+    config.runList.append("second", false);
+    config.runList.append("with\nbreak", true);
+    ASSERT_TRUE(config.saveToFile("config.tni"));
+    ASSERT_TRUE(config.loadFromFile("config.tni"));
+    EXPECT_EQ(itemsOf(config.runList),
               (std::vector<std::pair<std::string, bool>>{{"first", true}, {"second", false}, {"with?break", true}}));
 }
 
@@ -240,8 +240,8 @@ TEST_F(ToggleConfigTest, LongListsLoad9999ItemsAndSayWhatWasLeft) {
     for (int i = 0; i < 10001; ++i)
         content += std::to_string(i) + "=1 p" + std::to_string(i) + "\n";
     load(content);
-    EXPECT_EQ(config.TerminateList.size(), 9999u);
-    EXPECT_EQ(config.TerminateList.at(9998).line, "p9998");
+    EXPECT_EQ(config.terminateList.size(), 9999u);
+    EXPECT_EQ(config.terminateList.at(9998).line, "p9998");
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0], "Only the first 9999 items of [Terminate_Processes] in config.tni were loaded.");
 }
@@ -249,7 +249,7 @@ TEST_F(ToggleConfigTest, LongListsLoad9999ItemsAndSayWhatWasLeft) {
 TEST_F(ToggleConfigTest, FailedSaveSaysSoAndKeepsTheOldFile) {
     files.write("config.tni", "[Swivelton]\nFileVersion=1\n");
     files.addOther("folder.tni");
-    EXPECT_FALSE(config.SaveToFile("folder.tni"));
+    EXPECT_FALSE(config.saveToFile("folder.tni"));
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Unable to write to folder.tni"});
     EXPECT_EQ(files.read("config.tni"), "[Swivelton]\nFileVersion=1\n");
 }
@@ -263,17 +263,17 @@ TEST_F(ToggleConfigTest, DamagedFilesLoadWhatTheRulesAllow) {
              garbage, "[Run_Programs]\r\n0=1 crlf\r\n1=1 no newline at end", "\xEF\xBB\xBF[Run_Programs]\n0=1 bom\n",
              "[Run_Programs]\n0=1 " + megabyteLine + "\n1=1 next\n", "0=1 outside\n[Run_Programs]\n0=0 inside\n"}) {
         files.write("config.tni", content);
-        config.LoadFromFile("config.tni");
+        config.loadFromFile("config.tni");
     }
-    EXPECT_EQ(itemsOf(config.RunList), (std::vector<std::pair<std::string, bool>>{{"inside", false}}));
+    EXPECT_EQ(itemsOf(config.runList), (std::vector<std::pair<std::string, bool>>{{"inside", false}}));
     load("[Run_Programs]\r\n0=1 crlf\r\n1=1 no newline at end");
-    EXPECT_EQ(itemsOf(config.RunList),
+    EXPECT_EQ(itemsOf(config.runList),
               (std::vector<std::pair<std::string, bool>>{{"crlf", true}, {"no newline at end", true}}));
     load("\xEF\xBB\xBF[Run_Programs]\n0=1 bom\n");
-    EXPECT_EQ(config.RunList.size(), 1u);
+    EXPECT_EQ(config.runList.size(), 1u);
     load("[Run_Programs]\n0=1 " + megabyteLine + "\n1=1 next\n");
-    EXPECT_EQ(config.RunList.at(0).line.size(), 2045u);
-    EXPECT_EQ(config.RunList.at(1).line, "next");
+    EXPECT_EQ(config.runList.at(0).line.size(), 2045u);
+    EXPECT_EQ(config.runList.at(1).line, "next");
 }
 
 } // namespace

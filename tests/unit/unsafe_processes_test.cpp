@@ -30,7 +30,7 @@ TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneAndOurOwnExecutable) {
         {96, "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsUnsafeProcess(RunningProcess{{c.pid, 0}, c.path}, self), c.unsafe) << c.pid << " " << c.path;
+        EXPECT_EQ(isUnsafeProcess(RunningProcess{{c.pid, 0}, c.path}, self), c.unsafe) << c.pid << " " << c.path;
 }
 
 } // namespace

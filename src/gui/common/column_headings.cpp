@@ -16,7 +16,7 @@ constexpr int HeadingGap = 8;
 
 } // namespace
 
-int ItemTextIndent(const QAbstractItemView* list, bool checkable) {
+int itemTextIndent(const QAbstractItemView* list, bool checkable) {
     QStyleOptionViewItem option;
     option.initFrom(list);
     option.font = list->font();
@@ -34,8 +34,8 @@ int ItemTextIndent(const QAbstractItemView* list, bool checkable) {
     return text.x() + margin;
 }
 
-void PlaceColumnHeadings(const QAbstractItemView* list, QWidget* strip, int textIndent,
-                         std::span<const ColumnHeading> headings) {
+void placeColumnHeadingsOver(const QAbstractItemView* list, QWidget* strip, int textIndent,
+                             std::span<const ColumnHeading> headings) {
     // Whole runs of characters: a fixed-pitch advance is often a fraction of a pixel.
     const QFontMetricsF rowFont(list->font());
     const int textLeft = list->x() - strip->x() + list->viewport()->x() + textIndent;

@@ -17,12 +17,12 @@ struct ColumnHeading {
 
 // How far an item's text starts from the left edge of the list's viewport, as the list's style draws it (after
 // the check box, when the items have one).
-int ItemTextIndent(const QAbstractItemView* list, bool checkable);
+int itemTextIndent(const QAbstractItemView* list, bool checkable);
 
 // Each heading stands over the first character of its column as the list draws it, and follows the list when it
 // scrolls sideways; a heading that is wider than its column pushes the next one on. The headings are children of
 // strip, which sits above the list.
-void PlaceColumnHeadings(const QAbstractItemView* list, QWidget* strip, int textIndent,
-                         std::span<const ColumnHeading> headings);
+void placeColumnHeadingsOver(const QAbstractItemView* list, QWidget* strip, int textIndent,
+                             std::span<const ColumnHeading> headings);
 
 } // namespace swivelton

@@ -138,7 +138,7 @@ void NoticeText::fitChanged() {
     updateGeometry();
 }
 
-NoticeText* NoticeTextArea(QWidget* parent, const QString& objectName, const QRect& geometry,
+NoticeText* noticeTextArea(QWidget* parent, const QString& objectName, const QRect& geometry,
                            QPalette::ColorRole background) {
     auto* text = new NoticeText(parent);
     text->setObjectName(objectName);
@@ -147,7 +147,7 @@ NoticeText* NoticeTextArea(QWidget* parent, const QString& objectName, const QRe
     return text;
 }
 
-QFont ScaledFont(const QFont& font, qreal factor) {
+QFont scaledFont(const QFont& font, qreal factor) {
     QFont scaled = font;
     if (font.pointSizeF() > 0)
         scaled.setPointSizeF(font.pointSizeF() * factor);
@@ -156,7 +156,7 @@ QFont ScaledFont(const QFont& font, qreal factor) {
     return scaled;
 }
 
-void SizeAndCentre(QWidget& window, const QSize& designSize) {
+void sizeAndCentre(QWidget& window, const QSize& designSize) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), designSize);
     // Before its first showing the window manager's frame is not known yet; leave room for a title bar.

@@ -45,15 +45,15 @@ private:
 };
 
 // Creates a notice text area; geometry is only a starting point when the parent uses a layout.
-NoticeText* NoticeTextArea(QWidget* parent, const QString& objectName, const QRect& geometry,
+NoticeText* noticeTextArea(QWidget* parent, const QString& objectName, const QRect& geometry,
                            QPalette::ColorRole background = QPalette::Window);
 
 // The font larger or smaller by factor, whether it was given in points or pixels.
-QFont ScaledFont(const QFont& font, qreal factor);
+QFont scaledFont(const QFont& font, qreal factor);
 
 // The sizing rule of the program's small windows: the design size when the content fits in it, larger where it
 // does not (heights that depend on the width included), never larger than the available area of the screen. The
 // window keeps that size, as a dialog does, and is centred on the screen.
-void SizeAndCentre(QWidget& window, const QSize& designSize);
+void sizeAndCentre(QWidget& window, const QSize& designSize);
 
 } // namespace swivelton

@@ -33,7 +33,7 @@ QMessageBox::StandardButton NoticeWindow::showAndWait(const QString& text, QWidg
     if (const auto answer = MessageBox::takeAnswerInAdvance(*this, text))
         return *answer;
     if (m_sizing == Sizing::Fixed)
-        SizeAndCentre(*this, m_designSize);
+        sizeAndCentre(*this, m_designSize);
     else
         fitResizable();
     if (focus)

@@ -5,7 +5,7 @@
 
 namespace swivelton {
 
-QIcon RenderedIcon(const QString& name) {
+QIcon renderedIcon(const QString& name) {
     QIcon icon;
     for (const int size : {SWIVELTON_ICON_SIZES}) {
         // Read as PNG without guessing: a guess loads every image plugin, and with them the SVG library.
@@ -16,7 +16,7 @@ QIcon RenderedIcon(const QString& name) {
     return icon;
 }
 
-QPixmap DrawnPicture(const QString& file, const QSize& size, qreal devicePixelRatio) {
+QPixmap drawnPicture(const QString& file, const QSize& size, qreal devicePixelRatio) {
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QImageReader reader(file);

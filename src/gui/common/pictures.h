@@ -8,10 +8,10 @@
 namespace swivelton {
 
 // An icon built in as PNGs drawn at build time in several sizes (":/icons/<name>-<size>.png").
-QIcon RenderedIcon(const QString& name);
+QIcon renderedIcon(const QString& name);
 
 // A picture file (SVG included) drawn for the screen's pixel density at size, keeping its proportions and centred;
 // transparent around it.
-QPixmap DrawnPicture(const QString& file, const QSize& size, qreal devicePixelRatio);
+QPixmap drawnPicture(const QString& file, const QSize& size, qreal devicePixelRatio);
 
 } // namespace swivelton

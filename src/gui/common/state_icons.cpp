@@ -10,11 +10,11 @@
 
 namespace swivelton {
 
-QIcon BuiltInStateIcon(ToggleState state) {
-    return RenderedIcon(state == ToggleState::On ? QStringLiteral("on") : QStringLiteral("off"));
+QIcon builtInStateIcon(ToggleState state) {
+    return renderedIcon(state == ToggleState::On ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-QIcon LoadIconFile(const QString& path) {
+QIcon loadIconFile(const QString& path) {
     // QIcon accepts any name and fails only when painted; check that the file really is a picture first.
     if (!QFileInfo(path).isFile() || QImageReader(path).read().isNull())
         return {};
@@ -31,13 +31,13 @@ StateIcons::StateIcons(ConfigDocument& document) : m_document(document) {
 
 void StateIcons::reload() {
     const ToggleConfig& config = m_document.config();
-    for (auto [state, path, icon] : {std::tuple{ToggleState::On, &config.Alternate_On_Icon, &m_on},
-                                     std::tuple{ToggleState::Off, &config.Alternate_Off_Icon, &m_off}}) {
-        *icon = path->empty() ? QIcon() : LoadIconFile(QString::fromStdString(*path));
+    for (auto [state, path, icon] : {std::tuple{ToggleState::On, &config.onIconFile, &m_on},
+                                     std::tuple{ToggleState::Off, &config.offIconFile, &m_off}}) {
+        *icon = path->empty() ? QIcon() : loadIconFile(QString::fromStdString(*path));
         if (icon->isNull()) {
             if (!path->empty())
                 std::cerr << "swivelton: cannot read the icon file " << *path << "; using the built-in icon\n";
-            *icon = BuiltInStateIcon(state);
+            *icon = builtInStateIcon(state);
         }
     }
 }

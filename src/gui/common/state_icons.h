@@ -10,10 +10,10 @@ namespace swivelton {
 class ConfigDocument;
 
 // The built-in tray icon of a state.
-QIcon BuiltInStateIcon(ToggleState state);
+QIcon builtInStateIcon(ToggleState state);
 
 // The icon in an image file (.ico, .png, .svg, ...); a null icon when the file cannot be read as one.
-QIcon LoadIconFile(const QString& path);
+QIcon loadIconFile(const QString& path);
 
 // The two state icons the configuration names, read again whenever it names others. A file that cannot be read
 // as a picture shows the built-in icon; the path stays in the configuration. Built before the views that show the

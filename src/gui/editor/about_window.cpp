@@ -84,7 +84,7 @@ void AboutWindow::setUrlOpener(UrlOpener opener) {
 void AboutWindow::upShow() {
     fillReleaseNotes();
     if (!m_placed) {
-        SizeAndCentre(*this, DesignSize);
+        sizeAndCentre(*this, DesignSize);
         m_placed = true;
     }
     show();
@@ -106,9 +106,9 @@ void AboutWindow::fillReleaseNotes() {
 
 void AboutWindow::fillPictures() {
     const qreal ratio = devicePixelRatioF();
-    m_ui->banner->setPixmap(DrawnPicture(QStringLiteral(":/pictures/splash.svg"), BannerSize, ratio));
+    m_ui->banner->setPixmap(drawnPicture(QStringLiteral(":/pictures/splash.svg"), BannerSize, ratio));
     m_ui->banner->setMinimumSize(BannerSize);
-    m_ui->picture->setPixmap(DrawnPicture(QStringLiteral(":/icons/swivelton.svg"), PictureSize, ratio));
+    m_ui->picture->setPixmap(drawnPicture(QStringLiteral(":/icons/swivelton.svg"), PictureSize, ratio));
     m_ui->picture->setMinimumSize(PictureSize);
 }
 

@@ -25,14 +25,14 @@ void AutoAdd::run(QWidget* parent) {
         return;
 
     // Title rows come with the picker's title box; they are passed over either way.
-    m_picker.RefreshForShow();
+    m_picker.refreshForShow();
     ToggleConfig& config = m_document.config();
     const auto appendTo = [](CheckList& list) {
         return [&list](const std::string& line) { return list.append(line, true); };
     };
     const AutoAddCounts counts =
-        AddUnlistedPrograms(m_snapshot.rows(), config.TerminateList.pathStyle(), config.TerminateList,
-                            appendTo(config.TerminateList), config.RunList, appendTo(config.RunList));
+        addUnlistedPrograms(m_snapshot.rows(), config.terminateList.pathStyle(), config.terminateList,
+                            appendTo(config.terminateList), config.runList, appendTo(config.runList));
 
     if (counts.processesAdded == 0 && counts.programsAdded == 0) {
         MessageBox::show(parent, QMessageBox::Information, nothingFound());

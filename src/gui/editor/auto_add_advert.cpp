@@ -18,7 +18,7 @@ AutoAddAdvert::AutoAddAdvert(QWidget* parent)
     setAnswerButtons(m_ui->buttons);
     for (NoticeText* text : {m_ui->greeting, m_ui->feature}) {
         text->setBackground(QPalette::Base);
-        text->setFont(ScaledFont(text->font(), TextScale));
+        text->setFont(scaledFont(text->font(), TextScale));
     }
     m_ui->greeting->setParagraphs(greeting());
     m_ui->feature->setParagraphs(feature());

@@ -19,7 +19,7 @@ AutoAddConfirmation::AutoAddConfirmation(QWidget* parent)
     QPushButton* run = m_ui->buttons->button(QDialogButtonBox::Ok);
     run->setText(tr("Run AutoAdd"));
     run->setObjectName(QStringLiteral("runButton"));
-    m_ui->introduction->setFont(ScaledFont(m_ui->introduction->font(), IntroductionScale));
+    m_ui->introduction->setFont(scaledFont(m_ui->introduction->font(), IntroductionScale));
     m_ui->introduction->setParagraphs(introduction());
     m_ui->warnings->setBackground(QPalette::Base);
     m_ui->warnings->setPlainText(warnings());

@@ -34,12 +34,12 @@ constexpr int PathColumn = NameColumnWidth + 1;
 
 // Whether the executable's path, written as a Terminate line, matches that path and nothing else: no wildcard
 // characters, nothing that trimming would cut or that would be read as a brace option or a keyword.
-bool NamesOnlyItself(const std::string& path) {
-    if (path.empty() || Trim(path) != path || path.find_first_of("*?[]") != std::string::npos ||
-        IsScreenSaverKeyword(path))
+bool namesOnlyItself(const std::string& path) {
+    if (path.empty() || trim(path) != path || path.find_first_of("*?[]") != std::string::npos ||
+        isScreenSaverKeyword(path))
         return false;
     std::string head = path;
-    return !PopOption(head).has_value();
+    return !popOption(head).has_value();
 }
 
 // Control characters in a path (a newline, say) would break the row; they are shown, not obeyed.
@@ -54,7 +54,7 @@ QString displayText(const std::string& text) {
 
 std::string foldedCase(std::string text) {
     for (char& c : text)
-        c = ToLowerAscii(c);
+        c = toLowerAscii(c);
     return text;
 }
 
@@ -134,7 +134,7 @@ BrowseKillWindow::BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, 
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
       m_ui(std::make_unique<Ui::BrowseKillWindow>()), m_config(config), m_picker(picker), m_snapshot(snapshot),
-      m_walks(walks), m_help(help), m_commands(commands), m_lines(config.TerminateList.pathStyle()),
+      m_walks(walks), m_help(help), m_commands(commands), m_lines(config.terminateList.pathStyle()),
       m_model(new LinesModel(m_lines, this)) {
     m_ui->setupUi(this);
     QListView* list = m_ui->processList;
@@ -153,24 +153,24 @@ BrowseKillWindow::BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, 
     auto* contextMenu = new QMenu(this);
     QAction* killOne = contextMenu->addAction(tr("&Terminate this program now"));
     killOne->setObjectName("terminateThisProgramNow");
-    connect(killOne, &QAction::triggered, this, &BrowseKillWindow::KillThisOne);
+    connect(killOne, &QAction::triggered, this, &BrowseKillWindow::killThisOne);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list, contextMenu](const QPoint& at) { contextMenu->popup(list->viewport()->mapToGlobal(at)); });
 
     connect(list, &QListView::doubleClicked, this, [this](const QModelIndex& index) { invertCheckAt(index.row()); });
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BrowseKillWindow::placeColumnHeadings);
     connect(m_ui->defaultChecksBox, &QCheckBox::clicked, this, [this](bool checked) {
-        m_config.BrowseKill_DefaultChecks = checked;
-        Refresh();
+        m_config.browseKillDefaultChecks = checked;
+        refresh();
     });
-    connect(m_ui->refreshButton, &QPushButton::clicked, this, &BrowseKillWindow::Refresh);
-    connect(m_ui->checkAllButton, &QPushButton::clicked, this, &BrowseKillWindow::CheckAll);
-    connect(m_ui->uncheckAllButton, &QPushButton::clicked, this, &BrowseKillWindow::UncheckAll);
-    connect(m_ui->killButton, &QPushButton::clicked, this, &BrowseKillWindow::TerminateThem);
+    connect(m_ui->refreshButton, &QPushButton::clicked, this, &BrowseKillWindow::refresh);
+    connect(m_ui->checkAllButton, &QPushButton::clicked, this, &BrowseKillWindow::checkAll);
+    connect(m_ui->uncheckAllButton, &QPushButton::clicked, this, &BrowseKillWindow::uncheckAll);
+    connect(m_ui->killButton, &QPushButton::clicked, this, &BrowseKillWindow::terminateThem);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [this] { m_help.openTopic(HelpContext); });
 
-    m_ui->defaultChecksBox->setChecked(config.BrowseKill_DefaultChecks);
+    m_ui->defaultChecksBox->setChecked(config.browseKillDefaultChecks);
     ensurePolished();
     placeColumnHeadings();
     updateMinimumSize();
@@ -179,7 +179,7 @@ BrowseKillWindow::BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, 
 
 BrowseKillWindow::~BrowseKillWindow() = default;
 
-void BrowseKillWindow::OpenAndRefresh() {
+void BrowseKillWindow::openAndRefresh() {
     m_ui->helpButton->setEnabled(m_help.available());
     if (!m_shownBefore) {
         m_shownBefore = true;
@@ -188,18 +188,18 @@ void BrowseKillWindow::OpenAndRefresh() {
     show();
     raise();
     activateWindow();
-    Refresh();
+    refresh();
 }
 
-void BrowseKillWindow::Refresh() {
+void BrowseKillWindow::refresh() {
     // The configuration holds the choice; another file may have been read since the box last showed it.
-    setDefaultChecks(m_config.BrowseKill_DefaultChecks);
+    setDefaultChecks(m_config.browseKillDefaultChecks);
     QListView* list = m_ui->processList;
     // Hidden while it is refilled, so that a long list is not repainted line by line.
     list->setUpdatesEnabled(false);
     m_lines.clear();
 
-    m_picker.RefreshForShow();
+    m_picker.refreshForShow();
     const std::vector<SnapshotRow>& rows = m_snapshot.rows();
     std::vector<std::string> rowTexts;
     rowTexts.reserve(rows.size());
@@ -223,20 +223,20 @@ void BrowseKillWindow::Refresh() {
 
     std::vector<QString> texts;
     std::vector<bool> checkable;
-    // The tests of IsInSnapshotRows and IsListed, with each side indexed once instead of once per line.
+    // The tests of isInSnapshotRows and isListed, with each side indexed once instead of once per line.
     std::unordered_set<std::string> rowTails;
     for (const std::string& text : rowTexts) {
         if (utf8::charCount(text) > ProcessSnapshot::PidColumnWidth - 1)
             rowTails.insert(
-                Trim(std::string_view(text).substr(utf8::byteOffset(text, ProcessSnapshot::PidColumnWidth))));
+                trim(std::string_view(text).substr(utf8::byteOffset(text, ProcessSnapshot::PidColumnWidth))));
     }
-    const CheckList& terminateList = m_config.TerminateList;
+    const CheckList& terminateList = m_config.terminateList;
     std::unordered_set<std::string> listed;
     for (std::size_t i = 0; i < terminateList.size(); ++i)
-        listed.insert(StripOptions(terminateList.listText(i)));
+        listed.insert(stripOptions(terminateList.listText(i)));
     for (std::size_t i = 0; i < terminateList.size(); ++i) {
         const std::string listText = terminateList.listText(i);
-        if (!rowTails.contains(NeutralizeBraces(StripOptions(listText))))
+        if (!rowTails.contains(neutralizeBraces(stripOptions(listText))))
             continue;
         m_lines.append(terminateList.at(i).line, terminateList.at(i).checked);
         texts.push_back(displayText(listText));
@@ -250,7 +250,7 @@ void BrowseKillWindow::Refresh() {
         if (row.isTitle || row.unsafe)
             continue;
         const std::size_t tailStart = utf8::byteOffset(row.text, ProcessSnapshot::PidColumnWidth);
-        const std::string text = Trim(NeutralizeBraces(std::string_view(row.text).substr(tailStart)));
+        const std::string text = trim(neutralizeBraces(std::string_view(row.text).substr(tailStart)));
         if (listed.contains(text))
             continue;
         if (separatorDue) {
@@ -264,9 +264,9 @@ void BrowseKillWindow::Refresh() {
         const bool exact =
             known != namesItself.end()
                 ? known->second
-                : namesItself.emplace(row.matchText, NamesOnlyItself(row.matchText) && aloneInCase(row.matchText))
+                : namesItself.emplace(row.matchText, namesOnlyItself(row.matchText) && aloneInCase(row.matchText))
                       .first->second;
-        m_lines.append(row.matchText, exact && m_config.BrowseKill_DefaultChecks);
+        m_lines.append(row.matchText, exact && m_config.browseKillDefaultChecks);
         texts.push_back(displayText(text));
         checkable.push_back(exact);
     }
@@ -275,7 +275,7 @@ void BrowseKillWindow::Refresh() {
     list->setUpdatesEnabled(true);
 }
 
-void BrowseKillWindow::TerminateThem() {
+void BrowseKillWindow::terminateThem() {
     m_walks.run([this] {
         // The walk works on a copy: the list may be rebuilt while a message box of the walk is open.
         CheckList lines = m_lines;
@@ -284,36 +284,36 @@ void BrowseKillWindow::TerminateThem() {
                 lines.setChecked(i, false);
         }
         m_commands.terminateChecked(lines);
-        if (m_config.Quit_after_activate)
+        if (m_config.quitAfterActivating)
             m_commands.shutDown();
         else
-            Refresh();
+            refresh();
     });
 }
 
-void BrowseKillWindow::KillThisOne() {
+void BrowseKillWindow::killThisOne() {
     const int row = selectedRow();
     if (row < 0 || !m_model->checkable(row))
         return;
     const std::string line = m_lines.at(static_cast<std::size_t>(row)).line;
-    if (Trim(line).empty())
+    if (trim(line).empty())
         return;
     m_walks.run([this, line] {
         m_commands.terminateLineNow(line);
-        Refresh();
+        refresh();
     });
 }
 
-void BrowseKillWindow::CheckAll() {
+void BrowseKillWindow::checkAll() {
     setAllChecks(true);
 }
 
-void BrowseKillWindow::UncheckAll() {
+void BrowseKillWindow::uncheckAll() {
     setAllChecks(false);
 }
 
 void BrowseKillWindow::setAllChecks(bool checked) {
-    SetAllChecks(m_lines, checked);
+    setEveryCheck(m_lines, checked);
     // A line that would name other programs stays unchecked whatever is asked.
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (!m_model->checkable(row))
@@ -337,11 +337,11 @@ bool BrowseKillWindow::lineCanBeChecked(int row) const {
 }
 
 bool BrowseKillWindow::defaultChecks() const {
-    return m_config.BrowseKill_DefaultChecks;
+    return m_config.browseKillDefaultChecks;
 }
 
 void BrowseKillWindow::setDefaultChecks(bool checked) {
-    m_config.BrowseKill_DefaultChecks = checked;
+    m_config.browseKillDefaultChecks = checked;
     m_ui->defaultChecksBox->setChecked(checked);
 }
 
@@ -385,7 +385,7 @@ bool BrowseKillWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BrowseKillWindow::placeColumnHeadings() {
     const ColumnHeading headings[] = {{m_ui->nameHeading, 0}, {m_ui->pathHeading, PathColumn}};
-    PlaceColumnHeadings(m_ui->processList, m_ui->columnHeadings, ItemTextIndent(m_ui->processList, true), headings);
+    placeColumnHeadingsOver(m_ui->processList, m_ui->columnHeadings, itemTextIndent(m_ui->processList, true), headings);
 }
 
 } // namespace swivelton

@@ -44,16 +44,16 @@ public:
     ~BrowseKillWindow() override;
 
     // Shows the window, or brings it forward, and rebuilds the list.
-    void OpenAndRefresh();
+    void openAndRefresh();
     // Rebuilds the list from a fresh snapshot; every check mark returns to its default.
-    void Refresh();
+    void refresh();
     // Kills every checked line as a walk, then refreshes the list or, when the configuration says so, ends the
     // program.
-    void TerminateThem();
+    void terminateThem();
     // Kills the selected line at once; nothing without a selection.
-    void KillThisOne();
-    void CheckAll();
-    void UncheckAll();
+    void killThisOne();
+    void checkAll();
+    void uncheckAll();
 
     // "Mark unspecified programs by default", kept in the configuration and shown in the box.
     bool defaultChecks() const;

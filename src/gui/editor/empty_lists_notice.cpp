@@ -17,7 +17,7 @@ EmptyListsNotice::EmptyListsNotice(QWidget* parent)
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     m_ui->text->setBackground(QPalette::ToolTipBase);
-    m_ui->text->setFont(ScaledFont(m_ui->text->font(), TextScale));
+    m_ui->text->setFont(scaledFont(m_ui->text->font(), TextScale));
     m_ui->text->setParagraphs(text());
 }
 

@@ -70,7 +70,7 @@ std::string EntryDialog::valueOption(std::string_view tag, const QLineEdit* edit
     const std::string value = fieldText(edit);
     if (value.empty())
         return {};
-    return optionText(tag, NeutralizeBraces(value));
+    return optionText(tag, neutralizeBraces(value));
 }
 
 } // namespace swivelton

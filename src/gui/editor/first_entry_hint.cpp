@@ -7,7 +7,7 @@ namespace swivelton {
 namespace {
 
 // Paragraphs wrap at the window's width; a list item keeps its number at the left with its text indented.
-QString HintHtml(const QString& text) {
+QString hintHtml(const QString& text) {
     QString html;
     for (const QString& paragraph : text.split(QStringLiteral("\n\n"))) {
         for (const QString& line : paragraph.split(QLatin1Char('\n'))) {
@@ -32,7 +32,7 @@ FirstEntryHint::FirstEntryHint(Kind kind, QWidget* parent)
       m_kind(kind), m_ui(std::make_unique<Ui::FirstEntryHint>()) {
     m_ui->setupUi(this);
     setObjectName(kind == Kind::Program ? QStringLiteral("FirstProgramHint") : QStringLiteral("FirstProcessHint"));
-    m_ui->hintText->setText(HintHtml(text(kind)));
+    m_ui->hintText->setText(hintHtml(text(kind)));
     setAnswerButton(m_ui->okButton, QMessageBox::Ok);
 }
 

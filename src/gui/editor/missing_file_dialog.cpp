@@ -20,7 +20,7 @@ MissingFileDialog::MissingFileDialog(QWidget* parent)
     m_ui->setupUi(this);
     setAnswerButtons(m_ui->buttons);
     for (NoticeText* heading : {m_ui->request, m_ui->question})
-        heading->setFont(ScaledFont(heading->font(), HeadingScale));
+        heading->setFont(scaledFont(heading->font(), HeadingScale));
     m_ui->request->setParagraphs(
         tr("You have asked Swivelton to launch automatically \nat login and run the configuration file:"));
     m_ui->question->setParagraphs(tr("This file could not be found; what do you want to do?"));

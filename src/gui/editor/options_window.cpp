@@ -74,8 +74,8 @@ template <typename Window> Window& builtOnce(Window*& window, QWidget* parent) {
 OptionsWindow::OptionsWindow(ConfigDocument& document, const StateIcons& icons, const OptionsServices& services,
                              QWidget* parent)
     : QMainWindow(parent), m_document(document), m_icons(icons), m_services(services),
-      m_runModel(new CheckListModel(document.config().RunList, this)),
-      m_terminateModel(new CheckListModel(document.config().TerminateList, this)) {
+      m_runModel(new CheckListModel(document.config().runList, this)),
+      m_terminateModel(new CheckListModel(document.config().terminateList, this)) {
     for (CheckListModel* model : {m_runModel, m_terminateModel})
         connect(model, &CheckListModel::checkToggled, this, [this] { m_document.edited(DocumentChange::Values); });
     setOuterSize(DesignSize);
@@ -191,11 +191,11 @@ void OptionsWindow::connectEdits() {
     connect(m_ui->changeOnIcon, &QPushButton::clicked, this, [this] { changeIcon(ToggleState::On); });
     connect(m_ui->changeOffIcon, &QPushButton::clicked, this, [this] { changeIcon(ToggleState::Off); });
     connect(m_ui->resetIcons, &QPushButton::clicked, this, &OptionsWindow::resetIcons);
-    for (auto [box, setting] : {std::pair{m_ui->startAtLogin, &config.Start_with_windows},
-                                std::pair{m_ui->activateOnLaunch, &config.Activate_onLaunch},
-                                std::pair{m_ui->quitAfterActivating, &config.Quit_after_activate},
-                                std::pair{m_ui->hideTerminationErrors, &config.Hide_errors},
-                                std::pair{m_ui->hideSplashScreen, &config.Hide_Splashscreen}})
+    for (auto [box, setting] : {std::pair{m_ui->startAtLogin, &config.startAtLogin},
+                                std::pair{m_ui->activateOnLaunch, &config.activateOnLaunch},
+                                std::pair{m_ui->quitAfterActivating, &config.quitAfterActivating},
+                                std::pair{m_ui->hideTerminationErrors, &config.hideErrors},
+                                std::pair{m_ui->hideSplashScreen, &config.hideSplashScreen}})
         connect(box, &QCheckBox::toggled, this,
                 [this, setting](bool checked) { edit(*setting, checked, DocumentChange::Values); });
     const auto chosen = [this](QButtonGroup* group, auto& setting) {
@@ -204,13 +204,13 @@ void OptionsWindow::connectEdits() {
                 edit(setting, static_cast<std::remove_reference_t<decltype(setting)>>(id), DocumentChange::Values);
         });
     };
-    chosen(m_doubleClickChoices, config.DoubleClick_Action);
-    chosen(m_startLocationChoices, config.Start_Location);
-    chosen(m_startStateChoices, config.Start_State);
+    chosen(m_doubleClickChoices, config.doubleClickAction);
+    chosen(m_startLocationChoices, config.startLocation);
+    chosen(m_startStateChoices, config.startState);
     connect(m_ui->messageDuration, &QSlider::valueChanged, this,
-            [this, &config](int value) { edit(config.Message_Delay, value, DocumentChange::Values); });
+            [this, &config](int value) { edit(config.messageDelay, value, DocumentChange::Values); });
     for (auto [line, tooltip] :
-         {std::pair{m_ui->onTooltip, &config.On_Tooltip}, std::pair{m_ui->offTooltip, &config.Off_Tooltip}}) {
+         {std::pair{m_ui->onTooltip, &config.onTooltip}, std::pair{m_ui->offTooltip, &config.offTooltip}}) {
         connect(line, &QLineEdit::textChanged, this,
                 [this, tooltip](const QString& text) { edit(*tooltip, text.toStdString(), DocumentChange::Tooltips); });
     }
@@ -310,17 +310,17 @@ void OptionsWindow::loadConfig() {
 void OptionsWindow::fillControls() {
     const QScopedValueRollback filling(m_fillingControls, true);
     const ToggleConfig& config = m_document.config();
-    m_ui->startAtLogin->setChecked(config.Start_with_windows);
-    m_ui->quitAfterActivating->setChecked(config.Quit_after_activate);
-    m_ui->activateOnLaunch->setChecked(config.Activate_onLaunch);
-    checkChoice(m_startLocationChoices, config.Start_Location);
-    checkChoice(m_startStateChoices, config.Start_State);
-    checkChoice(m_doubleClickChoices, config.DoubleClick_Action);
-    m_ui->hideSplashScreen->setChecked(config.Hide_Splashscreen);
-    m_ui->hideTerminationErrors->setChecked(config.Hide_errors);
-    m_ui->messageDuration->setValue(config.Message_Delay);
-    m_ui->onTooltip->setText(QString::fromStdString(config.On_Tooltip));
-    m_ui->offTooltip->setText(QString::fromStdString(config.Off_Tooltip));
+    m_ui->startAtLogin->setChecked(config.startAtLogin);
+    m_ui->quitAfterActivating->setChecked(config.quitAfterActivating);
+    m_ui->activateOnLaunch->setChecked(config.activateOnLaunch);
+    checkChoice(m_startLocationChoices, config.startLocation);
+    checkChoice(m_startStateChoices, config.startState);
+    checkChoice(m_doubleClickChoices, config.doubleClickAction);
+    m_ui->hideSplashScreen->setChecked(config.hideSplashScreen);
+    m_ui->hideTerminationErrors->setChecked(config.hideErrors);
+    m_ui->messageDuration->setValue(config.messageDelay);
+    m_ui->onTooltip->setText(QString::fromStdString(config.onTooltip));
+    m_ui->offTooltip->setText(QString::fromStdString(config.offTooltip));
     m_ui->onTooltip->home(false);
     m_ui->offTooltip->home(false);
     showIconImages();
@@ -350,19 +350,19 @@ void OptionsWindow::changeIcon(ToggleState state) {
     const QString chosen = FileDialog::getOpenFileName(this, options);
     if (chosen.isEmpty())
         return;
-    if (LoadIconFile(chosen).isNull()) {
+    if (loadIconFile(chosen).isNull()) {
         MessageBox::show(this, QMessageBox::Warning,
                          tr("Unable to read an icon from %1; the icon is not changed.").arg(chosen));
         return;
     }
     ToggleConfig& config = m_document.config();
-    (state == ToggleState::On ? config.Alternate_On_Icon : config.Alternate_Off_Icon) = chosen.toStdString();
+    (state == ToggleState::On ? config.onIconFile : config.offIconFile) = chosen.toStdString();
     m_document.edited(DocumentChange::Icons);
 }
 
 void OptionsWindow::resetIcons() {
-    m_document.config().Alternate_On_Icon.clear();
-    m_document.config().Alternate_Off_Icon.clear();
+    m_document.config().onIconFile.clear();
+    m_document.config().offIconFile.clear();
     m_document.edited(DocumentChange::Icons);
 }
 

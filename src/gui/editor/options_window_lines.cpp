@@ -132,7 +132,7 @@ void OptionsWindow::showProcessEntry(int row) {
     else
         m_terminateModel->replaceLine(row, processEntry().line());
     if (processEntry().addRunLine())
-        appendLine(controls().runList, RunLineForProcess(processEntry().processString()));
+        appendLine(controls().runList, runLineForProcess(processEntry().processString()));
     m_document.edited(DocumentChange::Values);
 }
 

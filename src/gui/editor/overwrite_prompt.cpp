@@ -10,7 +10,7 @@ OverwritePrompt::OverwritePrompt(QWidget* parent)
     : NoticeWindow(parent, QSize(190, 73)), m_ui(std::make_unique<Ui::OverwritePrompt>()) {
     m_ui->setupUi(this);
     // The question stands out at half as large again as the window's font.
-    m_ui->questionText->setFont(ScaledFont(m_ui->questionText->font(), 1.5));
+    m_ui->questionText->setFont(scaledFont(m_ui->questionText->font(), 1.5));
     setAnswerButton(m_ui->okButton, QMessageBox::Ok);
     setAnswerButton(m_ui->cancelButton, QMessageBox::Cancel);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr int HelpContext = 3;
 } // namespace
 
-std::string RunLineForProcess(const std::string& processString) {
+std::string runLineForProcess(const std::string& processString) {
     return processString + optionText(OptionTag::NotIfRunning, processString);
 }
 
@@ -27,11 +27,11 @@ ProcessEntryDialog::ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help,
 ProcessEntryDialog::~ProcessEntryDialog() = default;
 
 void ProcessEntryDialog::setLine(const std::string& entryLine) {
-    std::string text = Trim(entryLine);
+    std::string text = trim(entryLine);
     Mode mode = Mode::Normal;
     std::string comment;
     // From the end towards the process string, so the occurrence nearest it is the last one written.
-    while (const std::optional<EntryOption> option = PopOption(text)) {
+    while (const std::optional<EntryOption> option = popOption(text)) {
         const std::string& tag = option->tag;
         const std::string& argument = option->argument;
         if (tag == OptionTag::Harsh)
@@ -49,7 +49,7 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
 }
 
 std::string ProcessEntryDialog::processString() const {
-    return Trim(NeutralizeBraces(fieldText(m_ui->processEdit)));
+    return trim(neutralizeBraces(fieldText(m_ui->processEdit)));
 }
 
 std::string ProcessEntryDialog::line() const {

@@ -13,7 +13,7 @@ namespace swivelton {
 
 // The Run-list line that starts the program of a process string again: the string is the program and, as its
 // "nop" option, the process whose running stops the start.
-std::string RunLineForProcess(const std::string& processString);
+std::string runLineForProcess(const std::string& processString);
 
 // Edits one line of the Terminate list: the process string, how it is terminated and a comment, and asks
 // whether a line that starts the program again goes into the Run list too. Created once and reused, so its
@@ -29,7 +29,7 @@ public:
     // Fills the process string, mode and comment from a line (trimmed first). Of repeated options and of
     // several modes the leftmost counts; options the dialog does not show are dropped.
     void setLine(const std::string& line);
-    // The process string with braces made "?" and trimmed: the head of line() and what RunLineForProcess takes.
+    // The process string with braces made "?" and trimmed: the head of line() and what runLineForProcess takes.
     std::string processString() const;
     // processString(), then {harsh}, {polite} or {learn}, then {rem} when the comment holds any character.
     std::string line() const;

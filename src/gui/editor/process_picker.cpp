@@ -45,7 +45,7 @@ public:
             m_texts.push_back(QString::fromStdString(row.text));
             // What the walks match patterns against; the columns alone cannot always be read back (a long name
             // with blanks, a title that looks like a name and a folder).
-            m_entryTexts.push_back(Trim(row.matchText));
+            m_entryTexts.push_back(trim(row.matchText));
         }
         endResetModel();
     }
@@ -89,11 +89,11 @@ ProcessPicker::ProcessPicker(ProcessSnapshot& snapshot, HelpTopics& help, QWidge
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ProcessPicker::placeColumnHeadings);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->refreshButton, &QPushButton::clicked, this, &ProcessPicker::RefreshForShow);
+    connect(m_ui->refreshButton, &QPushButton::clicked, this, &ProcessPicker::refreshForShow);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [this] { m_help.openTopic(HelpContext); });
     connect(m_ui->windowTitlesBox, &QCheckBox::toggled, this, [this](bool count) {
         emit windowTitlesCountChanged(count);
-        RefreshForShow();
+        refreshForShow();
     });
 
     ensurePolished();
@@ -106,7 +106,7 @@ ProcessPicker::~ProcessPicker() = default;
 
 std::optional<std::string> ProcessPicker::pickEntryText(bool refreshFirst) {
     if (refreshFirst)
-        RefreshForShow();
+        refreshForShow();
     else
         showSnapshotRows();
     m_ui->helpButton->setEnabled(m_help.available());
@@ -114,11 +114,11 @@ std::optional<std::string> ProcessPicker::pickEntryText(bool refreshFirst) {
     centreOnScreen(*this);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
-    return PickedEntryText();
+    return pickedEntryText();
 }
 
-void ProcessPicker::RefreshForShow() {
-    m_snapshot.RefreshForShow(windowTitlesCount());
+void ProcessPicker::refreshForShow() {
+    m_snapshot.refreshForShow(windowTitlesCount());
     m_refreshedHere = true;
     showSnapshotRows();
 }
@@ -129,7 +129,7 @@ void ProcessPicker::showSnapshotRows() {
     m_ui->processList->setEnabled(m_refreshedHere || m_rows->rowCount() > 0);
 }
 
-std::optional<std::string> ProcessPicker::PickedEntryText() const {
+std::optional<std::string> ProcessPicker::pickedEntryText() const {
     const QModelIndexList selected = m_ui->processList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return std::nullopt;
@@ -173,7 +173,8 @@ bool ProcessPicker::eventFilter(QObject* watched, QEvent* event) {
 void ProcessPicker::placeColumnHeadings() {
     const ColumnHeading headings[] = {
         {m_ui->pidHeading, 0}, {m_ui->nameHeading, NameColumn}, {m_ui->pathHeading, PathColumn}};
-    PlaceColumnHeadings(m_ui->processList, m_ui->columnHeadings, ItemTextIndent(m_ui->processList, false), headings);
+    placeColumnHeadingsOver(m_ui->processList, m_ui->columnHeadings, itemTextIndent(m_ui->processList, false),
+                            headings);
 }
 
 } // namespace swivelton

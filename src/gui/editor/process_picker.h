@@ -29,9 +29,9 @@ public:
     std::optional<std::string> pickEntryText(bool refreshFirst) override;
 
     // Rebuilds the snapshot in its display form and shows it.
-    void RefreshForShow();
+    void refreshForShow();
     // The entry text of the selected row: a process's full path or a window's title; nothing without a selection.
-    std::optional<std::string> PickedEntryText() const;
+    std::optional<std::string> pickedEntryText() const;
 
     // Whether window-title rows take part in the snapshot; off at every start, never saved.
     bool windowTitlesCount() const;

@@ -28,11 +28,11 @@ ProgramEntryDialog::ProgramEntryDialog(ProcessPicking& picker, HelpTopics& help,
 ProgramEntryDialog::~ProgramEntryDialog() = default;
 
 void ProgramEntryDialog::setLine(const std::string& entryLine) {
-    std::string text = Trim(entryLine);
+    std::string text = trim(entryLine);
     WindowShow mode = WindowShow::Normal;
     std::string arguments, directory, notIfRunning, comment;
     // From the end towards the program, so the occurrence nearest the program is the last one written.
-    while (const std::optional<EntryOption> option = PopOption(text)) {
+    while (const std::optional<EntryOption> option = popOption(text)) {
         const std::string& tag = option->tag;
         const std::string& argument = option->argument;
         if (tag == OptionTag::Minimized)
@@ -57,7 +57,7 @@ void ProgramEntryDialog::setLine(const std::string& entryLine) {
 }
 
 std::string ProgramEntryDialog::line() const {
-    std::string result = NeutralizeBraces(fieldText(m_ui->programEdit));
+    std::string result = neutralizeBraces(fieldText(m_ui->programEdit));
     result += valueOption(OptionTag::Arguments, m_ui->argumentsEdit);
     result += valueOption(OptionTag::Directory, m_ui->directoryEdit);
     result += valueOption(OptionTag::NotIfRunning, m_ui->notIfRunningEdit);

@@ -10,7 +10,7 @@ SaveChangesPrompt::SaveChangesPrompt(QWidget* parent)
     : NoticeWindow(parent, QSize(396, 82), NoSystemButtons), m_ui(std::make_unique<Ui::SaveChangesPrompt>()) {
     m_ui->setupUi(this);
     // The question stands out at half as large again as the window's font.
-    m_ui->questionText->setFont(ScaledFont(m_ui->questionText->font(), 1.5));
+    m_ui->questionText->setFont(scaledFont(m_ui->questionText->font(), 1.5));
     // No holds the focus when the question opens, yet Enter still answers Yes: the answer that drops the changes
     // takes a click or Space.
     m_ui->noButton->setAutoDefault(false);

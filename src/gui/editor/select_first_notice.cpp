@@ -10,7 +10,7 @@ SelectFirstNotice::SelectFirstNotice(QWidget* parent)
     : NoticeWindow(parent, QSize(221, 77)), m_ui(std::make_unique<Ui::SelectFirstNotice>()) {
     m_ui->setupUi(this);
     // The notice stands out at half as large again as the window's font.
-    m_ui->noticeText->setFont(ScaledFont(m_ui->noticeText->font(), 1.5));
+    m_ui->noticeText->setFont(scaledFont(m_ui->noticeText->font(), 1.5));
     setAnswerButton(m_ui->okButton, QMessageBox::Ok);
 }
 

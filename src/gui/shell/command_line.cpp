@@ -4,7 +4,7 @@
 
 namespace swivelton {
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
@@ -28,7 +28,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
-std::string UsageText(const std::string& dataFolder) {
+std::string usageText(const std::string& dataFolder) {
     return "Usage: swivelton [-h|--help] [--version] [--] [CONFIGURATION]\n"
            "\n"
            "Sits in the system tray and toggles the desktop between two states with a double-click:\n"
@@ -49,7 +49,7 @@ std::string UsageText(const std::string& dataFolder) {
            "ReleaseNotes.txt\n";
 }
 
-bool ResolveConfigFile(std::string& name, const std::string& folder, const std::string& extension) {
+bool resolveConfigFile(std::string& name, const std::string& folder, const std::string& extension) {
     for (const std::string& candidate : {folder + name, folder + name + "." + extension}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {

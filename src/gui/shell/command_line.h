@@ -13,13 +13,13 @@ struct CommandLine {
 };
 
 // "--help" (or "-h") and "--version" are the only options; "--" ends them. Every other argument is part of the name.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // dataFolder: where the example configurations, help pages and release notes are; it ends in '/'.
-std::string UsageText(const std::string& dataFolder);
+std::string usageText(const std::string& dataFolder);
 
 // Finds folder + name, else folder + name + "." + extension, as a regular file; on success name becomes the
 // path found. Nothing is trimmed, unquoted or changed in case.
-bool ResolveConfigFile(std::string& name, const std::string& folder, const std::string& extension);
+bool resolveConfigFile(std::string& name, const std::string& folder, const std::string& extension);
 
 } // namespace swivelton

@@ -49,7 +49,7 @@ bool notifyThroughService(const QString& title, const QString& body) {
 
 } // namespace
 
-void ShowDesktopNotification(QSystemTrayIcon* tray, const QString& title, const QString& body) {
+void showDesktopNotification(QSystemTrayIcon* tray, const QString& title, const QString& body) {
     if (notifyThroughService(title, body))
         return;
     if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages())

@@ -21,7 +21,7 @@ constexpr std::chrono::seconds PendingWindowStates(10);
 
 // On success name becomes the file found, made absolute.
 bool resolveAbsolute(std::string& name, const std::string& folder) {
-    if (!ResolveConfigFile(name, folder, ConfigExtension))
+    if (!resolveConfigFile(name, folder, ConfigExtension))
         return false;
     name = std::filesystem::absolute(name).string();
     return true;
@@ -108,7 +108,7 @@ Instance::Instance(Platform& platform)
       m_browseKill([this] { return makeBrowseKill(); }),
       m_options(
           m_document, m_icons,
-          OptionsServices{*this, m_walks, m_help, m_picker, m_autoAdd, m_settings.ProgramHint, m_settings.ProcessHint}),
+          OptionsServices{*this, m_walks, m_help, m_picker, m_autoAdd, m_settings.programHint, m_settings.processHint}),
       m_host(
           m_status, [this] { m_document.markDirty(); },
           [this](const QString& title, const QString& body) { m_tray.notify(title, body); }),
@@ -149,7 +149,7 @@ std::unique_ptr<BrowseKillWindow> Instance::makeBrowseKill() {
 
 int Instance::run(const std::string& commandLineText) {
     // Without its settings key the program cannot go on; this early end writes nothing.
-    if (!m_settings.ReadGlobalSettings())
+    if (!m_settings.readGlobalSettings())
         return 0;
 
     std::string current;
@@ -162,8 +162,8 @@ int Instance::run(const std::string& commandLineText) {
             }
             current = m_document.currentFile();
         }
-    } else if (std::string lastFile = m_settings.LastFile; !lastFile.empty() && resolveAbsolute(lastFile, "")) {
-        // An empty LastFile means none; it must not find a file named ".tni" in the current folder.
+    } else if (std::string lastFile = m_settings.lastFile; !lastFile.empty() && resolveAbsolute(lastFile, "")) {
+        // An empty lastFile means none; it must not find a file named ".tni" in the current folder.
         current = lastFile;
         m_loadedFromLastFile = true;
     }
@@ -171,9 +171,9 @@ int Instance::run(const std::string& commandLineText) {
     m_document.nameFile(current);
     if (!current.empty() && !m_endRequested) {
         m_document.load(current);
-        if (m_settings.FirstRun)
+        if (m_settings.firstRun)
             m_options.show();
-        else if (!m_document.config().Hide_Splashscreen)
+        else if (!m_document.config().hideSplashScreen)
             m_splash.showFor(SplashMilliseconds);
         m_model.setStartedFromLastFile(m_loadedFromLastFile);
         applyStartupOptions();
@@ -197,7 +197,7 @@ bool Instance::findConfigFile(std::string& name) const {
 }
 
 bool Instance::handleMissingConfigFile(const std::string& name) {
-    if (!m_startWithLogin.FindRunValue(name)) {
+    if (!m_startWithLogin.findRunValue(name)) {
         m_splash.end();
         m_attention.showAttention(
             QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
@@ -214,15 +214,15 @@ bool Instance::handleMissingConfigFile(const std::string& name) {
         case MissingFileDialog::Choice::Ignore:
             return false;
         case MissingFileDialog::Choice::Delete:
-            m_startWithLogin.UnregisterStartWithWindows(name);
+            m_startWithLogin.unregisterStartAtLogin(name);
             return false;
         case MissingFileDialog::Choice::Browse:
             if (answer.file.empty())
                 continue;
             const std::string chosen = std::filesystem::absolute(answer.file).string();
             m_document.nameFile(chosen);
-            m_startWithLogin.UnregisterStartWithWindows(name);
-            m_startWithLogin.RegisterStartWithWindows(chosen);
+            m_startWithLogin.unregisterStartAtLogin(name);
+            m_startWithLogin.registerStartAtLogin(chosen);
             return true;
         }
     }
@@ -230,7 +230,7 @@ bool Instance::handleMissingConfigFile(const std::string& name) {
 
 void Instance::applyStartupOptions() {
     const ToggleConfig& config = m_document.config();
-    switch (config.Start_State) {
+    switch (config.startState) {
     case StartState::On:
         m_model.setState(ToggleState::On);
         break;
@@ -244,9 +244,9 @@ void Instance::applyStartupOptions() {
 
     if (m_endRequested)
         return;
-    if (!config.Activate_onLaunch) {
-        if (config.Start_Location == StartLocation::BrowseKill)
-            m_browseKill->OpenAndRefresh();
+    if (!config.activateOnLaunch) {
+        if (config.startLocation == StartLocation::BrowseKill)
+            m_browseKill->openAndRefresh();
         return;
     }
     if (m_loadedFromLastFile) {
@@ -255,23 +255,23 @@ void Instance::applyStartupOptions() {
         m_options.show();
         return;
     }
-    if (config.Start_Location == StartLocation::BrowseKill) {
+    if (config.startLocation == StartLocation::BrowseKill) {
         // Ends the checked processes without showing the window.
-        m_browseKill->Refresh();
-        m_browseKill->TerminateThem();
+        m_browseKill->refresh();
+        m_browseKill->terminateThem();
     } else {
         m_model.activate();
     }
 }
 
 void Instance::terminateCheckedProcesses() {
-    m_terminator.TerminateCheckedProcesses(m_document.config().TerminateList);
+    m_terminator.terminateCheckedProcesses(m_document.config().terminateList);
     // Learning mode may have rewritten lines.
     m_document.announce(DocumentChange::Lines);
 }
 
 void Instance::runCheckedPrograms() {
-    m_runner.RunCheckedPrograms(m_document.config().RunList);
+    m_runner.runCheckedPrograms(m_document.config().runList);
 }
 
 bool Instance::walkStopped() const {
@@ -283,7 +283,7 @@ void Instance::showOptions() {
 }
 
 void Instance::openBrowseKill() {
-    m_browseKill->OpenAndRefresh();
+    m_browseKill->openAndRefresh();
 }
 
 void Instance::tellNothingChecked() {
@@ -311,7 +311,7 @@ void Instance::endProgram() {
 }
 
 void Instance::saveGlobalSettings() {
-    m_settings.SaveGlobalSettings(m_document.currentFile());
+    m_settings.saveGlobalSettings(m_document.currentFile());
     m_settingsSaved = true;
 }
 
@@ -332,15 +332,15 @@ void Instance::shutDown() {
 }
 
 void Instance::runLineNow(const std::string& line) {
-    RunLineNow(m_runner, m_host, m_document.config(), line);
+    runSingleLine(m_runner, m_host, m_document.config(), line);
 }
 
 std::string Instance::terminateLineNow(const std::string& line) {
-    return TerminateLineNow(m_terminator, m_host, m_document.config(), line);
+    return terminateSingleLine(m_terminator, m_host, m_document.config(), line);
 }
 
 void Instance::terminateChecked(CheckList& lines) {
-    m_terminator.TerminateCheckedProcesses(lines);
+    m_terminator.terminateCheckedProcesses(lines);
 }
 
 void Instance::showHelp() {

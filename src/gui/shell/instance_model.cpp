@@ -50,7 +50,7 @@ void InstanceModel::quit() {
 }
 
 void InstanceModel::doActivate() {
-    switch (m_document.config().DoubleClick_Action) {
+    switch (m_document.config().doubleClickAction) {
     case DoubleClickAction::Toggle:
         doToggle();
         break;
@@ -65,7 +65,7 @@ void InstanceModel::doActivate() {
 
 void InstanceModel::doToggle() {
     const ToggleConfig& config = m_document.config();
-    if (!anyChecked(config.RunList) && !anyChecked(config.TerminateList)) {
+    if (!anyChecked(config.runList) && !anyChecked(config.terminateList)) {
         m_shell.tellNothingChecked();
         return;
     }
@@ -76,14 +76,14 @@ void InstanceModel::doToggle() {
     // A stopped walk activated nothing: the program stays.
     if (m_walkStopped)
         return;
-    if (config.Quit_after_activate && !m_startedFromLastFile)
+    if (config.quitAfterActivating && !m_startedFromLastFile)
         quit();
 }
 
 void InstanceModel::doTerminateNow() {
     m_walkStopped = false;
     const ToggleConfig& config = m_document.config();
-    if (config.TerminateList.empty()) {
+    if (config.terminateList.empty()) {
         m_shell.tellAttention(tr("There are no processes listed for termination.  If you wanted to browse a list of "
                                  "running processes, use the BrowseKill option."));
         return;
@@ -94,14 +94,14 @@ void InstanceModel::doTerminateNow() {
     m_walkStopped = m_listWalks.walkStopped();
     if (m_walkStopped)
         setState(before);
-    else if (!anyChecked(config.RunList))
+    else if (!anyChecked(config.runList))
         setState(ToggleState::On);
 }
 
 void InstanceModel::doRunNow() {
     m_walkStopped = false;
     const ToggleConfig& config = m_document.config();
-    if (config.RunList.empty()) {
+    if (config.runList.empty()) {
         m_shell.tellAttention(tr("There are no programs listed to run."));
         return;
     }
@@ -111,7 +111,7 @@ void InstanceModel::doRunNow() {
     m_walkStopped = m_listWalks.walkStopped();
     if (m_walkStopped)
         setState(before);
-    else if (!anyChecked(config.TerminateList))
+    else if (!anyChecked(config.terminateList))
         setState(ToggleState::Off);
 }
 

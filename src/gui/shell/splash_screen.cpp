@@ -70,7 +70,7 @@ void SplashScreen::end() {
 void SplashScreen::showEvent(QShowEvent* event) {
     // Drawn on the first show only: a hidden splash loads no picture and none of its fonts.
     if (m_picture->pixmap().isNull())
-        m_picture->setPixmap(DrawnPicture(QStringLiteral(":/pictures/splash.svg"), PictureSize, devicePixelRatioF()));
+        m_picture->setPixmap(drawnPicture(QStringLiteral(":/pictures/splash.svg"), PictureSize, devicePixelRatioF()));
     QWidget::showEvent(event);
 }
 

@@ -146,7 +146,7 @@ void StatusWindow::showCentred() {
     // Wide enough for the longest status text where the screen allows; the line is shortened beyond that.
     layout()->activate();
     const int widest = layout()->sizeHint().width();
-    SizeAndCentre(*this, DesignSize.expandedTo(QSize(widest, 0)));
+    sizeAndCentre(*this, DesignSize.expandedTo(QSize(widest, 0)));
     show();
     raise();
     // Esc reaches the window only while it has the keyboard.

@@ -26,7 +26,7 @@ constexpr int WatcherSettleMilliseconds = 1000;
 
 } // namespace
 
-QString TrayToolTipText(const QString& text) {
+QString trayToolTipText(const QString& text) {
     return (text + QLatin1Char(' ')).left(MaxToolTipLength);
 }
 
@@ -140,8 +140,8 @@ void TrayWindow::watchStatusNotifierWatcher() {
 
 QString TrayWindow::trayToolTip() const {
     const ToggleConfig& config = m_document.config();
-    return TrayToolTipText(
-        QString::fromStdString(m_model.state() == ToggleState::On ? config.On_Tooltip : config.Off_Tooltip));
+    return trayToolTipText(
+        QString::fromStdString(m_model.state() == ToggleState::On ? config.onTooltip : config.offTooltip));
 }
 
 void TrayWindow::showState(ToggleState state) {
@@ -184,7 +184,7 @@ void TrayWindow::openMenu() {
 }
 
 void TrayWindow::notify(const QString& title, const QString& body) {
-    ShowDesktopNotification(m_tray, title, body);
+    showDesktopNotification(m_tray, title, body);
 }
 
 } // namespace swivelton

@@ -69,6 +69,6 @@ private:
 };
 
 // The tooltip as the tray takes it: one blank added, at most 63 characters.
-QString TrayToolTipText(const QString& text);
+QString trayToolTipText(const QString& text);
 
 } // namespace swivelton

@@ -19,11 +19,11 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     setWindowTitle(QString());
     setAnswerButtons(m_ui->buttons);
 
-    QFont headingFont = ScaledFont(font(), HeadingScale);
+    QFont headingFont = scaledFont(font(), HeadingScale);
     headingFont.setBold(true);
     m_ui->title->setFont(headingFont);
     m_ui->title->setText(heading());
-    QFont readFont = ScaledFont(font(), ReadThisOnceScale);
+    QFont readFont = scaledFont(font(), ReadThisOnceScale);
     readFont.setBold(true);
     m_ui->readThisOnce->setFont(readFont);
     m_ui->readThisOnce->setText(readThisOnce());

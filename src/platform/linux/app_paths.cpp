@@ -4,22 +4,22 @@
 
 namespace swivelton {
 
-std::string ExecutablePath() {
+std::string ownExecutablePath() {
     std::error_code ec;
     const auto path = std::filesystem::canonical("/proc/self/exe", ec);
     return ec ? std::string() : path.string();
 }
 
-std::string FolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string InstalledDataFromExecutable() {
+std::string installedDataFromExecutable() {
     return SWIVELTON_INSTALLED_DATA_FROM_EXECUTABLE;
 }
 
-std::string DataFolder(const std::string& exeFolder, const std::string& installedFromExecutable) {
+std::string dataFolderFor(const std::string& exeFolder, const std::string& installedFromExecutable) {
     if (exeFolder.empty())
         return exeFolder;
     std::error_code ec;

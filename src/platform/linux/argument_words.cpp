@@ -4,17 +4,17 @@ namespace swivelton {
 
 namespace {
 
-bool IsSeparator(char c) {
+bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-bool EscapableInDoubleQuotes(char c) {
+bool escapableInDoubleQuotes(char c) {
     return c == '$' || c == '`' || c == '"' || c == '\\' || c == '\n';
 }
 
 } // namespace
 
-std::optional<std::vector<std::string>> SplitArgumentWords(std::string_view text) {
+std::optional<std::vector<std::string>> splitArgumentWords(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
     // A quoted empty text ('' or "") is a word too.
@@ -22,7 +22,7 @@ std::optional<std::vector<std::string>> SplitArgumentWords(std::string_view text
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (IsSeparator(c)) {
+        if (isSeparator(c)) {
             if (inWord)
                 words.push_back(std::move(word));
             word.clear();
@@ -55,7 +55,7 @@ std::optional<std::vector<std::string>> SplitArgumentWords(std::string_view text
                     return std::nullopt;
                 if (text[j] == '"')
                     break;
-                if (text[j] == '\\' && j + 1 < text.size() && EscapableInDoubleQuotes(text[j + 1])) {
+                if (text[j] == '\\' && j + 1 < text.size() && escapableInDoubleQuotes(text[j + 1])) {
                     if (text[j + 1] != '\n')
                         word += text[j + 1];
                     j += 2;

@@ -91,12 +91,12 @@ std::string execArgument(const std::string& text) {
 
 } // namespace
 
-std::string AutostartCommand(const std::string& executable, const std::string& file) {
+std::string autostartCommand(const std::string& executable, const std::string& file) {
     return execArgument(executable) + " " + execArgument(file);
 }
 
-std::string AutostartEntryName(std::string_view command) {
-    const std::optional<std::vector<std::string>> words = SplitArgumentWords(command);
+std::string autostartEntryName(std::string_view command) {
+    const std::optional<std::vector<std::string>> words = splitArgumentWords(command);
     if (!words || words->size() < 2)
         return "Swivelton";
     // The file is the last word, with the field-code escape of '%' undone.
@@ -111,11 +111,11 @@ std::string AutostartEntryName(std::string_view command) {
     return stem.empty() ? "Swivelton" : "Swivelton: " + stem;
 }
 
-std::string AutostartEntryText(std::string_view command) {
+std::string autostartEntryText(std::string_view command) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
-           escaped(AutostartEntryName(command)) +
+           escaped(autostartEntryName(command)) +
            "\n"
            "Comment=Toggles the desktop with this configuration at login\n"
            "Icon=" SWIVELTON_APP_ID "\n"
@@ -125,14 +125,14 @@ std::string AutostartEntryText(std::string_view command) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool IsOwnAutostartEntry(std::string_view entryText) {
-    const std::string command = AutostartEntryCommand(entryText);
+bool isOwnAutostartEntry(std::string_view entryText) {
+    const std::string command = autostartEntryCommand(entryText);
     // Entries of earlier versions held only the type, a fixed name and the command.
-    return entryText == AutostartEntryText(command) ||
+    return entryText == autostartEntryText(command) ||
            entryText == "[Desktop Entry]\nType=Application\nName=Swivelton\nExec=" + escaped(command) + "\n";
 }
 
-std::string AutostartEntryCommand(std::string_view entryText) {
+std::string autostartEntryCommand(std::string_view entryText) {
     std::string command;
     bool inMainGroup = false;
     while (!entryText.empty()) {

@@ -8,20 +8,20 @@ namespace swivelton {
 
 // A complete desktop entry of type Application whose Exec value is command, escaped by the key-file rules, named
 // after the configuration file that command starts so that session settings can tell the entries apart.
-std::string AutostartEntryText(std::string_view command);
+std::string autostartEntryText(std::string_view command);
 
 // The entry's Name for command: "Swivelton: " and the configuration file's name without its extension.
-std::string AutostartEntryName(std::string_view command);
+std::string autostartEntryName(std::string_view command);
 
 // Whether entryText is exactly what this or an earlier version wrote for its command, so replacing it loses nothing.
-bool IsOwnAutostartEntry(std::string_view entryText);
+bool isOwnAutostartEntry(std::string_view entryText);
 
 // The Exec value that starts executable with file: each in double quotes, with '"', '`', '$' and '\' escaped by a
 // backslash and '%' doubled, so that no character of a path is taken for quoting, expansion or a field code. Case
 // is kept: file names are case-sensitive here.
-std::string AutostartCommand(const std::string& executable, const std::string& file);
+std::string autostartCommand(const std::string& executable, const std::string& file);
 
 // The Exec value of the [Desktop Entry] group, unescaped ("\s" is a blank, "\\" a backslash); empty when absent.
-std::string AutostartEntryCommand(std::string_view entryText);
+std::string autostartEntryCommand(std::string_view entryText);
 
 } // namespace swivelton

@@ -21,8 +21,8 @@ bool exists(const std::string& path) {
 
 // Whether the file is missing or holds exactly what this program writes for its command.
 bool isFreeToReplace(const std::string& path) {
-    const Result<std::optional<std::string>> content = ReadTextFile(path);
-    return content.ok() && (!content.value() || IsOwnAutostartEntry(*content.value()));
+    const Result<std::optional<std::string>> content = readTextFileAt(path);
+    return content.ok() && (!content.value() || isOwnAutostartEntry(*content.value()));
 }
 
 } // namespace
@@ -40,10 +40,10 @@ Result<std::string> AutostartKey::readString(const std::string& name) {
     Result<std::string> file = fileOf(name);
     if (!file.ok())
         return file;
-    const Result<std::optional<std::string>> content = ReadTextFile(file.value());
+    const Result<std::optional<std::string>> content = readTextFileAt(file.value());
     if (!content.ok())
         return Error{"cannot read " + file.value() + ": " + content.error()};
-    return AutostartEntryCommand(content.value().value_or(std::string()));
+    return autostartEntryCommand(content.value().value_or(std::string()));
 }
 
 Result<std::uint32_t> AutostartKey::readInteger(const std::string& name) {
@@ -66,11 +66,11 @@ Result<> AutostartKey::writeString(const std::string& name, const std::string& d
         return Error{file.error()};
     const std::string& path = file.value();
     if (!isFreeToReplace(path)) {
-        const std::string aside = AsideName(path, "replaced");
+        const std::string aside = asideName(path, "replaced");
         if (::rename(path.c_str(), aside.c_str()) != 0)
             return Error{"cannot keep " + path + " aside: " + std::strerror(errno)};
     }
-    if (Result<> written = WriteFileAtomically(path, AutostartEntryText(data)); !written.ok())
+    if (Result<> written = writeFileAtomicallyAt(path, autostartEntryText(data)); !written.ok())
         return Error{"cannot write " + path + ": " + written.error()};
     return {};
 }

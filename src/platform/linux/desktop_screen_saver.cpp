@@ -30,27 +30,27 @@ std::string DesktopScreenSaver::inhibitReason() const {
            std::filesystem::path(file).filename().string();
 }
 
-bool DesktopScreenSaver::DisableScreenSaver() {
+bool DesktopScreenSaver::disableScreenSaver() {
     if (!m_inhibitor) {
-        if (const Result<GioServices*> gio = LoadedGioServices(); gio.ok())
+        if (const Result<GioServices*> gio = loadedGioServices(); gio.ok())
             m_inhibitor = gio.value()->newScreenSaverInhibition();
         else
-            ReportLaunchProblem("cannot hold the screen saver off: " + gio.error());
+            reportLaunchProblem("cannot hold the screen saver off: " + gio.error());
     }
     const bool inhibited = m_inhibitor && m_inhibitor->inhibit(inhibitReason());
     // No X server to ask (a Wayland session): the inhibition is all there is, and no error to report.
     if (inhibited && !xDisplayNamed())
         return true;
-    return m_x11.DisableScreenSaver() || inhibited;
+    return m_x11.disableScreenSaver() || inhibited;
 }
 
-bool DesktopScreenSaver::EnableScreenSaver() {
+bool DesktopScreenSaver::enableScreenSaver() {
     const bool held = m_inhibitor && m_inhibitor->holding();
     if (held)
         m_inhibitor->release();
     if (held && !xDisplayNamed())
         return true;
-    return m_x11.EnableScreenSaver() || held;
+    return m_x11.enableScreenSaver() || held;
 }
 
 } // namespace swivelton

@@ -18,8 +18,8 @@ class DesktopScreenSaver : public ScreenSaver {
 public:
     explicit DesktopScreenSaver(Registry& registry);
 
-    bool DisableScreenSaver() override;
-    bool EnableScreenSaver() override;
+    bool disableScreenSaver() override;
+    bool enableScreenSaver() override;
     void setConfigurationName(std::function<std::string()> current) override;
 
     // What the service shows as the reason: the configuration that switched the screen saver off.

@@ -26,18 +26,18 @@ struct Report {
     int value;
 };
 
-void Send(int fd, Stage stage, int value) {
+void sendStage(int fd, Stage stage, int value) {
     const Report report{stage, value};
     // One write below PIPE_BUF is atomic; there is nobody to tell if it fails.
     [[maybe_unused]] const ssize_t written = ::write(fd, &report, sizeof report);
 }
 
-[[noreturn]] void Fail(int fd, Stage stage) {
-    Send(fd, stage, errno);
+[[noreturn]] void failure(int fd, Stage stage) {
+    sendStage(fd, stage, errno);
     ::_exit(127);
 }
 
-void ResetSignals() {
+void resetSignals() {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     for (int number = 1; number < NSIG; ++number)
@@ -47,7 +47,7 @@ void ResetSignals() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-void MarkInheritedCloseOnExec(int highestFd) {
+void markInheritedCloseOnExec(int highestFd) {
     if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
         return;
     // Kernels before 5.11.
@@ -55,29 +55,29 @@ void MarkInheritedCloseOnExec(int highestFd) {
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-[[noreturn]] void RunDetached(int reportFd, const char* executable, char* const* argv, const char* folder,
+[[noreturn]] void runDetached(int reportFd, const char* executable, char* const* argv, const char* folder,
                               int highestFd) {
     if (::setsid() < 0)
-        Fail(reportFd, Stage::NewSession);
+        failure(reportFd, Stage::NewSession);
     const pid_t program = ::fork();
     if (program < 0)
-        Fail(reportFd, Stage::SecondFork);
+        failure(reportFd, Stage::SecondFork);
     if (program > 0) {
-        Send(reportFd, Stage::Started, program);
+        sendStage(reportFd, Stage::Started, program);
         ::_exit(0);
     }
-    ResetSignals();
+    resetSignals();
     if (folder && ::chdir(folder) != 0)
-        Fail(reportFd, Stage::Folder);
+        failure(reportFd, Stage::Folder);
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::dup2(input, STDIN_FILENO) < 0)
-        Fail(reportFd, Stage::Input);
-    MarkInheritedCloseOnExec(highestFd);
+        failure(reportFd, Stage::Input);
+    markInheritedCloseOnExec(highestFd);
     ::execve(executable, argv, environ);
-    Fail(reportFd, Stage::Execute);
+    failure(reportFd, Stage::Execute);
 }
 
-std::string Reason(const Report& report, const std::string& executable, const std::string& folder) {
+std::string reasonText(const Report& report, const std::string& executable, const std::string& folder) {
     const std::string cause = std::strerror(report.value);
     switch (report.stage) {
     case Stage::Folder:
@@ -91,7 +91,7 @@ std::string Reason(const Report& report, const std::string& executable, const st
 
 } // namespace
 
-Result<pid_t> SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
+Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std::string>& argv,
                             const std::string& folder) {
     // Everything the forked processes need is prepared here: after fork they may not allocate.
     std::vector<std::string> words = argv;
@@ -116,7 +116,7 @@ Result<pid_t> SpawnDetached(const std::string& executable, const std::vector<std
     const pid_t intermediate = ::fork();
     if (intermediate == 0) {
         ::close(pipeFds[0]);
-        RunDetached(pipeFds[1], executable.c_str(), argp.data(), folder.empty() ? nullptr : folder.c_str(), highestFd);
+        runDetached(pipeFds[1], executable.c_str(), argp.data(), folder.empty() ? nullptr : folder.c_str(), highestFd);
     }
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -138,7 +138,7 @@ Result<pid_t> SpawnDetached(const std::string& executable, const std::vector<std
             if (report.stage == Stage::Started)
                 started = report.value;
             else
-                error = Reason(report, executable, folder);
+                error = reasonText(report, executable, folder);
         }
         while (::waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
         }

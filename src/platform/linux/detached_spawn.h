@@ -12,7 +12,7 @@ namespace swivelton {
 // /dev/null, none of our other descriptors, default signal handling, in the given folder (empty: ours). It is not our
 // child, so it never becomes our zombie and it outlives us. Returns once it has been executed or has failed to be,
 // with the started program's pid.
-Result<pid_t> SpawnDetached(const std::string& executable, const std::vector<std::string>& argv,
+Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std::string>& argv,
                             const std::string& folder);
 
 } // namespace swivelton

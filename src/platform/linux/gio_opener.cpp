@@ -17,7 +17,7 @@ using AppInfo = std::unique_ptr<GAppInfo, ObjectUnref>;
 using File = std::unique_ptr<GFile, ObjectUnref>;
 
 // Runs in the handler's process between fork and exec, so only async-signal-safe calls.
-void SetUpHandler(gpointer folder) {
+void setUpHandler(gpointer folder) {
     ::setsid();
     // The folder was checked before; if it went away since, the handler starts in ours.
     if (folder) {
@@ -25,11 +25,11 @@ void SetUpHandler(gpointer folder) {
     }
 }
 
-void RememberPid(GDesktopAppInfo*, GPid pid, gpointer started) {
+void rememberPid(GDesktopAppInfo*, GPid pid, gpointer started) {
     *static_cast<pid_t*>(started) = pid;
 }
 
-std::string TakeMessage(GError* error) {
+std::string takeMessage(GError* error) {
     std::string message = error ? error->message : "unknown error";
     g_clear_error(&error);
     return message;
@@ -37,7 +37,7 @@ std::string TakeMessage(GError* error) {
 
 } // namespace
 
-Result<std::optional<pid_t>> OpenWithHandler(const LaunchTarget& target, const std::string& folder) {
+Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder) {
     GError* error = nullptr;
     AppInfo handler;
     std::string uri;
@@ -53,7 +53,7 @@ Result<std::optional<pid_t>> OpenWithHandler(const LaunchTarget& target, const s
         g_free(fileUri);
         handler.reset(g_file_query_default_handler(file.get(), nullptr, &error));
         if (!handler)
-            return Error{"cannot open '" + target.location + "': " + TakeMessage(error)};
+            return Error{"cannot open '" + target.location + "': " + takeMessage(error)};
     }
 
     GList* uris = uri.empty() ? nullptr : g_list_append(nullptr, uri.data());
@@ -62,14 +62,14 @@ Result<std::optional<pid_t>> OpenWithHandler(const LaunchTarget& target, const s
     if (G_IS_DESKTOP_APP_INFO(handler.get())) {
         gpointer folderData = folder.empty() ? nullptr : const_cast<char*>(folder.c_str());
         launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler.get()), uris, nullptr,
-                                                             G_SPAWN_SEARCH_PATH, SetUpHandler, folderData, RememberPid,
+                                                             G_SPAWN_SEARCH_PATH, setUpHandler, folderData, rememberPid,
                                                              &started, &error);
     } else {
         launched = g_app_info_launch_uris(handler.get(), uris, nullptr, &error);
     }
     g_list_free(uris);
     if (!launched)
-        return Error{"cannot open '" + target.location + "': " + TakeMessage(error)};
+        return Error{"cannot open '" + target.location + "': " + takeMessage(error)};
     return started > 0 ? std::optional<pid_t>(started) : std::nullopt;
 }
 

@@ -12,15 +12,15 @@ namespace {
 constexpr char ModuleName[] = "swivelton-gio.so";
 
 // The installed module first, then one beside the executable (a build tree).
-std::string ModulePath() {
-    const std::string folder = FolderOf(ExecutablePath());
+std::string modulePath() {
+    const std::string folder = folderOf(ownExecutablePath());
     const std::string installed = folder + SWIVELTON_INSTALLED_MODULES_FROM_EXECUTABLE + ModuleName;
     std::error_code ec;
     return std::filesystem::is_regular_file(installed, ec) ? installed : folder + ModuleName;
 }
 
-Result<GioServices*> Load() {
-    const std::string path = ModulePath();
+Result<GioServices*> loadModule() {
+    const std::string path = modulePath();
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return Error{std::string("the desktop's file handlers are not available: ") + ::dlerror()};
@@ -33,8 +33,8 @@ Result<GioServices*> Load() {
 
 } // namespace
 
-Result<GioServices*> LoadedGioServices() {
-    static const Result<GioServices*> loaded = Load();
+Result<GioServices*> loadedGioServices() {
+    static const Result<GioServices*> loaded = loadModule();
     return loaded;
 }
 

@@ -34,7 +34,7 @@ public:
 };
 
 // The module's services, loaded on the first call; an error saying why when the module cannot be loaded.
-Result<GioServices*> LoadedGioServices();
+Result<GioServices*> loadedGioServices();
 
 } // namespace swivelton
 

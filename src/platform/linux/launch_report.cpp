@@ -4,7 +4,7 @@
 
 namespace swivelton {
 
-void ReportLaunchProblem(const std::string& text) {
+void reportLaunchProblem(const std::string& text) {
     std::fprintf(stderr, "swivelton: %s\n", text.c_str());
 }
 

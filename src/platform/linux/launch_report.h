@@ -6,6 +6,6 @@ namespace swivelton {
 
 // A launch that failed, or a window size that could not be applied, is no message box of ours; people who start
 // the program from a terminal see the reason there.
-void ReportLaunchProblem(const std::string& text);
+void reportLaunchProblem(const std::string& text);
 
 } // namespace swivelton

@@ -14,13 +14,13 @@ namespace swivelton {
 
 namespace {
 
-bool IsExecutableFile(const std::string& path) {
+bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // Relative paths are fixed against the current folder now: the program may be started in another one.
-std::string Absolute(const std::string& path) {
+std::string absolutePath(const std::string& path) {
     if (path.starts_with('/'))
         return path;
     char* folder = ::getcwd(nullptr, 0);
@@ -31,7 +31,7 @@ std::string Absolute(const std::string& path) {
     return absolute;
 }
 
-std::string FindOnPath(const std::string& name) {
+std::string findOnPath(const std::string& name) {
     const char* variable = std::getenv("PATH");
     const std::string_view path = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
@@ -40,15 +40,15 @@ std::string FindOnPath(const std::string& name) {
         // An empty entry stands for the current folder, as for the shell.
         const std::string folder(end == start ? std::string_view(".") : path.substr(start, end - start));
         const std::string candidate = folder + "/" + name;
-        if (IsExecutableFile(candidate))
-            return Absolute(candidate);
+        if (isExecutableFile(candidate))
+            return absolutePath(candidate);
         if (end == path.size())
             return {};
         start = end + 1;
     }
 }
 
-bool HasScheme(const std::string& program) {
+bool hasScheme(const std::string& program) {
     gchar* scheme = g_uri_parse_scheme(program.c_str());
     // One letter before the colon is a drive, not a scheme.
     const bool found = scheme && std::strlen(scheme) > 1;
@@ -56,32 +56,32 @@ bool HasScheme(const std::string& program) {
     return found;
 }
 
-Error Unusable(const std::string& program, const std::string& problem) {
+Error unusable(const std::string& program, const std::string& problem) {
     return Error{"'" + program + "' " + problem};
 }
 
 } // namespace
 
-Result<LaunchTarget> FindLaunchTarget(const std::string& program) {
+Result<LaunchTarget> findLaunchTarget(const std::string& program) {
     if (program.empty())
         return Error{"the line names no program"};
     if (program.find('/') == std::string::npos) {
-        const std::string found = FindOnPath(program);
+        const std::string found = findOnPath(program);
         if (!found.empty())
             return LaunchTarget{LaunchTarget::Kind::Executable, found};
     }
     struct stat info {};
     if (::stat(program.c_str(), &info) != 0) {
         const int error = errno;
-        if (HasScheme(program))
+        if (hasScheme(program))
             return LaunchTarget{LaunchTarget::Kind::Address, program};
-        return Unusable(program, std::string("cannot be found: ") + std::strerror(error));
+        return unusable(program, std::string("cannot be found: ") + std::strerror(error));
     }
-    const std::string location = Absolute(program);
+    const std::string location = absolutePath(program);
     if (S_ISDIR(info.st_mode))
         return LaunchTarget{LaunchTarget::Kind::Document, location};
     if (!S_ISREG(info.st_mode))
-        return Unusable(program, "is neither a file nor a folder");
+        return unusable(program, "is neither a file nor a folder");
     if (program.ends_with(".desktop"))
         return LaunchTarget{LaunchTarget::Kind::DesktopEntry, location};
     if (::access(program.c_str(), X_OK) == 0)

@@ -25,6 +25,6 @@ struct LaunchTarget {
 // A name without "/" is first looked up on PATH as an executable; otherwise, and when not found there, the
 // program is a path taken from the current folder. Only regular files and folders are used: a FIFO, socket or
 // device is never opened, so nothing can block on it. An error says why nothing can be started.
-Result<LaunchTarget> FindLaunchTarget(const std::string& program);
+Result<LaunchTarget> findLaunchTarget(const std::string& program);
 
 } // namespace swivelton

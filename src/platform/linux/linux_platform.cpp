@@ -7,8 +7,8 @@
 namespace swivelton {
 
 LinuxPlatform::LinuxPlatform()
-    : m_executablePath(ExecutablePath()), m_executableFolder(FolderOf(m_executablePath)),
-      m_dataFolder(DataFolder(m_executableFolder)), m_registry(XdgConfigHome()), m_backend(m_executablePath),
+    : m_executablePath(ownExecutablePath()), m_executableFolder(folderOf(m_executablePath)),
+      m_dataFolder(dataFolderFor(m_executableFolder)), m_registry(xdgConfigHome()), m_backend(m_executablePath),
       m_screenSaver(m_registry) {}
 
 std::string LinuxPlatform::startEntryLocation(const std::string& valueName) const {
@@ -16,10 +16,10 @@ std::string LinuxPlatform::startEntryLocation(const std::string& valueName) cons
 }
 
 std::string LinuxPlatform::startCommandFor(const std::string& file) const {
-    return AutostartCommand(m_executablePath, file);
+    return autostartCommand(m_executablePath, file);
 }
 
-std::unique_ptr<Platform> CreatePlatform() {
+std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<LinuxPlatform>();
 }
 

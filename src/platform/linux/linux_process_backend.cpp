@@ -38,7 +38,7 @@ bool LinuxProcessBackend::isUntouchable(std::uint32_t pid) const {
 }
 
 bool LinuxProcessBackend::isUnsafe(const RunningProcess& process) const {
-    return IsUnsafeProcess(process, m_ownExecutable);
+    return isUnsafeProcess(process, m_ownExecutable);
 }
 
 } // namespace swivelton

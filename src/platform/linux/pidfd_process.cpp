@@ -51,7 +51,7 @@ Result<std::unique_ptr<OpenedProcess>> PidfdProcess::open(const ProcessRef& targ
     std::unique_ptr<PidfdProcess> opened(new PidfdProcess(pidFd, target, windows));
     // The pid still names the process that was listed: same start time, read while the pidfd's process had not
     // ended (until it has, its pid cannot be given to another process).
-    const std::optional<ProcStat> stat = ReadProcStatOf(target.pid);
+    const std::optional<ProcStat> stat = readProcStatOf(target.pid);
     if (!stat || stat->startTime != target.startTime || opened->hasEnded())
         return std::unique_ptr<OpenedProcess>();
     opened->m_stopped = stat->state == 'T';

@@ -153,7 +153,7 @@ bool mayReplace(const std::string& target, const struct stat& info) {
 
 } // namespace
 
-Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
+Result<std::optional<std::string>> readTextFileAt(const std::string& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENOENT)
@@ -182,7 +182,7 @@ Result<std::optional<std::string>> ReadTextFile(const std::string& path) {
     }
 }
 
-Result<> WriteFileAtomically(const std::string& path, std::string_view text) {
+Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text) {
     const std::string target = resolveLink(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -210,7 +210,7 @@ Result<> WriteFileAtomically(const std::string& path, std::string_view text) {
     return {};
 }
 
-std::optional<FileStamp> StampOf(const std::string& path) {
+std::optional<FileStamp> stampOfFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;

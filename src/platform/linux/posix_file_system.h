@@ -5,24 +5,24 @@
 namespace swivelton {
 
 // Reads a regular file whole without blocking; nothing when it does not exist.
-Result<std::optional<std::string>> ReadTextFile(const std::string& path);
+Result<std::optional<std::string>> readTextFileAt(const std::string& path);
 
 // Writes a temporary file in the same folder, flushes it to disk and renames it over the old file. Temporary files
 // that a killed save left behind are removed.
-Result<> WriteFileAtomically(const std::string& path, std::string_view text);
+Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text);
 
-std::optional<FileStamp> StampOf(const std::string& path);
+std::optional<FileStamp> stampOfFile(const std::string& path);
 
 // The file system of the running system.
 class PosixFileSystem : public FileSystem {
 public:
     Result<std::optional<std::string>> readTextFile(const std::string& path) const override {
-        return ReadTextFile(path);
+        return readTextFileAt(path);
     }
     Result<> writeFileAtomically(const std::string& path, std::string_view text) override {
-        return WriteFileAtomically(path, text);
+        return writeFileAtomicallyAt(path, text);
     }
-    std::optional<FileStamp> stampOf(const std::string& path) const override { return StampOf(path); }
+    std::optional<FileStamp> stampOf(const std::string& path) const override { return stampOfFile(path); }
 };
 
 } // namespace swivelton

@@ -14,13 +14,13 @@ namespace swivelton {
 
 namespace {
 
-Error Fail(const std::string& reason) {
-    ReportLaunchProblem(reason);
+Error failure(const std::string& reason) {
+    reportLaunchProblem(reason);
     return Error{reason};
 }
 
 // Whether a program can be started in the folder.
-Result<> CheckFolder(const std::string& folder) {
+Result<> checkFolder(const std::string& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
         return Error{std::strerror(errno)};
@@ -31,19 +31,19 @@ Result<> CheckFolder(const std::string& folder) {
 
 // Documents, folders, addresses and desktop entries go to the desktop's handlers through GIO.
 Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder) {
-    const Result<GioServices*> gio = LoadedGioServices();
+    const Result<GioServices*> gio = loadedGioServices();
     if (!gio.ok())
         return Error{"cannot open '" + target.location + "': " + gio.error()};
     return gio.value()->openWithHandler(target, folder);
 }
 
-Result<std::optional<pid_t>> Spawn(const LaunchRequest& request, const std::string& executable) {
-    std::optional<std::vector<std::string>> argv = SplitArgumentWords(request.arguments);
+Result<std::optional<pid_t>> spawnProgram(const LaunchRequest& request, const std::string& executable) {
+    std::optional<std::vector<std::string>> argv = splitArgumentWords(request.arguments);
     // Guessing where an open quote ends could pass anything; nothing is started instead.
     if (!argv)
         return Error{"cannot start '" + request.program + "': a quote in its arguments is not closed"};
     argv->insert(argv->begin(), request.program);
-    const Result<pid_t> started = SpawnDetached(executable, *argv, request.directory);
+    const Result<pid_t> started = spawnDetached(executable, *argv, request.directory);
     if (!started.ok())
         return Error{started.error()};
     return std::optional<pid_t>(started.value());
@@ -52,26 +52,26 @@ Result<std::optional<pid_t>> Spawn(const LaunchRequest& request, const std::stri
 } // namespace
 
 Result<> PosixLauncher::launch(const LaunchRequest& request) {
-    const Result<LaunchTarget> target = FindLaunchTarget(request.program);
+    const Result<LaunchTarget> target = findLaunchTarget(request.program);
     if (!target.ok())
-        return Fail(target.error());
+        return failure(target.error());
     if (!request.directory.empty()) {
-        const Result<> usable = CheckFolder(request.directory);
+        const Result<> usable = checkFolder(request.directory);
         if (!usable.ok())
-            return Fail("cannot start '" + request.program + "' in '" + request.directory + "': " + usable.error());
+            return failure("cannot start '" + request.program + "' in '" + request.directory + "': " + usable.error());
     }
 
     const Result<std::optional<pid_t>> started = target.value().kind == LaunchTarget::Kind::Executable
-                                                     ? Spawn(request, target.value().location)
+                                                     ? spawnProgram(request, target.value().location)
                                                      : openWithHandler(target.value(), request.directory);
     if (!started.ok())
-        return Fail(started.error());
+        return failure(started.error());
 
     if (request.show != WindowShow::Normal) {
         if (started.value())
             m_windowState.apply(*started.value(), request.show, request.program);
         else
-            ReportLaunchProblem("the window of '" + request.program + "' cannot be sized: its process is not known");
+            reportLaunchProblem("the window of '" + request.program + "' cannot be sized: its process is not known");
     }
     return {};
 }

@@ -101,11 +101,11 @@ std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executab
     settled = true;
     if (sameCommand(baseName(executable), comm))
         return std::nullopt;
-    const std::optional<std::string> commandLine = ReadSmallFileAt(procDirFd, "cmdline");
+    const std::optional<std::string> commandLine = readSmallFileAt(procDirFd, "cmdline");
     settled = commandLine && !commandLine->empty();
     if (!commandLine)
         return std::nullopt;
-    const std::vector<std::string_view> arguments = SplitNulSeparated(*commandLine, ScriptArgumentsSearched + 1);
+    const std::vector<std::string_view> arguments = splitNulSeparated(*commandLine, ScriptArgumentsSearched + 1);
     const int cwdFd = ::openat(procDirFd, "cwd", O_PATH | O_DIRECTORY | O_CLOEXEC);
     std::optional<std::string> script;
     for (std::size_t i = 1; i < arguments.size() && !script; ++i) {
@@ -116,7 +116,7 @@ std::optional<std::string> scriptPathOf(int procDirFd, std::string_view executab
         if (fd < 0)
             continue;
         if (isScriptOf(fd, argument, comm))
-            script = ReadLinkAt(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str());
+            script = readLinkAt(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str());
         ::close(fd);
     }
     if (cwdFd >= 0)
@@ -130,7 +130,7 @@ std::optional<ProcStat> readStat(int statFd) {
     const ssize_t length = ::pread(statFd, buffer, sizeof buffer, 0);
     if (length <= 0)
         return std::nullopt;
-    return ParseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return parseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
 bool isGone(const ProcStat& stat) {
@@ -206,7 +206,7 @@ std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name
     // The stat file before the link: an exec in between changes what the next walk reads from it.
     const std::optional<ProcStat> stat = statFd >= 0 ? readStat(statFd) : std::nullopt;
     // Kernel threads have no executable, zombies no longer one; both fail here, as does a process we may not read.
-    std::optional<std::string> executable = stat && !isGone(*stat) ? ReadLinkAt(dirFd, "exe") : std::nullopt;
+    std::optional<std::string> executable = stat && !isGone(*stat) ? readLinkAt(dirFd, "exe") : std::nullopt;
     std::optional<Known> known;
     bool held = false;
     if (executable) {

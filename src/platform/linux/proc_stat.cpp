@@ -20,7 +20,7 @@ constexpr int StartStackField = 28;
 } // namespace
 
 // One pass over the fields: the walk reads every known process's line every time.
-std::optional<ProcStat> ParseProcStat(std::string_view text) {
+std::optional<ProcStat> parseProcStat(std::string_view text) {
     // The command name is in parentheses and may itself contain blanks and parentheses.
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -54,7 +54,7 @@ std::optional<ProcStat> ParseProcStat(std::string_view text) {
     return stat;
 }
 
-std::optional<ProcStat> ReadProcStat(int procDirFd) {
+std::optional<ProcStat> readProcStat(int procDirFd) {
     const int fd = ::openat(procDirFd, "stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -63,15 +63,15 @@ std::optional<ProcStat> ReadProcStat(int procDirFd) {
     ::close(fd);
     if (length <= 0)
         return std::nullopt;
-    return ParseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return parseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
-std::optional<ProcStat> ReadProcStatOf(std::uint32_t pid) {
+std::optional<ProcStat> readProcStatOf(std::uint32_t pid) {
     const std::string path = "/proc/" + std::to_string(pid);
     const int dirFd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return std::nullopt;
-    std::optional<ProcStat> stat = ReadProcStat(dirFd);
+    std::optional<ProcStat> stat = readProcStat(dirFd);
     ::close(dirFd);
     return stat;
 }

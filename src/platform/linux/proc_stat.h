@@ -25,10 +25,10 @@ struct ProcStat {
 };
 
 // The text of a stat file.
-std::optional<ProcStat> ParseProcStat(std::string_view text);
+std::optional<ProcStat> parseProcStat(std::string_view text);
 
 // procDirFd: an open /proc/<pid> directory.
-std::optional<ProcStat> ReadProcStat(int procDirFd);
-std::optional<ProcStat> ReadProcStatOf(std::uint32_t pid);
+std::optional<ProcStat> readProcStat(int procDirFd);
+std::optional<ProcStat> readProcStatOf(std::uint32_t pid);
 
 } // namespace swivelton

@@ -10,7 +10,7 @@ constexpr std::string_view DeletedSuffix = " (deleted)";
 constexpr std::size_t SmallFileSize = 8192;
 } // namespace
 
-std::optional<std::string> ReadLinkAt(int dirFd, const char* name) {
+std::optional<std::string> readLinkAt(int dirFd, const char* name) {
     // The kernel renders these links within one page.
     char buffer[4096];
     const ssize_t length = ::readlinkat(dirFd, name, buffer, sizeof buffer);
@@ -22,7 +22,7 @@ std::optional<std::string> ReadLinkAt(int dirFd, const char* name) {
     return std::string(target);
 }
 
-std::optional<std::string> ReadSmallFileAt(int dirFd, const char* name) {
+std::optional<std::string> readSmallFileAt(int dirFd, const char* name) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<std::string> ReadSmallFileAt(int dirFd, const char* name) {
     return content;
 }
 
-std::vector<std::string_view> SplitNulSeparated(std::string_view text, std::size_t maxParts) {
+std::vector<std::string_view> splitNulSeparated(std::string_view text, std::size_t maxParts) {
     std::vector<std::string_view> parts;
     while (!text.empty() && parts.size() < maxParts) {
         const std::size_t end = text.find('\0');

@@ -10,12 +10,12 @@
 namespace swivelton {
 
 // The link's target, without the " (deleted)" the kernel appends for a file that has been removed.
-std::optional<std::string> ReadLinkAt(int dirFd, const char* name);
+std::optional<std::string> readLinkAt(int dirFd, const char* name);
 
 // At most the first 8 KiB of the file.
-std::optional<std::string> ReadSmallFileAt(int dirFd, const char* name);
+std::optional<std::string> readSmallFileAt(int dirFd, const char* name);
 
 // The first maxParts NUL-terminated strings of text (a command line).
-std::vector<std::string_view> SplitNulSeparated(std::string_view text, std::size_t maxParts);
+std::vector<std::string_view> splitNulSeparated(std::string_view text, std::size_t maxParts);
 
 } // namespace swivelton

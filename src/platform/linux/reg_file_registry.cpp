@@ -207,7 +207,7 @@ Result<const RegDocument*> RegFileRegistry::current() {
     if (m_cache && m_cache->identity == identity)
         return &m_cache->document;
     m_cache.reset();
-    const Result<std::optional<std::string>> content = ReadTextFile(path);
+    const Result<std::optional<std::string>> content = readTextFileAt(path);
     if (!content.ok())
         return Error{"cannot read " + path + ": " + content.error()};
     if (!content.value()) {
@@ -220,7 +220,7 @@ Result<const RegDocument*> RegFileRegistry::current() {
         return &m_cache->document;
     }
     // Kept aside, so that the next change starts a new store instead of writing over what could not be read.
-    const std::string aside = AsideName(path, "broken");
+    const std::string aside = asideName(path, "broken");
     const bool keptAside = std::rename(path.c_str(), aside.c_str()) == 0;
     return Error{path + " is not a registry file (" + document.error() + "); " +
                  (keptAside ? "kept as " + aside : "cannot rename it: " + std::string(std::strerror(errno)))};
@@ -229,7 +229,7 @@ Result<const RegDocument*> RegFileRegistry::current() {
 Result<> RegFileRegistry::change(const std::function<void(RegDocument&)>& edit) {
     const std::string path = storeFile();
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (Result<> made = MakeFolders(folder); !made.ok())
+    if (Result<> made = makeFolders(folder); !made.ok())
         return Error{"cannot write " + path + ": " + made.error()};
     Result<std::unique_ptr<StoreLock>> lock = StoreLock::take(path + ".lock");
     if (!lock.ok())
@@ -237,7 +237,7 @@ Result<> RegFileRegistry::change(const std::function<void(RegDocument&)>& edit) 
     if (Result<const RegDocument*> loaded = current(); !loaded.ok())
         return Error{loaded.error()};
     edit(m_cache->document);
-    const Result<> written = WriteFileAtomically(path, m_cache->document.text());
+    const Result<> written = writeFileAtomicallyAt(path, m_cache->document.text());
     if (!written.ok()) {
         m_cache.reset();
         return Error{"cannot write " + path + ": " + written.error()};
@@ -266,7 +266,7 @@ Result<std::unique_ptr<RegistryKey>> RegFileRegistry::openKey(const std::string&
 
 Result<std::unique_ptr<RegistryKey>> RegFileRegistry::createKey(const std::string& path) {
     if (isRunKey(path)) {
-        if (Result<> made = MakeFolders(autostartFolder()); !made.ok())
+        if (Result<> made = makeFolders(autostartFolder()); !made.ok())
             return Error{made.error()};
         return std::unique_ptr<RegistryKey>(std::make_unique<AutostartKey>(autostartFolder()));
     }

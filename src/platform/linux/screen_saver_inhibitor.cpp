@@ -73,7 +73,7 @@ bool ScreenSaverInhibitor::inhibit(const std::string& reason) {
     if (!reply) {
         // No such service is the usual case on a plain X11 desktop; anything else is worth a line.
         if (!serviceMissing(error))
-            ReportLaunchProblem(std::string("cannot hold the screen saver off: ") + error->message);
+            reportLaunchProblem(std::string("cannot hold the screen saver off: ") + error->message);
         g_error_free(error);
         return false;
     }
@@ -96,7 +96,7 @@ bool ScreenSaverInhibitor::release() {
                                                   CallTimeoutMilliseconds, nullptr, &error);
     if (!reply) {
         if (!serviceMissing(error))
-            ReportLaunchProblem(std::string("cannot end the screen saver inhibition: ") + error->message);
+            reportLaunchProblem(std::string("cannot end the screen saver inhibition: ") + error->message);
         g_error_free(error);
         return true;
     }

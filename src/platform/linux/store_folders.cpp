@@ -8,7 +8,7 @@
 
 namespace swivelton {
 
-Result<> MakeFolders(const std::string& folder) {
+Result<> makeFolders(const std::string& folder) {
     std::filesystem::path current;
     for (const auto& part : std::filesystem::path(folder)) {
         current /= part;
@@ -24,7 +24,7 @@ Result<> MakeFolders(const std::string& folder) {
     return {};
 }
 
-std::string AsideName(const std::string& path, const std::string& tag) {
+std::string asideName(const std::string& path, const std::string& tag) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);

@@ -7,10 +7,10 @@
 namespace swivelton {
 
 // Creates the folder and its missing parents, each readable by the owner only (as the base directory rules ask).
-Result<> MakeFolders(const std::string& folder);
+Result<> makeFolders(const std::string& folder);
 
 // A name beside path that nothing uses yet, for keeping a file aside: path.tag-YYYYMMDD-HHMMSS (local time), with
 // "-2", "-3", ... added when that is taken.
-std::string AsideName(const std::string& path, const std::string& tag);
+std::string asideName(const std::string& path, const std::string& tag);
 
 } // namespace swivelton

@@ -28,10 +28,10 @@ constexpr std::array<std::string_view, 40> SessionPrograms{
 
 } // namespace
 
-bool IsUnsafeProcess(const RunningProcess& process, std::string_view ownExecutable) {
+bool isUnsafeProcess(const RunningProcess& process, std::string_view ownExecutable) {
     if (process.process.pid == InitPid || (!process.path.empty() && process.path == ownExecutable))
         return true;
-    const std::string_view name = std::string_view(process.path).substr(PathNameStart(process.path, PathStyle::Posix));
+    const std::string_view name = std::string_view(process.path).substr(pathNameStart(process.path, PathStyle::Posix));
     return std::find(SessionPrograms.begin(), SessionPrograms.end(), name) != SessionPrograms.end();
 }
 

@@ -22,16 +22,16 @@ struct Disconnect {
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
-Connection Connect() {
+Connection connectToDisplay() {
     Connection connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get())) {
-        ReportLaunchProblem("cannot switch the screen saver: no X display");
+        reportLaunchProblem("cannot switch the screen saver: no X display");
         return nullptr;
     }
     return connection;
 }
 
-std::optional<xcb_get_screen_saver_reply_t> Current(xcb_connection_t* connection) {
+std::optional<xcb_get_screen_saver_reply_t> currentScreenSaver(xcb_connection_t* connection) {
     xcb_get_screen_saver_reply_t* reply =
         xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
     if (!reply)
@@ -42,7 +42,7 @@ std::optional<xcb_get_screen_saver_reply_t> Current(xcb_connection_t* connection
 }
 
 // Only the timeout changes; interval, blanking and exposures stay as they are.
-bool SetTimeout(xcb_connection_t* connection, const xcb_get_screen_saver_reply_t& current, std::int16_t timeout) {
+bool setTimeout(xcb_connection_t* connection, const xcb_get_screen_saver_reply_t& current, std::int16_t timeout) {
     const xcb_void_cookie_t cookie =
         xcb_set_screen_saver_checked(connection, timeout, static_cast<std::int16_t>(current.interval),
                                      current.prefer_blanking, current.allow_exposures);
@@ -55,11 +55,11 @@ bool SetTimeout(xcb_connection_t* connection, const xcb_get_screen_saver_reply_t
 
 X11ScreenSaver::X11ScreenSaver(Registry& registry) : m_registry(registry) {}
 
-bool X11ScreenSaver::DisableScreenSaver() {
-    const Connection connection = Connect();
+bool X11ScreenSaver::disableScreenSaver() {
+    const Connection connection = connectToDisplay();
     if (!connection)
         return false;
-    const std::optional<xcb_get_screen_saver_reply_t> current = Current(connection.get());
+    const std::optional<xcb_get_screen_saver_reply_t> current = currentScreenSaver(connection.get());
     if (!current)
         return false;
     if (current->timeout != 0) {
@@ -68,18 +68,18 @@ bool X11ScreenSaver::DisableScreenSaver() {
             key.ok() ? key.value()->writeInteger(TimeoutValue, current->timeout) : Result<>(Error{key.error()});
         // Switched off without a record, the user's timeout could not come back.
         if (!written.ok()) {
-            ReportLaunchProblem("the screen saver stays on: its timeout cannot be kept: " + written.error());
+            reportLaunchProblem("the screen saver stays on: its timeout cannot be kept: " + written.error());
             return false;
         }
     }
-    return SetTimeout(connection.get(), *current, 0);
+    return setTimeout(connection.get(), *current, 0);
 }
 
-bool X11ScreenSaver::EnableScreenSaver() {
-    const Connection connection = Connect();
+bool X11ScreenSaver::enableScreenSaver() {
+    const Connection connection = connectToDisplay();
     if (!connection)
         return false;
-    const std::optional<xcb_get_screen_saver_reply_t> current = Current(connection.get());
+    const std::optional<xcb_get_screen_saver_reply_t> current = currentScreenSaver(connection.get());
     if (!current)
         return false;
     // Already on: the user's timeout stays.
@@ -91,7 +91,7 @@ bool X11ScreenSaver::EnableScreenSaver() {
         if (kept.ok() && kept.value() > 0 && kept.value() <= INT16_MAX)
             timeout = static_cast<std::int16_t>(kept.value());
     }
-    return SetTimeout(connection.get(), *current, timeout);
+    return setTimeout(connection.get(), *current, timeout);
 }
 
 } // namespace swivelton

@@ -11,8 +11,8 @@ class X11ScreenSaver : public ScreenSaver {
 public:
     explicit X11ScreenSaver(Registry& registry);
 
-    bool DisableScreenSaver() override;
-    bool EnableScreenSaver() override;
+    bool disableScreenSaver() override;
+    bool enableScreenSaver() override;
 
 private:
     Registry& m_registry;

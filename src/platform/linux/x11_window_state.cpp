@@ -14,7 +14,7 @@ namespace {
 constexpr std::chrono::milliseconds PollInterval{100};
 constexpr std::chrono::milliseconds RequestAgainAfter{500};
 
-const char* ShowWord(WindowShow show) {
+const char* showWord(WindowShow show) {
     return show == WindowShow::Minimized ? "minimised" : "maximised";
 }
 
@@ -24,7 +24,7 @@ void X11WindowState::apply(pid_t pid, WindowShow show, const std::string& progra
     // A Wayland session without XWayland: no program may size another's window, so there is nothing to wait for.
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        ReportLaunchProblem("'" + program + "' was not " + ShowWord(show) + ": no X display (Wayland lets no " +
+        reportLaunchProblem("'" + program + "' was not " + showWord(show) + ": no X display (Wayland lets no " +
                             "program size another's window)");
         return;
     }
@@ -69,7 +69,7 @@ void X11WindowState::run(std::stop_token stop) {
             if (client != clients.end() && display->shows(client->window, item.show))
                 return true;
             if (now >= item.deadline) {
-                ReportLaunchProblem("'" + item.program + "' was not " + ShowWord(item.show) + ": " +
+                reportLaunchProblem("'" + item.program + "' was not " + showWord(item.show) + ": " +
                                     (item.requested
                                          ? "the window manager did not do it"
                                          : "it showed no window within " + std::to_string(WindowWait.count()) + " s"));

@@ -17,7 +17,7 @@ std::string homeFolder() {
 
 } // namespace
 
-std::string XdgConfigHome() {
+std::string xdgConfigHome() {
     // A relative value is invalid by the base directory rules and is ignored.
     if (const char* configured = std::getenv("XDG_CONFIG_HOME"); configured && configured[0] == '/')
         return configured;

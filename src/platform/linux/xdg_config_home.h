@@ -5,6 +5,6 @@
 namespace swivelton {
 
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config: where per-user settings and autostart entries live.
-std::string XdgConfigHome();
+std::string xdgConfigHome();
 
 } // namespace swivelton
