@@ -3,6 +3,7 @@
 #include "gui/shell/display_guard.h"
 #include "gui/shell/instance.h"
 #include "gui/shell/signal_handler.h"
+#include "platform/linux/session_bus_address.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
 
     // The whole command line is the configuration name, so Qt gets none of it.
     int qtArgc = 1;
+    // Qt's tray and accessibility reach for the session bus on their own; with none named they would start one.
+    swivelton::keepOffUnnamedSessionBus();
     std::optional<swivelton::DisplayGuard> guard(std::in_place, "swivelton");
     QApplication app(qtArgc, argv);
     guard.reset();

@@ -1,9 +1,12 @@
 // A desktop notification service for the tests: it owns org.freedesktop.Notifications on the session bus and
 // appends each notification to FILE as one line "summary<TAB>body", with line breaks in the body written as "\n".
-// Usage: notification_recorder FILE. FILE exists (empty) once the service is on the bus.
+// Usage: notification_recorder FILE [silent]. FILE exists (empty) once the service is on the bus. A silent service
+// never answers a notification and adds "<TAB>reply awaited" to its line when the sender asked for an answer.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QFile>
 #include <QObject>
 #include <QStringList>
@@ -11,11 +14,11 @@
 
 #include <cstdio>
 
-class Recorder : public QObject {
+class Recorder : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    explicit Recorder(QString file) : m_file(std::move(file)) {}
+    Recorder(QString file, bool silent) : m_file(std::move(file)), m_silent(silent) {}
 
 public slots:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
@@ -24,8 +27,12 @@ public slots:
         if (file.open(QIODevice::Append)) {
             QString line = summary + QLatin1Char('\t') + body;
             line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            if (m_silent && message().isReplyRequired())
+                line += QStringLiteral("\treply awaited");
             file.write(line.toUtf8() + '\n');
         }
+        if (m_silent)
+            setDelayedReply(true);
         return ++m_count;
     }
     QStringList GetCapabilities() { return {QStringLiteral("body")}; }
@@ -39,14 +46,15 @@ public slots:
 
 private:
     QString m_file;
+    bool m_silent;
     uint m_count = 0;
 };
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2)
+    if (argc != 2 && !(argc == 3 && qstrcmp(argv[2], "silent") == 0))
         return 2;
-    Recorder recorder(QString::fromLocal8Bit(argv[1]));
+    Recorder recorder(QString::fromLocal8Bit(argv[1]), argc == 3);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &recorder,
                             QDBusConnection::ExportAllSlots) ||

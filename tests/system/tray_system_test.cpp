@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace swivelton::testing;
@@ -125,6 +128,77 @@ TEST_F(TraySystemTest, ASignalDuringAWalkEndsTheProgramInOrder) {
     EXPECT_TRUE(victim.running());
     EXPECT_NE(readFile(desktop.home() + "/.config/swivelton/registry.reg").find("\"LastFile\"=\"" + config + "\""),
               std::string::npos);
+}
+
+// Processes whose environment carries the entry: a program's descendants keep it even once a daemon has left the
+// process tree.
+std::vector<pid_t> processesCarrying(const std::string& entry) {
+    std::vector<pid_t> found;
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string environment = readFile(process.path().string() + "/environ");
+        if (environment.find(std::string(1, '\0') + entry + '\0') != std::string::npos ||
+            environment.starts_with(entry + '\0'))
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// With a display but no session bus named, the program makes no bus of its own (libdbus and GIO would start
+// dbus-launch and a dbus-daemon that outlive it): not at start, not for a walk's notification, which the tray shows
+// itself.
+TEST_F(TraySystemTest, WithoutASessionBusNoneIsStarted) {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string runtime = desktop.home() + "/runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string marker = "SWIVELTON_TEST_MARK=" + desktop.home();
+    // Unset, not the test desktops' "disabled:".
+    std::vector<std::string> environment = desktop.environment();
+    std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
+    environment.insert(environment.end(), {"XDG_RUNTIME_DIR=" + runtime, marker});
+    const std::string missing = desktop.home() + "/swivelton-nobus-missing";
+    const std::string config = desktop.home() + "/nobus.tni";
+    std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+                          << "[Configuration]\nMessage_Delay=1\n[Run_Programs]\n0=1 " << missing << "\n";
+    ChildProcess swivelton({SWIVELTON_BINARY, config}, environment, desktop.home());
+    const auto strays = [&] {
+        std::vector<pid_t> others = processesCarrying(marker);
+        std::erase(others, swivelton.pid());
+        return others;
+    };
+    struct KillStrays {
+        std::function<std::vector<pid_t>()> find;
+        ~KillStrays() {
+            for (pid_t pid : find())
+                ::kill(pid, SIGKILL);
+        }
+    } killStrays{strays};
+
+    std::optional<std::string> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = desktop.trayIconOf(swivelton.pid())).has_value(); }, 30s))
+        << swivelton.output();
+    EXPECT_EQ(strays(), std::vector<pid_t>{});
+
+    // The walk's notification is the tray's own message, a window beside the icon.
+    const auto windowCount = [&] {
+        const RunResult found =
+            runToEnd({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(swivelton.pid())},
+                     {"DISPLAY=" + desktop.display()}, 10s);
+        return std::count(found.output.begin(), found.output.end(), '\n');
+    };
+    ASSERT_TRUE(click(*icon, 2));
+    EXPECT_TRUE(waitUntil([&] { return swivelton.output().find("cannot be found") != std::string::npos; }, 30s))
+        << swivelton.output();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !desktop.xdotool({"search", "--onlyvisible", "--name", "^Swivelton: Terminating Processes$"});
+        },
+        30s));
+    EXPECT_TRUE(waitUntil([&] { return windowCount() > 1; }, 30s)) << swivelton.output();
+    EXPECT_EQ(strays(), std::vector<pid_t>{}) << swivelton.output();
 }
 
 } // namespace

@@ -129,13 +129,43 @@ TEST_F(WalkSystemTest, AProgramThatCannotStartIsNotifiedOnce) {
     const std::string output = walk("0=1 " + good + "\n1=1 " + missing + " {arg x}\n2=1 " + good + "\n");
     // Standard error keeps its line.
     EXPECT_NE(output.find("swivelton: '" + missing + "' cannot be found"), std::string::npos) << output;
-    const std::vector<std::string> received = linesOf(readFile(notes));
+    // Sent without waiting for the answer: it may reach the service after the program has ended.
+    std::vector<std::string> received;
+    ASSERT_TRUE(waitUntil([&] { return !(received = linesOf(readFile(notes))).empty(); }, 20s))
+        << output << recorder.output();
     ASSERT_EQ(received.size(), 1u) << output << recorder.output();
     EXPECT_EQ(received[0],
               "Swivelton could not start a program\t'" + missing + "' cannot be found: No such file or directory");
 
     walk("0=1 " + good + "\n1=0 " + missing + "\n");
     EXPECT_EQ(linesOf(readFile(notes)).size(), 1u) << readFile(notes);
+}
+
+// A notification service that never answers holds nothing up: the message goes out without waiting for a reply
+// and the program ends after its walk.
+TEST_F(WalkSystemTest, ASilentNotificationServiceDoesNotHoldTheWalk) {
+    const std::string bus = desktop.home() + "/bus";
+    ChildProcess daemon({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus});
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(bus); }, 20s)) << daemon.output();
+    const std::string busAddress = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus;
+    const std::string notes = desktop.home() + "/notifications";
+    ChildProcess recorder({NOTIFICATION_RECORDER, notes, "silent"}, {busAddress, "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(notes); }, 20s)) << recorder.output();
+
+    const std::string missing = desktop.home() + "/swivelton-silent-missing";
+    const std::string config = desktop.home() + "/run.tni";
+    std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=1\n"
+                          << "Activate_onLaunch=1\nQuit_after_activate=1\n[Configuration]\nMessage_Delay=1\n"
+                          << "[Run_Programs]\n0=1 " << missing << "\n";
+    std::vector<std::string> environment = desktop.environment();
+    std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
+    environment.push_back(busAddress);
+    ChildProcess swivelton({SWIVELTON_BINARY, config}, environment, desktop.home());
+    EXPECT_EQ(swivelton.waitForExit(60s), 0) << swivelton.output();
+    ASSERT_TRUE(waitUntil([&] { return !readFile(notes).empty(); }, 20s)) << recorder.output();
+    EXPECT_EQ(linesOf(readFile(notes)), std::vector<std::string>{"Swivelton could not start a program\t'" + missing +
+                                                                 "' cannot be found: No such file or directory"})
+        << recorder.output();
 }
 
 } // namespace

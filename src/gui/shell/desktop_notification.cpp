@@ -3,7 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QVariantMap>
 
@@ -15,8 +18,6 @@ const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 // Long enough to read a few lines; the service may keep it longer.
 constexpr int ShownMilliseconds = 15000;
-// A service that does not answer in this time is taken as absent; the walk's end waits no longer for it.
-constexpr int AnswerTimeoutMilliseconds = 1000;
 
 bool serviceAvailable(const QDBusConnection& bus) {
     const QDBusConnectionInterface* busInterface = bus.interface();
@@ -28,32 +29,52 @@ bool serviceAvailable(const QDBusConnection& bus) {
     return activatable.isValid() && activatable.value().contains(Service);
 }
 
-// Sent through the service; false when it cannot be reached.
-bool notifyThroughService(const QString& title, const QString& body) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !serviceAvailable(bus))
-        return false;
-    QDBusMessage capabilities =
-        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("GetCapabilities"));
-    const QDBusReply<QStringList> offered = bus.call(capabilities, QDBus::Block, AnswerTimeoutMilliseconds);
-    if (!offered.isValid())
-        return false;
-    // A service that reads markup would take "<" and "&" in a path for it.
-    const QString text = offered.value().contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
+void showOnTray(QSystemTrayIcon* tray, const QString& title, const QString& body) {
+    if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages())
+        tray->showMessage(title, body, QSystemTrayIcon::Warning, ShownMilliseconds);
+}
+
+// Sent without waiting for the service's answer: a service that never answers holds nothing up. The bus itself
+// answers in order, so once it has answered a call sent after, it holds the notification even if the program ends
+// right away.
+void sendNotify(QDBusConnection bus, const QString& title, const QString& body) {
     QDBusMessage notify = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
-    notify << QStringLiteral("Swivelton") << 0u << QStringLiteral("dialog-warning") << title << text << QStringList()
+    notify << QStringLiteral("Swivelton") << 0u << QStringLiteral("dialog-warning") << title << body << QStringList()
            << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)}} << ShownMilliseconds;
-    // Waited for, so that a program that quits right after the walk still delivers it.
-    return bus.call(notify, QDBus::Block, AnswerTimeoutMilliseconds).type() == QDBusMessage::ReplyMessage;
+    bus.send(notify);
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                            QStringLiteral("/org/freedesktop/DBus"),
+                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
 }
 
 } // namespace
 
 void showDesktopNotification(QSystemTrayIcon* tray, const QString& title, const QString& body) {
-    if (notifyThroughService(title, body))
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !serviceAvailable(bus)) {
+        showOnTray(tray, title, body);
         return;
-    if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages())
-        tray->showMessage(title, body, QSystemTrayIcon::Warning, ShownMilliseconds);
+    }
+    // Text that markup would not misread goes out at once, so that a program that quits right after still sends
+    // it; otherwise the service's capabilities decide the text, and the caller goes on meanwhile.
+    if (body.toHtmlEscaped() == body) {
+        sendNotify(bus, title, body);
+        return;
+    }
+    auto* answer = new QDBusPendingCallWatcher(
+        bus.asyncCall(QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("GetCapabilities"))));
+    QObject::connect(
+        answer, &QDBusPendingCallWatcher::finished, [answer, bus, tray = QPointer<QSystemTrayIcon>(tray), title, body] {
+            answer->deleteLater();
+            const QDBusPendingReply<QStringList> offered = *answer;
+            if (offered.isError()) {
+                showOnTray(tray, title, body);
+                return;
+            }
+            // A service that reads markup would take "<" and "&" in a path for it.
+            sendNotify(bus, title,
+                       offered.value().contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body);
+        });
 }
 
 } // namespace swivelton

@@ -123,6 +123,10 @@ void TrayWindow::retryTray() {
 // A panel that restarts its StatusNotifierItem watcher at once can turn away the item's own registration; putting
 // the icon up again once the new watcher is settled registers it anew.
 void TrayWindow::watchStatusNotifierWatcher() {
+    // No session bus, no watcher to follow.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
     auto* settle = new QTimer(this);
     settle->setSingleShot(true);
     settle->setInterval(WatcherSettleMilliseconds);
@@ -132,9 +136,8 @@ void TrayWindow::watchStatusNotifierWatcher() {
         m_tray->hide();
         m_tray->show();
     });
-    auto* watcher =
-        new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
-                                QDBusServiceWatcher::WatchForRegistration, this);
+    auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
+                                            QDBusServiceWatcher::WatchForRegistration, this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, settle, qOverload<>(&QTimer::start));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/detached_spawn.h"
 
+#include "platform/linux/session_bus_address.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -55,8 +57,8 @@ void markInheritedCloseOnExec(int highestFd) {
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-[[noreturn]] void runDetached(int reportFd, const char* executable, char* const* argv, const char* folder,
-                              int highestFd) {
+[[noreturn]] void runDetached(int reportFd, const char* executable, char* const* argv, char* const* envp,
+                              const char* folder, int highestFd) {
     if (::setsid() < 0)
         failure(reportFd, Stage::NewSession);
     const pid_t program = ::fork();
@@ -73,7 +75,7 @@ void markInheritedCloseOnExec(int highestFd) {
     if (input < 0 || ::dup2(input, STDIN_FILENO) < 0)
         failure(reportFd, Stage::Input);
     markInheritedCloseOnExec(highestFd);
-    ::execve(executable, argv, environ);
+    ::execve(executable, argv, envp);
     failure(reportFd, Stage::Execute);
 }
 
@@ -99,6 +101,14 @@ Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std
     for (std::string& word : words)
         argp.push_back(word.data());
     argp.push_back(nullptr);
+    // Our environment, less the unreachable bus address this program may have set for itself.
+    const std::string keptOff = std::string("DBUS_SESSION_BUS_ADDRESS=") + UnreachableSessionBus;
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry) {
+        if (keptOff != *entry)
+            envp.push_back(*entry);
+    }
+    envp.push_back(nullptr);
     rlimit files{};
     const int highestFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
                               ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 1
@@ -116,7 +126,8 @@ Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std
     const pid_t intermediate = ::fork();
     if (intermediate == 0) {
         ::close(pipeFds[0]);
-        runDetached(pipeFds[1], executable.c_str(), argp.data(), folder.empty() ? nullptr : folder.c_str(), highestFd);
+        runDetached(pipeFds[1], executable.c_str(), argp.data(), envp.data(), folder.empty() ? nullptr : folder.c_str(),
+                    highestFd);
     }
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -10,7 +10,7 @@ namespace {
 class ModuleServices : public GioServices {
 public:
     Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder) override {
-        return openWithHandler(target, folder);
+        return swivelton::openWithHandler(target, folder);
     }
     std::unique_ptr<ScreenSaverInhibition> newScreenSaverInhibition() override {
         return std::make_unique<ScreenSaverInhibitor>();

@@ -1,5 +1,7 @@
 #include "platform/linux/gio_opener.h"
 
+#include "platform/linux/session_bus_address.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -56,16 +58,20 @@ Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const s
             return Error{"cannot open '" + target.location + "': " + takeMessage(error)};
     }
 
+    // The handler must not inherit the unreachable bus address this program may have set for itself.
+    std::unique_ptr<GAppLaunchContext, decltype(&g_object_unref)> context(g_app_launch_context_new(), &g_object_unref);
+    if (sessionBusKeptOff())
+        g_app_launch_context_unsetenv(context.get(), "DBUS_SESSION_BUS_ADDRESS");
     GList* uris = uri.empty() ? nullptr : g_list_append(nullptr, uri.data());
     pid_t started = -1;
     gboolean launched = FALSE;
     if (G_IS_DESKTOP_APP_INFO(handler.get())) {
         gpointer folderData = folder.empty() ? nullptr : const_cast<char*>(folder.c_str());
-        launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler.get()), uris, nullptr,
+        launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler.get()), uris, context.get(),
                                                              G_SPAWN_SEARCH_PATH, setUpHandler, folderData, rememberPid,
                                                              &started, &error);
     } else {
-        launched = g_app_info_launch_uris(handler.get(), uris, nullptr, &error);
+        launched = g_app_info_launch_uris(handler.get(), uris, context.get(), &error);
     }
     g_list_free(uris);
     if (!launched)

@@ -1,11 +1,9 @@
 #include "platform/linux/screen_saver_inhibitor.h"
 
 #include "platform/linux/launch_report.h"
+#include "platform/linux/session_bus_address.h"
 
 #include <gio/gio.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace swivelton {
 
@@ -21,16 +19,6 @@ constexpr int CallTimeoutMilliseconds = 3000;
 bool serviceMissing(const GError* error) {
     return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
-}
-
-// Without a named bus GIO would start one of its own (dbus-launch), which outlives the program.
-bool sessionBusNamed() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address)
-        return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
 } // namespace
