@@ -7,7 +7,7 @@ namespace swivelton {
 bool CheckList::append(std::string line, bool checked) {
     if (m_items.size() >= MaxItems)
         return false;
-    m_items.push_back({std::move(line), checked});
+    appendRead(std::move(line), checked);
     return true;
 }
 

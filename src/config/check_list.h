@@ -20,7 +20,8 @@ struct CheckItem {
 // the items' lines, displays their ListTexts, which split the paths of the lines in the system's path style.
 class CheckList {
 public:
-    // A configuration file holds at most this many items per list (indices 0 to 9998).
+    // New lines are taken only while a list is shorter than this: earlier readers of the file read indices 0 to
+    // 9998 alone. A list read from a file is kept whole, however long, so that saving it loses nothing.
     static constexpr std::size_t MaxItems = 9999;
 
     explicit CheckList(PathStyle style) : m_style(style) {}
@@ -32,8 +33,10 @@ public:
     const std::vector<CheckItem>& items() const { return m_items; }
     std::string listText(std::size_t index) const { return lineToListText(at(index).line, m_style); }
 
-    // False when the list is full.
+    // A new line; false when the list is full.
     bool append(std::string line, bool checked);
+    // A line read from a file, taken whatever the list's length.
+    void appendRead(std::string line, bool checked) { m_items.push_back({std::move(line), checked}); }
     void setChecked(std::size_t index, bool checked) { m_items.at(index).checked = checked; }
     void setLine(std::size_t index, std::string line) { m_items.at(index).line = std::move(line); }
     // Overwrites an item in place: its string keeps its memory when the new line fits.

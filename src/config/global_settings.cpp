@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -98,8 +99,16 @@ void GlobalSettings::writeInitialGlobalSettings() {
 
 void GlobalSettings::saveGlobalSettings(const std::string& currentConfigFile) {
     Result<std::unique_ptr<RegistryKey>> key = m_registry.openKey(SettingsKey);
-    if (!key.ok() || (key.value() && !writeValues(*key.value(), currentConfigFile).ok()))
-        m_messages.showMessage({CoreError::Kind::LastFileNotSaved});
+    Result<> saved;
+    if (!key.ok())
+        saved = Error{key.error()};
+    else if (key.value())
+        saved = writeValues(*key.value(), currentConfigFile);
+    // The store's error names its file and the system's reason.
+    if (!saved.ok()) {
+        std::cerr << "swivelton: cannot save the settings: " << saved.error() << '\n';
+        m_messages.showMessage({CoreError::Kind::LastFileNotSaved, saved.error()});
+    }
 }
 
 Result<> GlobalSettings::writeValues(RegistryKey& key, const std::string& currentConfigFile) {

@@ -14,12 +14,12 @@ struct CoreError {
         SettingsKeyNotCreated,
         // The first values of new settings could not be written.
         SettingsNotWritten,
-        // The settings with the file used last could not be saved.
+        // The settings with the file used last could not be saved; subject: why, naming the file.
         LastFileNotSaved,
-        // subject: the configuration file; list: the section; number: how many items were loaded.
-        ListTruncated,
         // subject: the configuration file that could not be written.
         FileNotWritten,
+        // subject: the configuration file that cannot start at login: its command is not UTF-8 text.
+        StartCommandNotText,
         // subject: the process as its row shows it; number: its pid.
         ProcessNotTerminated,
         // Terminating a process failed unexpectedly.

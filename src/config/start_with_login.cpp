@@ -1,5 +1,7 @@
 #include "config/start_with_login.h"
 
+#include "config/utf8.h"
+
 namespace swivelton {
 
 namespace {
@@ -47,6 +49,11 @@ std::optional<RunValue> StartWithLogin::findRunValue(const std::string& file) {
 }
 
 bool StartWithLogin::registerStartAtLogin(const std::string& file) {
+    // Start entries hold text: a command that is not UTF-8 would be written but never run.
+    if (!utf8::isValid(startCommandFor(file))) {
+        m_messages.showMessage({CoreError::Kind::StartCommandNotText, file});
+        return true;
+    }
     // A failed look-up stops here: going on could register the file a second time.
     Result<std::optional<RunValue>> registered = lookUp(file);
     if (!registered.ok()) {

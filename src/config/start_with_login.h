@@ -48,8 +48,8 @@ public:
     // data), the Run key being created when needed.
     std::optional<RunValue> findRunValue(const std::string& file);
 
-    // False only when the user declined the note; a file already registered, all names taken or a registry error
-    // leave things as they are and return true.
+    // False only when the user declined the note; a file already registered, all names taken, a command that is
+    // not UTF-8 text or a registry error leave things as they are and return true.
     bool registerStartAtLogin(const std::string& file);
     void unregisterStartAtLogin(const std::string& file);
 

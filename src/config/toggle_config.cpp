@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
-#include <tuple>
 #include <type_traits>
 
 namespace swivelton {
@@ -84,27 +83,21 @@ template <typename T> std::string valueText(const T& value) {
         return std::to_string(static_cast<int>(value));
 }
 
-// Items are read until the first missing index; a value too short to hold a check mark, its blank and a line
-// ends the list as well. Returns whether more items follow than a list can hold.
-bool readListSection(const IniDocument::Section& section, CheckList& list) {
+// Items are read until the first missing index, however many there are: the file's keys bound the list. A value too
+// short to hold a check mark, its blank and a line ends the list as well.
+void readListSection(const IniDocument::Section& section, CheckList& list) {
     // Items already there are overwritten in place, so reading a list again reuses their strings' memory.
     std::size_t count = 0;
-    bool more = false;
     for (;; ++count) {
         const std::optional<std::string_view> value = section.numbered(count);
-        if (count == CheckList::MaxItems) {
-            more = value.has_value();
-            break;
-        }
         if (!value || *value == EndOfList || value->size() < 3)
             break;
         if (count < list.size())
             list.setItem(count, value->substr(2), value->front() == '1');
         else
-            list.append(std::string(value->substr(2)), value->front() == '1');
+            list.appendRead(std::string(value->substr(2)), value->front() == '1');
     }
     list.truncate(count);
-    return more;
 }
 
 bool isBlank(std::string_view text) {
@@ -157,13 +150,8 @@ bool ToggleConfig::loadFromFile(const std::string& path) {
                       using Field = std::remove_reference_t<decltype(field)>;
                       field = readValue<Field>(sections[section], key, Field(absent));
                   });
-    for (auto [name, section, list] :
-         {std::tuple{RunSection, &sections[3], &runList}, std::tuple{TerminateSection, &sections[4], &terminateList}}) {
-        if (readListSection(*section, *list)) {
-            m_messages.showMessage(
-                {CoreError::Kind::ListTruncated, path, name, static_cast<std::int64_t>(CheckList::MaxItems)});
-        }
-    }
+    readListSection(sections[3], runList);
+    readListSection(sections[4], terminateList);
     if (stamp && exists)
         m_knownFile = KnownFile{*stamp, std::move(document)};
     return true;

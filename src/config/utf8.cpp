@@ -40,6 +40,24 @@ std::size_t byteOffset(std::string_view text, std::size_t charIndex) {
     return pos;
 }
 
+bool isValid(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[pos]);
+        const std::size_t length = charLength(text, pos);
+        if (length == 1 && lead >= 0x80)
+            return false;
+        // The second byte's range rules out what the lead byte alone cannot.
+        if (length > 1) {
+            const auto second = static_cast<unsigned char>(text[pos + 1]);
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+                (lead == 0xF4 && second > 0x8F))
+                return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
 std::string_view leftChars(std::string_view text, std::size_t n) {
     return text.substr(0, byteOffset(text, n));
 }

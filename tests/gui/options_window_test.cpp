@@ -278,6 +278,33 @@ private slots:
         QCOMPARE(fixture.config.runList.size(), 2u);
     }
 
+    // A list longer than new lines may make shows whole, takes no new line and is saved whole.
+    void aLongListIsKeptWholeAndTakesNoNewLine() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        std::string section = "[Startup_Options]\nStart_with_windows=0\n[Run_Programs]\n";
+        for (int i = 0; i < 12000; ++i)
+            section += std::to_string(i) + "=1 /bin/p" + std::to_string(i) + "\n";
+        fixture.folder.write("long.tni", section);
+        QVERIFY(fixture.document.open(fixture.folder.path("long.tni")));
+        QCOMPARE(runList(form)->model()->rowCount(), 12000);
+
+        MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog& dialog) {
+            dialog.setLine("/bin/one-more");
+            return true;
+        });
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.addProgramEntry();
+        QCOMPARE(MessageBox::takeAnsweredTexts(),
+                 QStringList{"Lines can be added only while a list holds fewer than 9999."});
+        QCOMPARE(fixture.config.runList.size(), 12000u);
+
+        fixture.document.markDirty();
+        form.saveConfig();
+        QVERIFY(fixture.messages.texts.empty());
+        QVERIFY(fixture.folder.read("long.tni").ends_with("11998=1 /bin/p11998\n11999=1 /bin/p11999\n"));
+    }
+
     void saveAsAsksBeforeOverwritingAndKeepsTheOldFileOnFailure() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;

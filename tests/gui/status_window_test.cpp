@@ -202,9 +202,9 @@ private slots:
         const std::vector<CoreError> errors{{Kind::RegistryAccess},
                                             {Kind::SettingsKeyNotCreated, R"(\Software\Swivelton)"},
                                             {Kind::SettingsNotWritten},
-                                            {Kind::LastFileNotSaved},
-                                            {Kind::ListTruncated, "/home/ann/100% %2.tni", "Run_Programs", 9999},
+                                            {Kind::LastFileNotSaved, "cannot open /home/ann/%1.lock: Is a directory"},
                                             {Kind::FileNotWritten, "/home/ann/a %1.tni"},
+                                            {Kind::StartCommandNotText, "/home/ann/caf\xE9 %1.tni"},
                                             {Kind::ProcessNotTerminated, "/usr/bin/x %1", {}, 42},
                                             {Kind::TerminationFailed}};
         for (const CoreError& error : errors) {
@@ -215,9 +215,13 @@ private slots:
             MessageBox::takeAnsweredTexts(),
             (QStringList{
                 "Error accessing registry.", R"(Error: Failed to create registry key \Software\Swivelton.)",
-                "Error fixing Swivelton global registry settings.", "Error accessing registry to save last file used.",
-                "Only the first 9999 items of [Run_Programs] in /home/ann/100% %2.tni were loaded.",
-                "Unable to write to /home/ann/a %1.tni", "Error: could not terminate '/usr/bin/x %1' (pid #42).",
+                "Error fixing Swivelton global registry settings.",
+                "Error accessing registry to save last file used: cannot open /home/ann/%1.lock: Is a directory",
+                "Unable to write to /home/ann/a %1.tni",
+                QStringLiteral("/home/ann/caf\uFFFD %1.tni cannot start at login: its path or the program's is not "
+                               "valid UTF-8, and a login entry holds UTF-8 text only. Rename the file to have it "
+                               "start at login."),
+                "Error: could not terminate '/usr/bin/x %1' (pid #42).",
                 "Error: exception trying to terminate process."}));
     }
 

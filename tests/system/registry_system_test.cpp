@@ -118,7 +118,10 @@ TEST_F(RegistryOnDisplay, ASettingsSaveThatFailsAfterSigtermEndsTheProgramWithou
     const std::optional<int> code = swivelton.waitForExit(1s);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(code, 0) << swivelton.output();
-    EXPECT_NE(swivelton.output().find("Error accessing registry to save last file used."), std::string::npos)
+    // The box's text, on standard error, names the file and the system's reason.
+    EXPECT_NE(swivelton.output().find("swivelton: Error accessing registry to save last file used: cannot open " +
+                                      folder + "/registry.reg.lock: Permission denied\n"),
+              std::string::npos)
         << swivelton.output();
     EXPECT_EQ(storeText(),
               "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"Version\"=\"\"\n\"LastFile\"=\"\"\n");

@@ -135,6 +135,7 @@ TEST_F(AutostartValues, RefusesWhatAnEntryCannotHold) {
         EXPECT_FALSE(key->writeString(name, "x").ok()) << name;
         EXPECT_FALSE(key->deleteValue(name).ok()) << name;
     }
+    EXPECT_FALSE(key->writeString("Swivelton1", "\"/opt/swivelton\" \"caf\xE9.tni\"").ok()) << "not UTF-8";
     EXPECT_TRUE(autostartEntries().empty());
     EXPECT_FALSE(key->writeInteger("Swivelton1", 1).ok());
     ASSERT_TRUE(key->writeString("Swivelton1", "x").ok());

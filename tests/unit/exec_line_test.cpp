@@ -1,4 +1,5 @@
 #include "config/start_with_login.h"
+#include "config/utf8.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
@@ -128,6 +129,52 @@ TEST_F(ExecLine, ADesktopSessionStartsTheProgramWithExactlyTheFile) {
         ASSERT_TRUE(std::filesystem::exists(output));
         EXPECT_EQ(splitAtNul(folder.read("bin " + withoutPercent(name) + "/arguments")),
                   (std::vector<std::string>{exe, file}));
+    }
+}
+
+// GLib reads an Exec value that is not UTF-8 as none ("Desktop file didn't specify Exec field"), so such an entry
+// would never start anything: the name is refused, with a message, and nothing is written.
+TEST_F(ExecLine, ACommandThatIsNotUtf8IsRefusedBeforeAnyEntryIsWritten) {
+    const std::string exe = folder.path("swivelton");
+    const std::string badFile = folder.path("caf\xE9.tni");
+    const std::string rejected = folder.path("rejected.desktop");
+    std::ofstream(rejected) << autostartEntryText(autostartCommand(exe, badFile));
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(rejected.c_str());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(g_app_info_get_commandline(G_APP_INFO(info)), nullptr);
+    GError* error = nullptr;
+    EXPECT_FALSE(g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error->message).find("specify Exec field"), std::string::npos) << error->message;
+    g_error_free(error);
+    g_object_unref(info);
+
+    for (const auto& [program, file] : std::vector<std::pair<std::string, std::string>>{
+             {exe, badFile}, {folder.path("b\xFFn/swivelton"), folder.path("a.tni")}}) {
+        RegFileRegistry registry(folder.path("config"));
+        RecordingMessages messages;
+        AcceptingNote note;
+        StartWithLogin login(
+            registry, messages, note, [&](const std::string& f) { return autostartCommand(program, f); },
+            [&](const std::string& value) { return registry.autostartFileOf(value); });
+        EXPECT_TRUE(login.registerStartAtLogin(file));
+        EXPECT_EQ(messages.texts, std::vector<std::string>{messageText({CoreError::Kind::StartCommandNotText, file})});
+        EXPECT_FALSE(std::filesystem::exists(registry.autostartFileOf("Swivelton1")));
+    }
+}
+
+// The check agrees with GLib's on what is UTF-8.
+TEST(Utf8, ValidityAgreesWithGlib) {
+    for (const std::string& text :
+         std::vector<std::string>{"", "plain",
+                                  "Gr\xC3\xBC\xC3\x9F"
+                                  "e",
+                                  "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF", "\xE9", "\xFF", "\x80",
+                                  "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF0\x80\x80\xAF",
+                                  "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xC3", "ab\xE2\x82", "\xE2\x28\xA1"}) {
+        EXPECT_EQ(utf8::isValid(text),
+                  static_cast<bool>(g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)))
+            << ::testing::PrintToString(text);
     }
 }
 

@@ -179,10 +179,13 @@ TEST_F(GlobalSettingsTest, SavingWritesNothingWithoutTheKeyAndTellsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("config/swivelton")));
     EXPECT_TRUE(messages.texts.empty());
 
+    // The message names the file the store could not use and the system's reason.
     writeStore("\"Version\"=\"\"\n");
-    faulty.failChanges = true;
+    std::filesystem::create_directory(folder.path("config/swivelton/registry.reg.lock"));
     settings.saveGlobalSettings("/home/ann/a.tni");
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Error accessing registry to save last file used."});
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Error accessing registry to save last file used: cannot open " +
+                                       folder.path("config/swivelton/registry.reg.lock") + ": Is a directory"});
     EXPECT_EQ(storeText(), std::string(StoreHeader) + "\"Version\"=\"\"\n");
 }
 

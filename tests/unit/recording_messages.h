@@ -17,12 +17,12 @@ inline std::string messageText(const CoreError& error) {
     case CoreError::Kind::SettingsNotWritten:
         return "Error fixing Swivelton global registry settings.";
     case CoreError::Kind::LastFileNotSaved:
-        return "Error accessing registry to save last file used.";
-    case CoreError::Kind::ListTruncated:
-        return "Only the first " + std::to_string(error.number) + " items of [" + error.list + "] in " + error.subject +
-               " were loaded.";
+        return "Error accessing registry to save last file used: " + error.subject;
     case CoreError::Kind::FileNotWritten:
         return "Unable to write to " + error.subject;
+    case CoreError::Kind::StartCommandNotText:
+        return error.subject + " cannot start at login: its path or the program's is not valid UTF-8, and a login "
+                               "entry holds UTF-8 text only. Rename the file to have it start at login.";
     case CoreError::Kind::ProcessNotTerminated:
         return "Error: could not terminate '" + error.subject + "' (pid #" + std::to_string(error.number) + ").";
     case CoreError::Kind::TerminationFailed:

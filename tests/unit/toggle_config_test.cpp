@@ -235,15 +235,22 @@ TEST_F(ToggleConfigTest, EmptyLinesAreLeftOutSoTheListGoesOn) {
               (std::vector<std::pair<std::string, bool>>{{"first", true}, {"second", false}, {"with?break", true}}));
 }
 
-TEST_F(ToggleConfigTest, LongListsLoad9999ItemsAndSayWhatWasLeft) {
-    std::string content = "[Terminate_Processes]\n";
-    for (int i = 0; i < 10001; ++i)
-        content += std::to_string(i) + "=1 p" + std::to_string(i) + "\n";
-    load(content);
-    EXPECT_EQ(config.terminateList.size(), 9999u);
-    EXPECT_EQ(config.terminateList.at(9998).line, "p9998");
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Only the first 9999 items of [Terminate_Processes] in config.tni were loaded.");
+// More items than new lines may make (a file written by hand or by another program) are kept through a save.
+TEST_F(ToggleConfigTest, LongListsAreReadAndWrittenWhole) {
+    std::string section;
+    for (int i = 0; i < 12000; ++i)
+        section += std::to_string(i) + "=" + (i % 2 ? "0" : "1") + " p" + std::to_string(i) + "\n";
+    load("[Terminate_Processes]\n" + section);
+    EXPECT_TRUE(messages.texts.empty());
+    ASSERT_EQ(config.terminateList.size(), 12000u);
+    EXPECT_EQ(config.terminateList.at(11999).line, "p11999");
+    EXPECT_FALSE(config.terminateList.append("one more", true));
+
+    ASSERT_TRUE(config.saveToFile("copy.tni"));
+    EXPECT_TRUE(files.read("copy.tni").ends_with("[Terminate_Processes]\n" + section));
+    ToggleConfig next(messages, PathStyle::Posix, files);
+    ASSERT_TRUE(next.loadFromFile("copy.tni"));
+    EXPECT_EQ(itemsOf(next.terminateList), itemsOf(config.terminateList));
 }
 
 TEST_F(ToggleConfigTest, FailedSaveSaysSoAndKeepsTheOldFile) {

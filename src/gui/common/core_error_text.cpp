@@ -15,12 +15,16 @@ QString coreErrorText(const CoreError& error) {
     case CoreError::Kind::SettingsNotWritten:
         return QCoreApplication::translate("CoreError", "Error fixing Swivelton global registry settings.");
     case CoreError::Kind::LastFileNotSaved:
-        return QCoreApplication::translate("CoreError", "Error accessing registry to save last file used.");
-    case CoreError::Kind::ListTruncated:
-        return QCoreApplication::translate("CoreError", "Only the first %1 items of [%2] in %3 were loaded.")
-            .arg(QString::number(error.number), QString::fromStdString(error.list), subject);
+        return QCoreApplication::translate("CoreError", "Error accessing registry to save last file used: %1")
+            .arg(subject);
     case CoreError::Kind::FileNotWritten:
         return QCoreApplication::translate("CoreError", "Unable to write to %1").arg(subject);
+    case CoreError::Kind::StartCommandNotText:
+        return QCoreApplication::translate("CoreError",
+                                           "%1 cannot start at login: its path or the program's is not valid UTF-8, "
+                                           "and a login entry holds UTF-8 text only. Rename the file to have it start "
+                                           "at login.")
+            .arg(subject);
     case CoreError::Kind::ProcessNotTerminated:
         return QCoreApplication::translate("CoreError", "Error: could not terminate '%1' (pid #%2).")
             .arg(subject, QString::number(error.number));

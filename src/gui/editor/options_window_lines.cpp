@@ -84,7 +84,8 @@ int OptionsWindow::selectedRow(const QListView* list) {
 
 void OptionsWindow::appendLine(QListView* list, const std::string& line) {
     if (!modelOf(list)->appendLine(line)) {
-        MessageBox::show(this, QMessageBox::Warning, tr("A list holds at most %1 lines.").arg(CheckList::MaxItems));
+        MessageBox::show(this, QMessageBox::Warning,
+                         tr("Lines can be added only while a list holds fewer than %1.").arg(CheckList::MaxItems));
         return;
     }
     list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));

@@ -1,5 +1,7 @@
 #include "platform/linux/autostart_key.h"
 
+#include "config/utf8.h"
+
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/store_folders.h"
@@ -65,6 +67,9 @@ Result<> AutostartKey::writeString(const std::string& name, const std::string& d
     if (!file.ok())
         return Error{file.error()};
     const std::string& path = file.value();
+    // The desktop reads an Exec value that is not UTF-8 as no Exec at all.
+    if (!utf8::isValid(data))
+        return Error{"cannot write " + path + ": its command is not UTF-8 text"};
     if (!isFreeToReplace(path)) {
         const std::string aside = asideName(path, "replaced");
         if (::rename(path.c_str(), aside.c_str()) != 0)
