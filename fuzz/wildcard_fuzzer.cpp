@@ -1,4 +1,5 @@
-// Any mask and text: the matcher agrees with a slow matcher that tries every way a "*" can split the text.
+// Any mask and text, letters matched in either case: the matcher agrees with a slow matcher that tries every way a "*"
+// can split the text.
 #include "config/utf8.h"
 #include "process/wildcard.h"
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find('\0');
     const std::string_view pattern = input.substr(0, split);
     const std::string_view text = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
-    const WildcardMask mask(pattern);
+    const WildcardMask mask(pattern, PathStyle::Windows);
     if (mask.matches(text) != referenceMatch(pattern, text))
         std::abort();
     if (mask.hasWildcards() != (pattern.find_first_of("*?[]") != std::string_view::npos))

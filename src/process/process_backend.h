@@ -15,6 +15,9 @@ namespace swivelton {
 struct ProcessRef {
     std::uint32_t pid = 0;
     std::uint64_t startTime = 0;
+    // The program the process ran when it was listed, as a value of the back-end's that changes with every exec;
+    // 0 where it is not known (a window's owner).
+    std::uint64_t image = 0;
 };
 
 struct RunningProcess {
@@ -66,8 +69,8 @@ public:
     // Every top-level window of the desktop, mapped or not, whose owner is known; empty without a display.
     virtual std::vector<TopLevelWindow> topLevelWindows() = 0;
 
-    // A null handle when the process has ended or its pid now belongs to another process; an error when it runs
-    // but we may not signal it.
+    // A null handle when the process has ended, its pid now belongs to another process, or it has executed another
+    // program than the one it was listed with; an error when it runs but we may not signal it.
     virtual Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) = 0;
 
     // How the paths of the processes are written.
@@ -80,6 +83,8 @@ public:
     // A process that the desktop session or the machine cannot do without, or an instance of this program: lists
     // mark it, and a line with a wildcard passes over it.
     virtual bool isUnsafe(const RunningProcess& process) const = 0;
+    // The same test made again now, for a process listed earlier: what it runs and does may have changed since.
+    virtual bool isUnsafeNow(const ProcessRef& process) = 0;
 };
 
 } // namespace swivelton

@@ -119,7 +119,7 @@ void ProcessSnapshot::updateProcessRows() {
     // Processes that cannot be walked at all leave the snapshot empty, like a system with nothing to list.
     if (!m_backend.enumerateProcessesInto(m_processes).ok())
         m_processes.clear();
-    // A row stays when its process is listed again as it was: same pid, start time and path.
+    // A row stays when its process is listed again as it was: same pid, start time, program and path.
     m_kept.assign(m_rows.size(), false);
     m_added.clear();
     for (std::size_t i = 0; i < m_processes.size(); ++i) {
@@ -132,7 +132,7 @@ void ProcessSnapshot::updateProcessRows() {
              !found && at != m_rowOf.end() && at->first == process.process.pid; ++at) {
             const SnapshotRow& row = m_rows[at->second];
             found = !m_kept[at->second] && row.process.startTime == process.process.startTime &&
-                    row.matchText == process.path;
+                    row.process.image == process.process.image && row.matchText == process.path;
             if (found)
                 m_kept[at->second] = true;
         }

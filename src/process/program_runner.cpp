@@ -59,7 +59,7 @@ bool ProgramRunner::launchProgramLine(const std::string& line) {
 
 bool ProgramRunner::isProcessRunning(const std::string& pattern) {
     // The mask reads "[" and "]" as "?" itself.
-    const WildcardMask mask(pattern);
+    const WildcardMask mask(pattern, m_config.runList.pathStyle());
     m_snapshot.refresh(m_host.windowTitlesCount());
     return std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(),
                        [&](const SnapshotRow& row) { return mask.matches(trim(row.matchText)); });

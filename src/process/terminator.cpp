@@ -2,7 +2,6 @@
 
 #include "config/entry_line.h"
 #include "config/entry_options.h"
-#include "process/ascii_case.h"
 #include "process/wildcard.h"
 
 #include <exception>
@@ -50,13 +49,14 @@ Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, Scree
     : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
 
 TerminationResult Terminator::terminateByPid(const ProcessRef& target, int waitMs, bool politeOnly,
-                                             const std::string& name) {
+                                             const std::string& name, bool spareUnsafe) {
     if (m_backend.isUntouchable(target.pid))
         return TerminationResult::NotAccessible;
     const Result<std::unique_ptr<OpenedProcess>> opened = m_backend.open(target);
     if (!opened.ok())
         return TerminationResult::NotAccessible;
-    if (!opened.value())
+    // The snapshot can be seconds old: asked while the process is held open, so the answer stays its own.
+    if (!opened.value() || (spareUnsafe && m_backend.isUnsafeNow(target)))
         return TerminationResult::Closed;
     OpenedProcess* process = opened.value().get();
     process->requestClose();
@@ -79,7 +79,7 @@ TerminationResult Terminator::terminateByPid(const ProcessRef& target, int waitM
 }
 
 TerminationResult Terminator::terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn) {
-    const WildcardMask mask(pattern);
+    const WildcardMask mask(pattern, m_backend.pathStyle());
     const Mode mode = modeOf(harsh, polite, learn);
     TerminationResult last = TerminationResult::NothingMatched;
     TerminationResult final = TerminationResult::NothingMatched;
@@ -100,7 +100,8 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
                 m_host.setStatusText(statusFor(row.matchText, learn));
                 // The status line stays up for the pause; the time spent ending the process counts towards it.
                 const std::int64_t shown = m_host.clockMs();
-                last = terminateByPid(row.process, mode.waitMs, mode.politeOnly, waitName(row, m_backend.pathStyle()));
+                last = terminateByPid(row.process, mode.waitMs, mode.politeOnly, waitName(row, m_backend.pathStyle()),
+                                      mask.hasWildcards());
                 if (pass == 1 && !(learn && last == TerminationResult::Closed))
                     pauseForMessageSince(m_host, m_config, learn ? 5 : 2, shown);
                 if (m_host.stopRequested())

@@ -22,10 +22,11 @@ public:
     Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
                const ToggleConfig& config);
 
-    // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, or whose pid
-    // now names another process, counts as closed and is not signalled. name is what the host shows while waiting.
+    // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, whose pid now
+    // names another process, that runs another program now, or (with spareUnsafe) that is unsafe now, counts as
+    // closed and is not signalled. name is what the host shows while waiting.
     TerminationResult terminateByPid(const ProcessRef& process, int waitMs, bool politeOnly,
-                                     const std::string& name = {});
+                                     const std::string& name = {}, bool spareUnsafe = false);
 
     // Four passes, each over a fresh snapshot; Failed, Closed, Forced or NothingMatched.
     TerminationResult terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn);

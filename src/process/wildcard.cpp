@@ -7,7 +7,8 @@
 
 namespace swivelton {
 
-WildcardMask::WildcardMask(std::string_view pattern) : m_pattern(pattern) {
+WildcardMask::WildcardMask(std::string_view pattern, PathStyle style)
+    : m_pattern(pattern), m_foldCase(style == PathStyle::Windows) {
     std::replace(m_pattern.begin(), m_pattern.end(), '[', '?');
     std::replace(m_pattern.begin(), m_pattern.end(), ']', '?');
 }
@@ -29,8 +30,10 @@ bool WildcardMask::matches(std::string_view text) const {
         const std::size_t textLength = utf8::charLength(text, t);
         if (p < pattern.size()) {
             const std::size_t patternLength = utf8::charLength(pattern, p);
+            const std::string_view patternChar = pattern.substr(p, patternLength);
+            const std::string_view textChar = text.substr(t, textLength);
             if (pattern[p] == '?' ||
-                equalsIgnoringAsciiCase(pattern.substr(p, patternLength), text.substr(t, textLength))) {
+                (m_foldCase ? equalsIgnoringAsciiCase(patternChar, textChar) : patternChar == textChar)) {
                 p += patternLength;
                 t += textLength;
                 continue;

@@ -170,9 +170,10 @@ private slots:
         window.form->refresh();
         QStringList lines = window.lines();
         lines.sort();
-        QCOMPARE(lines,
-                 (QStringList{"-/tmp/a*b/prog", "-/tmp/a?b/prog", "-/tmp/odd {harsh}", "-/usr/bin/Vim", "-/usr/bin/vim",
-                              "x/tmp/br{a}ce/prog", "x/tmp/new\nline/prog", "x/tmp/\xc3\xbcn\xc3\xaf code/prog"}));
+        QCOMPARE(lines, (QStringList{"-/tmp/a*b/prog", "-/tmp/a?b/prog", "-/tmp/odd {harsh}", "x/tmp/br{a}ce/prog",
+                                     "x/tmp/new\nline/prog", "x/tmp/\xc3\xbcn\xc3\xaf code/prog",
+                                     // Paths compare exactly: one that differs only in case names another program.
+                                     "x/usr/bin/Vim", "x/usr/bin/vim"}));
         const QStringList shown = window.shownTexts();
         QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString& text) { return text.contains('\n'); }));
         QVERIFY(shown.contains(QString("prog") + QString(15, ' ') + " /tmp/br?a?ce/"));
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(window.recorded.batches.size(), 1);
         for (const QString& handed : window.recorded.batches.first()) {
             if (handed.startsWith('x'))
-                QVERIFY2(!handed.contains(QRegularExpression("[*?\\[\\]]|\\}$|/Vim|/vim")), qPrintable(handed));
+                QVERIFY2(!handed.contains(QRegularExpression("[*?\\[\\]]|\\}$")), qPrintable(handed));
         }
     }
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 
     snapshot.refresh(false);
     for (const SnapshotRow& row : walkOnly ? std::vector<SnapshotRow>() : snapshot.rows()) {
-        if (WildcardMask(pattern).matches(row.matchText)) {
+        if (WildcardMask(pattern, backend.pathStyle()).matches(row.matchText)) {
             std::cout << "by-pid " << static_cast<int>(terminator.terminateByPid(row.process, 500, false)) << '\n';
             break;
         }

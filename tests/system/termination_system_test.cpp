@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace swivelton;
@@ -140,8 +141,11 @@ TEST_F(Termination, BareExecutableNameMatchesNoProcess) {
     ChildProcess child({sleeper, "1000"});
     waitListed(sleeper, child);
     EXPECT_EQ(terminator.terminateMatching("bare-name-sleeper", true, false, false), TerminationResult::NothingMatched);
-    EXPECT_EQ(terminator.terminateMatching("*/" + fs::path(folder).filename().string() + "/BARE-name-sleeper", true,
-                                           false, false),
+    // Linux file names have a case of their own.
+    const std::string inFolder = "*/" + fs::path(folder).filename().string() + "/";
+    EXPECT_EQ(terminator.terminateMatching(inFolder + "BARE-name-sleeper", true, false, false),
+              TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching(inFolder + "bare-name-sleeper", true, false, false),
               TerminationResult::Closed);
     EXPECT_EQ(child.waitForExit(10s), 128 + SIGTERM);
 }
@@ -234,6 +238,69 @@ INSTANTIATE_TEST_SUITE_P(Programs, ExecutingProcess,
                          ::testing::Values(ExecCase{"NewExecutable", false}, ExecCase{"SameInterpreter", true}),
                          [](const ::testing::TestParamInfo<ExecCase>& info) { return info.param.name; });
 
+// The walk lists an executable by its real path: one longer than the kernel renders in the "exe" link, and one
+// whose name ends in " (deleted)" although the file is there; a line naming either ends it.
+TEST_F(Termination, ExecutablesAreListedAndEndedByTheirRealPaths) {
+    // Longer than PATH_MAX, so built one folder at a time and run from its folder.
+    std::string deep = folder;
+    const std::string part(200, 'd');
+    // Removed by a tool that walks it relatively; declared first, so gone after the children.
+    struct RemoveDeep {
+        std::string top;
+        ~RemoveDeep() { runToEnd({"/bin/rm", "-rf", top}); }
+    } removeDeep{folder + "/" + part};
+    int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 22; ++i) {
+        ASSERT_EQ(::mkdirat(dirFd, part.c_str(), 0700), 0);
+        const int next = ::openat(dirFd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(dirFd);
+        dirFd = next;
+        deep += "/" + part;
+    }
+    const int source = ::open(TERMINATION_TARGET, O_RDONLY | O_CLOEXEC);
+    const int copy = ::openat(dirFd, "long-too", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    ASSERT_GE(copy, 0);
+    for (char buffer[65536]; const ssize_t length = ::read(source, buffer, sizeof buffer);)
+        ASSERT_EQ(::write(copy, buffer, static_cast<std::size_t>(length)), length);
+    ::close(source);
+    ::close(copy);
+    const std::string longPath = deep + "/long-too";
+    ASSERT_GT(longPath.size(), 4095U);
+    // Killed and reaped however the test ends.
+    struct LongOne {
+        pid_t pid;
+        ~LongOne() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } longOne{::fork()};
+    if (longOne.pid == 0) {
+        ::fchdir(dirFd);
+        ::execl("./long-too", "long-too", "handle-term", folder.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(dirFd);
+    const std::string deletedPath = copyOf(TERMINATION_TARGET, "x (deleted)");
+    ChildProcess deletedOne({deletedPath, "handle-term", folder});
+    ASSERT_TRUE(waitUntil([&] { return listed(longPath, static_cast<std::uint32_t>(longOne.pid)); }, 20s));
+    waitListed(deletedPath, deletedOne);
+    EXPECT_FALSE(listed(folder + "/x", static_cast<std::uint32_t>(deletedOne.pid())));
+
+    EXPECT_EQ(terminator.terminateMatching(folder + "/*/long-too", false, false, false), TerminationResult::Closed);
+    EXPECT_TRUE(waitUntil([&] { return ::waitpid(longOne.pid, nullptr, WNOHANG) == longOne.pid; }, 10s));
+    EXPECT_EQ(terminator.terminateMatching(deletedPath, false, false, false), TerminationResult::Closed);
+    EXPECT_TRUE(deletedOne.waitForExit(10s).has_value());
+}
+
+// An executable removed while it runs is still listed under the path it had.
+TEST_F(Termination, RemovedExecutableKeepsItsPath) {
+    const std::string path = target();
+    ChildProcess child({path, "handle-term", folder});
+    waitReady(child);
+    fs::remove(path);
+    waitListed(path, child);
+}
+
 // In a pid namespace of its own nothing but the test's processes can be reached: there a "*" line runs for real. It
 // ends the ordinary processes and passes over a program of the session-critical set and another instance of the
 // program; a line naming the critical one by its full path still ends it.
@@ -261,6 +328,78 @@ state critical-by-path $critical
         GTEST_SKIP() << "no pid namespace here: " << run.output;
     for (const char* state : {"ordinary gone", "critical alive", "instance alive", "critical-by-path gone"})
         EXPECT_NE(run.output.find(std::string(state) + "\n"), std::string::npos) << state << "\n" << run.output;
+}
+
+// A "*" line in a pid namespace passes over what the session needs, by name and by role: the programs of the
+// name list, this program installed elsewhere, the launcher that started the walk, and the servers of the X and
+// Wayland displays the walk's environment names, whatever they are called.
+TEST_F(Termination, WildcardLinePassesOverTheSessionByNameAndRole) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "needs root and unshare";
+    const std::vector<std::string> names{"i3", "sway", "awesome", "Xvfb", "Xtigervnc", "xinit", "kwin_wayland_wrapper"};
+    target();
+    std::string start;
+    std::string report;
+    for (const std::string& name : names) {
+        copyOf(TERMINATION_TARGET, name);
+        start += "\"$F/" + name + "\" handle-term \"$F\" & echo $! > \"$F/pid-" + name + "\"\n";
+        report += "state " + name + " $(cat \"$F/pid-" + name + "\")\n";
+    }
+    fs::create_directory(folder + "/other");
+    fs::copy_file(TERMINATE_TOOL, folder + "/other/swivelton");
+    // A display number no server of the machine uses; the socket goes with the test. Its server closes every
+    // connection at once, so that the walk finds no display behind it.
+    int display = 900 + static_cast<int>(::getpid() % 1000);
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
+        ++display;
+    const std::string xSocket = "/tmp/.X11-unix/X" + std::to_string(display);
+    struct RemoveSocket {
+        std::string path;
+        ~RemoveSocket() { ::unlink(path.c_str()); }
+    } removeSocket{xSocket};
+    fs::create_directories("/tmp/.X11-unix");
+    const std::string listen = "import socket, sys\n"
+                               "s = socket.socket(socket.AF_UNIX)\n"
+                               "s.bind(sys.argv[1])\n"
+                               "s.listen(8)\n"
+                               "open(sys.argv[2], 'w').close()\n"
+                               "while True: s.accept()[0].close()\n";
+    script("launcher.sh", "#!/bin/sh\n" + std::string(TERMINATE_TOOL) + " --walk '*'\necho launcher alive\n");
+    std::string waitNamed = "for name in";
+    for (const std::string& name : names)
+        waitNamed += " " + name;
+    waitNamed += R"sh(; do until [ -e "$F/ready-$(cat "$F/pid-$name")" ]; do sleep 0.02; done; done
+)sh";
+    const std::string inside = script(
+        "inside.sh",
+        R"sh(#!/bin/sh
+F=")sh" + folder +
+            R"sh("
+state() { if [ -e /proc/$2/stat ] && ! grep -q ') Z ' /proc/$2/stat; then echo "$1 alive"; else echo "$1 gone"; fi; }
+"$F/target" handle-term "$F" & ordinary=$!
+"$F/other/swivelton" --idle & instance=$!
+/usr/bin/python3 -c ")sh" +
+            listen + R"sh(" ")sh" + xSocket + R"sh(" "$F/x-ready" & xserver=$!
+/usr/bin/python3 -c ")sh" +
+            listen + R"sh(" "$F/wayland-test" "$F/wayland-ready" & compositor=$!
+)sh" + start +
+            R"sh(until [ -e "$F/ready-$ordinary" ] && [ -e "$F/x-ready" ] && [ -e "$F/wayland-ready" ]; do sleep 0.02; done
+)sh" + waitNamed +
+            "DISPLAY=:" + std::to_string(display) +
+            R"sh( XDG_RUNTIME_DIR="$F" WAYLAND_DISPLAY=wayland-test /bin/sh "$F/launcher.sh"
+state ordinary $ordinary; state instance $instance; state x-server $xserver; state compositor $compositor
+)sh" + report);
+    // --kill-child: whatever happens, the namespace and all in it end with unshare.
+    const RunResult run =
+        runToEnd({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child", inside}, {}, 40s);
+    if (run.output.find("ordinary") == std::string::npos)
+        GTEST_SKIP() << "no pid namespace here: " << run.output;
+    std::vector<std::string> expected{"ordinary gone", "launcher alive", "instance alive", "x-server alive",
+                                      "compositor alive"};
+    for (const std::string& name : names)
+        expected.push_back(name + " alive");
+    for (const std::string& state : expected)
+        EXPECT_NE(run.output.find(state + "\n"), std::string::npos) << state << "\n" << run.output;
 }
 
 class TerminationOnDisplay : public Termination {

@@ -133,7 +133,7 @@ TEST_F(AutoAddTest, PathsThatNoLineNamesExactlyAreSkippedOrNeutralized) {
     const std::optional<EntryOption> nop = popOption(run);
     EXPECT_EQ(nop->tag, "nop");
     EXPECT_EQ(nop->argument, neutralized);
-    const WildcardMask pattern(stripOptions(terminateAdded[0]));
+    const WildcardMask pattern(stripOptions(terminateAdded[0]), PathStyle::Posix);
     EXPECT_TRUE(pattern.matches("/opt/a{b}/tool {min}"));
     EXPECT_FALSE(pattern.matches("/opt/ab/tool"));
     EXPECT_FALSE(pattern.matches("/opt/a{b}/tool"));

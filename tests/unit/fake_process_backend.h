@@ -3,6 +3,7 @@
 #include "process/process_backend.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     PathStyle style = PathStyle::Posix;
     int enumerations = 0;
     bool throwOnEnumerate = false;
+    // Called with each close request's pid: where a test lets other processes change while one is being ended.
+    std::function<void(std::uint32_t)> onClose;
 
     FakeProcess& add(std::uint32_t pid, std::string path, int closesAfterMs = 0) {
         processes.push_back({{pid, 1000 + pid}, std::move(path), {}, closesAfterMs});
@@ -72,7 +75,8 @@ public:
 
     Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) override {
         const FakeProcess* found = find(target.pid);
-        if (!found || found->process.startTime != target.startTime)
+        if (!found || found->process.startTime != target.startTime ||
+            (target.image != 0 && found->process.image != target.image))
             return std::unique_ptr<OpenedProcess>();
         if (!found->accessible)
             return Error{"not accessible"};
@@ -87,13 +91,21 @@ public:
                                         [&](const FakeProcess& p) { return p.process.pid == process.process.pid; });
         return process.process.pid == 1 || process.path == selfPath || (found != processes.end() && found->unsafe);
     }
+    bool isUnsafeNow(const ProcessRef& process) override {
+        const FakeProcess* found = find(process.pid);
+        return found && found->process.startTime == process.startTime && isUnsafe({found->process, found->path});
+    }
 
 private:
     class Opened : public OpenedProcess {
     public:
         Opened(FakeProcessBackend& backend, std::uint32_t pid) : m_backend(backend), m_pid(pid) {}
 
-        void requestClose() override { m_backend.m_timeline.add("close " + std::to_string(m_pid)); }
+        void requestClose() override {
+            m_backend.m_timeline.add("close " + std::to_string(m_pid));
+            if (m_backend.onClose)
+                m_backend.onClose(m_pid);
+        }
 
         WaitResult waitForEnd(int milliseconds, const std::function<bool()>& keepWaiting) override {
             Timeline& timeline = m_backend.m_timeline;

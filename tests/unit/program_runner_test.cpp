@@ -137,7 +137,9 @@ TEST_F(ProgramRunning, ARunningProcessThatMatchesSkipsTheLine) {
         bool started;
     } cases[] = {
         {"app {nop */daemon}", false},
-        {"app {nop /OPT/TOOLS/DAEMON}", false},
+        {"app {nop /opt/tools/daemon}", false},
+        // POSIX paths compare exactly.
+        {"app {nop /OPT/TOOLS/DAEMON}", true},
         // "[" and "]" stand for any one character.
         {"app {nop */daem[]}", false},
         {"app {nop */Other Program}", false},

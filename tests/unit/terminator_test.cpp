@@ -68,7 +68,7 @@ TEST_P(TerminationModeTest, WaitsForcesAndRewritesByMode) {
     config.messageDelay = 10000;
     FakeProcess& stubborn = backend.add(100, "/opt/app/stubborn", -1);
     stubborn.killable = c.killed;
-    std::string line = "*/STUBBORN" + c.options;
+    std::string line = "*/stubborn" + c.options;
     EXPECT_TRUE(terminator.terminateProcessLine(line));
 
     EXPECT_EQ(eventsWith("wait").front(), "wait 100 " + std::to_string(c.waitMs));
@@ -81,15 +81,15 @@ TEST_P(TerminationModeTest, WaitsForcesAndRewritesByMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, TerminationModeTest,
-    ::testing::Values(ModeCase{"", 15000, true, "pause 5000", "*/STUBBORN", false},
-                      ModeCase{" {harsh}", 500, true, "pause 19500", "*/STUBBORN {harsh}", false},
-                      ModeCase{" {polite}", 100, false, "pause 19900", "*/STUBBORN {polite}", false},
-                      ModeCase{" {learn}", 20000, true, "pause 30000", "*/STUBBORN {harsh}", true},
+    ::testing::Values(ModeCase{"", 15000, true, "pause 5000", "*/stubborn", false},
+                      ModeCase{" {harsh}", 500, true, "pause 19500", "*/stubborn {harsh}", false},
+                      ModeCase{" {polite}", 100, false, "pause 19900", "*/stubborn {polite}", false},
+                      ModeCase{" {learn}", 20000, true, "pause 30000", "*/stubborn {harsh}", true},
                       ModeCase{" {rem x} {learn} {polite}", 20000, true, "pause 30000",
-                               "*/STUBBORN {rem x} {harsh} {polite}", true},
-                      ModeCase{" {harsh} {polite}", 500, true, "pause 19500", "*/STUBBORN {harsh} {polite}", false},
+                               "*/stubborn {rem x} {harsh} {polite}", true},
+                      ModeCase{" {harsh} {polite}", 500, true, "pause 19500", "*/stubborn {harsh} {polite}", false},
                       // Option names count only in lower case.
-                      ModeCase{" {Harsh}", 15000, true, "pause 5000", "*/STUBBORN {Harsh}", false}));
+                      ModeCase{" {Harsh}", 15000, true, "pause 5000", "*/stubborn {Harsh}", false}));
 
 TEST_F(TerminatorTest, TwoMatchesAreHandledInTheFirstPassAndTheLastResultCounts) {
     backend.add(7, "/opt/app/worker");
@@ -184,9 +184,9 @@ TEST_F(TerminatorTest, ScreenSaverKeywordTouchesNoProcess) {
 
 TEST_F(TerminatorTest, TitleRowsMatchOnlyWhenTitlesCount) {
     backend.add(80, "/usr/bin/office").titles = {"Budget - Sheet"};
-    EXPECT_EQ(terminator.terminateMatching("budget*", false, false, false), TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching("Budget*", false, false, false), TerminationResult::NothingMatched);
     host.titlesCount = true;
-    EXPECT_EQ(terminator.terminateMatching("budget*", false, false, false), TerminationResult::Closed);
+    EXPECT_EQ(terminator.terminateMatching("Budget*", false, false, false), TerminationResult::Closed);
     EXPECT_EQ(eventsWith("status").front(), "status Terminating Budget - Sheet");
 }
 
@@ -215,10 +215,48 @@ TEST_F(TerminatorTest, OnlyALineWithoutWildcardsEndsAnUnsafeProcess) {
         terminator.terminateMatching(pattern, true, false, false);
     EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 62"});
 
-    EXPECT_EQ(terminator.terminateMatching("/usr/lib/xorg/XORG", true, false, false), TerminationResult::Closed);
+    // POSIX paths compare exactly: another case names another file.
+    EXPECT_EQ(terminator.terminateMatching("/usr/lib/xorg/XORG", true, false, false),
+              TerminationResult::NothingMatched);
+    EXPECT_EQ(terminator.terminateMatching("/usr/lib/xorg/Xorg", true, false, false), TerminationResult::Closed);
     EXPECT_EQ(terminator.terminateMatching("Compositor", true, false, false), TerminationResult::Closed);
     EXPECT_EQ(eventsWith("close"), (std::vector<std::string>{"close 62", "close 60", "close 61"}));
 }
+
+// The snapshot is older than the signal: while the line waits for one process, another executes a program that
+// the line does not name (a new image), or takes on a role the session needs (the same image). Neither is signalled
+// by the wildcard line; a line naming it exactly still ends it.
+class ChangedSinceSnapshot : public TerminatorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChangedSinceSnapshot, WildcardLineSparesWhatBecameUnsafe) {
+    const bool executes = GetParam();
+    backend.add(70, "/w/d/first", 9000);
+    FakeProcess& second = backend.add(71, "/w/d/second");
+    second.process.image = 5;
+    backend.onClose = [this, executes](std::uint32_t pid) {
+        FakeProcess& changing = backend.processes.back();
+        if (pid != 70 || changing.process.pid != 71)
+            return;
+        if (executes) {
+            changing.process.image = 6;
+            changing.path = "/opt/other/tool";
+        } else {
+            changing.unsafe = true;
+        }
+    };
+    terminator.terminateMatching("/w/d/*", false, false, false);
+    EXPECT_EQ(eventsWith("close"), std::vector<std::string>{"close 70"});
+    EXPECT_TRUE(backend.running(71));
+
+    const std::string exact = executes ? "/opt/other/tool" : "/w/d/second";
+    EXPECT_EQ(terminator.terminateMatching(exact, false, false, false), TerminationResult::Closed);
+    EXPECT_FALSE(backend.running(71));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedSinceSnapshot, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ExecutesAnotherProgram" : "TakesOnARole";
+                         });
 
 TEST_F(TerminatorTest, EndedOrReusedPidIsNotSignalled) {
     backend.add(95, "/opt/x/app", -1);

@@ -6,7 +6,7 @@ using namespace swivelton;
 
 namespace {
 
-TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneAndOurOwnExecutable) {
+TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneOurProgramAndRoles) {
     const std::string self = "/opt/swivelton/swivelton";
     const struct {
         std::uint32_t pid;
@@ -19,7 +19,13 @@ TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneAndOurOwnExecutable) {
         {1, "/sbin/init", true},
         {1, "", true},
         {4242, self, true},
-        {4243, self, true}, // every instance
+        {4243, self, true},                       // every instance
+        {4244, "/usr/local/bin/swivelton", true}, // installed elsewhere
+        {97, "/usr/bin/Xvfb", true},
+        {98, "/usr/bin/kwin_wayland_wrapper", true},
+        // By role: pid and start time of a process the session needs.
+        {500, "/usr/bin/st", true},
+        {501, "/usr/bin/st", false},
         // The name must be the file's whole name, with its case.
         {91, "/usr/sbin/SSHD", false},
         {92, "/usr/bin/sshd-helper", false},
@@ -27,10 +33,12 @@ TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneAndOurOwnExecutable) {
         // A folder is no program: a user named after a window manager keeps ordinary programs.
         {94, "/home/marco/bin/tool", false},
         {95, "/opt/swivelton/swivelton-other", false},
+        {99, "/opt/x/Swivelton", false},
         {96, "", false},
     };
+    const std::vector<ProcessRef> roles{{500, 0}, {501, 7}};
     for (const auto& c : cases)
-        EXPECT_EQ(isUnsafeProcess(RunningProcess{{c.pid, 0}, c.path}, self), c.unsafe) << c.pid << " " << c.path;
+        EXPECT_EQ(isUnsafeProcess(RunningProcess{{c.pid, 0}, c.path}, self, roles), c.unsafe) << c.pid << " " << c.path;
 }
 
 } // namespace

@@ -52,9 +52,12 @@ QString displayText(const std::string& text) {
     return shown;
 }
 
-std::string foldedCase(std::string text) {
-    for (char& c : text)
-        c = toLowerAscii(c);
+// The form in which the engine's masks compare a path: letters in either case only under the Windows style.
+std::string foldedCase(std::string text, PathStyle style) {
+    if (style == PathStyle::Windows) {
+        for (char& c : text)
+            c = toLowerAscii(c);
+    }
     return text;
 }
 
@@ -203,12 +206,13 @@ void BrowseKillWindow::refresh() {
     const std::vector<SnapshotRow>& rows = m_snapshot.rows();
     std::vector<std::string> rowTexts;
     rowTexts.reserve(rows.size());
-    // The engine matches a pattern against every row without regard to the case of letters: a path names its
-    // process alone only when no other path and no window title reads the same that way.
+    // A path names its process alone only when no other path and no window title reads the same to the engine's
+    // masks.
+    const PathStyle style = m_config.terminateList.pathStyle();
     std::unordered_map<std::string, PatternReach> reach;
     for (const SnapshotRow& row : rows) {
         rowTexts.push_back(row.text);
-        PatternReach& seen = reach[foldedCase(row.matchText)];
+        PatternReach& seen = reach[foldedCase(row.matchText, style)];
         if (row.isTitle)
             seen.ambiguous = true;
         else if (seen.path.empty())
@@ -216,8 +220,8 @@ void BrowseKillWindow::refresh() {
         else if (seen.path != row.matchText)
             seen.ambiguous = true;
     }
-    const auto aloneInCase = [&reach](const std::string& path) {
-        const auto found = reach.find(foldedCase(path));
+    const auto aloneInCase = [&reach, style](const std::string& path) {
+        const auto found = reach.find(foldedCase(path, style));
         return found == reach.end() || !found->second.ambiguous;
     };
 

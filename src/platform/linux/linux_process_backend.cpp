@@ -3,6 +3,9 @@
 #include "platform/linux/pidfd_process.h"
 #include "platform/linux/unsafe_processes.h"
 
+#include "platform/linux/proc_text.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -13,14 +16,22 @@ LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable)
     : m_windows([this](std::uint32_t pid) { return m_processes.startTimeOf(pid); }),
       m_ownPid(static_cast<std::uint32_t>(::getpid())), m_ownExecutable(std::move(ownExecutable)) {}
 
+std::vector<ProcessRef> LinuxProcessBackend::sessionRoles() {
+    return findSessionRoles(m_ownPid, m_windows.windowManagers());
+}
+
 Result<std::vector<RunningProcess>> LinuxProcessBackend::enumerateProcesses() {
-    // Windows are matched to the processes of the latest walk.
-    m_windows.startPass();
-    return m_processes.enumerate();
+    std::vector<RunningProcess> processes;
+    Result<> walked = enumerateProcessesInto(processes);
+    if (!walked.ok())
+        return Error{walked.error()};
+    return processes;
 }
 
 Result<> LinuxProcessBackend::enumerateProcessesInto(std::vector<RunningProcess>& processes) {
+    // Windows are matched to the processes of the latest walk.
     m_windows.startPass();
+    m_roles = sessionRoles();
     return m_processes.enumerate(processes);
 }
 
@@ -38,7 +49,17 @@ bool LinuxProcessBackend::isUntouchable(std::uint32_t pid) const {
 }
 
 bool LinuxProcessBackend::isUnsafe(const RunningProcess& process) const {
-    return isUnsafeProcess(process, m_ownExecutable);
+    return isUnsafeProcess(process, m_ownExecutable, m_roles);
+}
+
+bool LinuxProcessBackend::isUnsafeNow(const ProcessRef& process) {
+    const std::string folder = "/proc/" + std::to_string(process.pid);
+    const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return false;
+    const std::optional<std::string> path = readExecutablePath(dirFd);
+    ::close(dirFd);
+    return isUnsafeProcess({process, path.value_or(std::string())}, m_ownExecutable, sessionRoles());
 }
 
 } // namespace swivelton

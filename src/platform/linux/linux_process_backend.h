@@ -19,12 +19,17 @@ public:
     PathStyle pathStyle() const override { return PathStyle::Posix; }
     bool isUntouchable(std::uint32_t pid) const override;
     bool isUnsafe(const RunningProcess& process) const override;
+    bool isUnsafeNow(const ProcessRef& process) override;
 
 private:
+    std::vector<ProcessRef> sessionRoles();
+
     ProcEnumerator m_processes;
     X11WindowList m_windows;
     std::uint32_t m_ownPid;
     std::string m_ownExecutable;
+    // Found again with every walk, for the unsafe test of its rows.
+    std::vector<ProcessRef> m_roles;
 };
 
 } // namespace swivelton

@@ -49,10 +49,11 @@ Result<std::unique_ptr<OpenedProcess>> PidfdProcess::open(const ProcessRef& targ
     if (pidFd < 0)
         return goneOrNotAccessible(target.pid);
     std::unique_ptr<PidfdProcess> opened(new PidfdProcess(pidFd, target, windows));
-    // The pid still names the process that was listed: same start time, read while the pidfd's process had not
-    // ended (until it has, its pid cannot be given to another process).
+    // The pid still names the process that was listed, running the same program: same start time and image, read
+    // while the pidfd's process had not ended (until it has, its pid cannot be given to another process).
     const std::optional<ProcStat> stat = readProcStatOf(target.pid);
-    if (!stat || stat->startTime != target.startTime || opened->hasEnded())
+    if (!stat || stat->startTime != target.startTime ||
+        (target.image != 0 && programImage(stat->comm, stat->startCode) != target.image) || opened->hasEnded())
         return std::unique_ptr<OpenedProcess>();
     opened->m_stopped = stat->state == 'T';
     if (pidfdSignal(pidFd, 0) != 0)

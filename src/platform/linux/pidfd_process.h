@@ -9,8 +9,9 @@ class X11WindowList;
 // A process held through a pidfd: signals reach that very process even if its pid is taken by another one.
 class PidfdProcess : public OpenedProcess {
 public:
-    // Opens the process only when it is still the one that was listed (same start time) and we may signal it.
-    // A null handle when it has ended or its pid names another process now; an error when we may not signal it.
+    // Opens the process only when it is still the one that was listed (same start time and, where known, program)
+    // and we may signal it. A null handle when it has ended, its pid names another process now or it runs another
+    // program; an error when we may not signal it.
     static Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target, X11WindowList& windows);
     ~PidfdProcess() override;
     PidfdProcess(const PidfdProcess&) = delete;

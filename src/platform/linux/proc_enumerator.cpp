@@ -206,7 +206,7 @@ std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name
     // The stat file before the link: an exec in between changes what the next walk reads from it.
     const std::optional<ProcStat> stat = statFd >= 0 ? readStat(statFd) : std::nullopt;
     // Kernel threads have no executable, zombies no longer one; both fail here, as does a process we may not read.
-    std::optional<std::string> executable = stat && !isGone(*stat) ? readLinkAt(dirFd, "exe") : std::nullopt;
+    std::optional<std::string> executable = stat && !isGone(*stat) ? readExecutablePath(dirFd) : std::nullopt;
     std::optional<Known> known;
     bool held = false;
     if (executable) {
@@ -253,7 +253,7 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
         if (count == processes.size())
             processes.emplace_back();
         RunningProcess& process = processes[count++];
-        process.process = {pid, known.startTime};
+        process.process = {pid, known.startTime, programImage(known.comm, known.startCode)};
         process.path = known.path;
     };
     char* const buffer = reinterpret_cast<char*>(m_entries.data());
@@ -299,7 +299,8 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
             std::memcpy(link, entry->d_name, digits);
             std::memcpy(link + digits, "/exe", 5);
             char target[1];
-            if (::readlinkat(m_procFd, link, target, sizeof target) <= 0) {
+            // A path too long for the kernel to render is read from elsewhere.
+            if (::readlinkat(m_procFd, link, target, sizeof target) <= 0 && errno != ENAMETOOLONG) {
                 if (passed != m_passedOver.end()) {
                     passed->second.walk = m_walk;
                     continue;

@@ -11,6 +11,7 @@ namespace swivelton {
 namespace {
 
 constexpr int StateField = 3;
+constexpr int ParentField = 4;
 constexpr int FlagsField = 9;
 constexpr int StartTimeField = 22;
 constexpr int StartCodeField = 26;
@@ -32,8 +33,9 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     stat.comm.assign(open + 1, close);
     stat.state = close[2];
     // The fields we want are unsigned decimal numbers; each ends at a blank or at the end of the line.
-    std::uint64_t* const targets[] = {&stat.flags, &stat.startTime, &stat.startCode, &stat.endCode, &stat.startStack};
-    const int fields[] = {FlagsField, StartTimeField, StartCodeField, EndCodeField, StartStackField};
+    std::uint64_t* const targets[] = {&stat.parentPid, &stat.flags,   &stat.startTime,
+                                      &stat.startCode, &stat.endCode, &stat.startStack};
+    const int fields[] = {ParentField, FlagsField, StartTimeField, StartCodeField, EndCodeField, StartStackField};
     int field = StateField;
     const char* at = close + 2;
     for (std::size_t wanted = 0; wanted < std::size(fields); ++wanted) {
@@ -64,6 +66,18 @@ std::optional<ProcStat> readProcStat(int procDirFd) {
     if (length <= 0)
         return std::nullopt;
     return parseProcStat(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+std::uint64_t programImage(std::string_view comm, std::uint64_t startCode) {
+    // FNV-1a over the name's bytes, then over the address's.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 0x100000001b3ULL; };
+    for (const char c : comm)
+        mix(static_cast<unsigned char>(c));
+    for (int shift = 0; shift < 64; shift += 8)
+        mix(static_cast<unsigned char>(startCode >> shift));
+    // 0 stands for an image not known.
+    return hash == 0 ? 1 : hash;
 }
 
 std::optional<ProcStat> readProcStatOf(std::uint32_t pid) {

@@ -13,6 +13,7 @@ struct ProcStat {
     std::string comm;
     // 'R', 'S', 'D', 'T' (stopped), 'Z' (zombie), ...
     char state = '?';
+    std::uint64_t parentPid = 0;
     // The kernel's PF_* flags of the task.
     std::uint64_t flags = 0;
     // Clock ticks after boot.
@@ -26,6 +27,10 @@ struct ProcStat {
 
 // The text of a stat file.
 std::optional<ProcStat> parseProcStat(std::string_view text);
+
+// A value for the program a process runs, from its command name and where its code starts: an exec changes it,
+// even to the same program. Never 0.
+std::uint64_t programImage(std::string_view comm, std::uint64_t startCode);
 
 // procDirFd: an open /proc/<pid> directory.
 std::optional<ProcStat> readProcStat(int procDirFd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,13 @@
 // Reading the small text files and links of /proc.
 namespace swivelton {
 
-// The link's target, without the " (deleted)" the kernel appends for a file that has been removed.
+// The link's target, of any length, without the " (deleted)" the kernel appends for a file that has been removed
+// (a file whose own name ends so keeps it).
 std::optional<std::string> readLinkAt(int dirFd, const char* name);
+
+// The path of the process's executable (procDirFd: its /proc/<pid> directory), also when it is too long for the
+// kernel to render the "exe" link.
+std::optional<std::string> readExecutablePath(int procDirFd);
 
 // At most the first 8 KiB of the file.
 std::optional<std::string> readSmallFileAt(int dirFd, const char* name);

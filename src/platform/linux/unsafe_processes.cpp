@@ -1,23 +1,36 @@
 #include "platform/linux/unsafe_processes.h"
 
+#include "platform/linux/proc_stat.h"
+
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace swivelton {
 
 namespace {
 
 constexpr std::uint32_t InitPid = 1;
+constexpr std::string_view OwnProgramName = "swivelton";
+// Deeper than any real chain of parents; only a guard against reading a changing tree for ever.
+constexpr int MaxAncestors = 64;
 
-// The processes a Linux desktop session ends with: init and systemd, the X server, window managers and desktop
-// shells, session and display managers, the message bus, the sound server, remote and console logins. Several
-// are listed under each name their packages install.
+// The processes a Linux desktop session ends with: init and systemd, the X servers (also those of virtual and
+// remote displays) and xinit, window managers and desktop shells, session and display managers, the message bus,
+// the sound server, remote and console logins. Several are listed under each name their packages install.
 // clang-format off
-constexpr std::array<std::string_view, 40> SessionPrograms{
+constexpr std::array<std::string_view, 47> SessionPrograms{
     "systemd", "systemd-logind",
-    "Xorg", "Xwayland",
-    "gnome-shell", "mutter", "kwin_x11", "kwin_wayland", "plasmashell", "xfwm4", "xfce4-panel", "openbox",
-    "metacity", "marco", "muffin", "cinnamon",
+    "Xorg", "Xwayland", "Xvfb", "Xtigervnc", "xinit",
+    "gnome-shell", "mutter", "kwin_x11", "kwin_wayland", "kwin_wayland_wrapper", "plasmashell", "xfwm4",
+    "xfce4-panel", "openbox", "metacity", "marco", "muffin", "cinnamon", "i3", "sway", "awesome",
     "gnome-session", "gnome-session-binary", "ksmserver", "xfce4-session", "cinnamon-session", "mate-session",
     "lxsession", "lxqt-session",
     "gdm", "gdm3", "gdm-x-session", "gdm-wayland-session", "lightdm", "sddm",
@@ -26,13 +39,95 @@ constexpr std::array<std::string_view, 40> SessionPrograms{
     "sshd", "getty", "agetty", "login"};
 // clang-format on
 
+std::optional<ProcessRef> refOf(std::uint32_t pid) {
+    const std::optional<ProcStat> stat = readProcStatOf(pid);
+    if (!stat)
+        return std::nullopt;
+    return ProcessRef{pid, stat->startTime};
+}
+
+// The process listening on a Unix socket, as the kernel recorded it; a path that starts with NUL is abstract.
+std::optional<std::uint32_t> socketServer(std::string_view path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+    ucred peer{};
+    socklen_t peerLength = sizeof peer;
+    const bool known = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                       ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) == 0 && peer.pid > 0;
+    ::close(fd);
+    return known ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(peer.pid)) : std::nullopt;
+}
+
+// The local X server of DISPLAY (":0", ":0.0", "unix:0"); nothing for a display on another host.
+std::optional<std::uint32_t> xServer() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display)
+        return std::nullopt;
+    const std::string_view text = display;
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || (colon != 0 && text.substr(0, colon) != "unix"))
+        return std::nullopt;
+    const std::string_view number = text.substr(colon + 1, text.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    if (const std::optional<std::uint32_t> server = socketServer(path))
+        return server;
+    return socketServer(std::string(1, '\0') + path);
+}
+
+std::optional<std::uint32_t> waylandServer() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (!display || !*display)
+        return std::nullopt;
+    if (display[0] == '/')
+        return socketServer(display);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return std::nullopt;
+    return socketServer(std::string(runtime) + "/" + display);
+}
+
 } // namespace
 
-bool isUnsafeProcess(const RunningProcess& process, std::string_view ownExecutable) {
+bool isUnsafeProcess(const RunningProcess& process, std::string_view ownExecutable, std::span<const ProcessRef> roles) {
     if (process.process.pid == InitPid || (!process.path.empty() && process.path == ownExecutable))
         return true;
+    if (std::any_of(roles.begin(), roles.end(), [&](const ProcessRef& role) {
+            return role.pid == process.process.pid && role.startTime == process.process.startTime;
+        }))
+        return true;
     const std::string_view name = std::string_view(process.path).substr(pathNameStart(process.path, PathStyle::Posix));
-    return std::find(SessionPrograms.begin(), SessionPrograms.end(), name) != SessionPrograms.end();
+    return name == OwnProgramName ||
+           std::find(SessionPrograms.begin(), SessionPrograms.end(), name) != SessionPrograms.end();
+}
+
+std::vector<ProcessRef> findSessionRoles(std::uint32_t ownPid, std::span<const std::uint32_t> windowManagers) {
+    std::vector<ProcessRef> roles;
+    std::optional<ProcStat> stat = readProcStatOf(ownPid);
+    for (int depth = 0; stat && stat->parentPid > InitPid && depth < MaxAncestors; ++depth) {
+        const auto parent = static_cast<std::uint32_t>(stat->parentPid);
+        stat = readProcStatOf(parent);
+        if (stat)
+            roles.push_back({parent, stat->startTime});
+    }
+    std::vector<std::uint32_t> servers(windowManagers.begin(), windowManagers.end());
+    for (const std::optional<std::uint32_t> server : {xServer(), waylandServer()}) {
+        if (server)
+            servers.push_back(*server);
+    }
+    for (const std::uint32_t server : servers) {
+        if (const std::optional<ProcessRef> role = refOf(server))
+            roles.push_back(*role);
+    }
+    return roles;
 }
 
 } // namespace swivelton

@@ -78,13 +78,15 @@ bool X11WindowList::connect() {
     }
     // The extension's presence comes back with the atoms, in the same round trip.
     xcb_prefetch_extension_data(m_connection, &xcb_res_id);
-    const std::array<std::pair<const char*, std::uint32_t*>, 7> names{{{"WM_STATE", &m_atoms.wmState},
-                                                                       {"WM_PROTOCOLS", &m_atoms.wmProtocols},
-                                                                       {"WM_DELETE_WINDOW", &m_atoms.wmDeleteWindow},
-                                                                       {"_NET_WM_NAME", &m_atoms.netWmName},
-                                                                       {"UTF8_STRING", &m_atoms.utf8String},
-                                                                       {"_NET_CLIENT_LIST", &m_atoms.netClientList},
-                                                                       {"_NET_WM_PID", &m_atoms.netWmPid}}};
+    const std::array<std::pair<const char*, std::uint32_t*>, 8> names{
+        {{"WM_STATE", &m_atoms.wmState},
+         {"WM_PROTOCOLS", &m_atoms.wmProtocols},
+         {"WM_DELETE_WINDOW", &m_atoms.wmDeleteWindow},
+         {"_NET_WM_NAME", &m_atoms.netWmName},
+         {"UTF8_STRING", &m_atoms.utf8String},
+         {"_NET_CLIENT_LIST", &m_atoms.netClientList},
+         {"_NET_WM_PID", &m_atoms.netWmPid},
+         {"_NET_SUPPORTING_WM_CHECK", &m_atoms.netSupportingWmCheck}}};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] =
@@ -194,6 +196,27 @@ std::optional<std::vector<std::uint32_t>> X11WindowList::clientList() {
     if (!everyScreen || cookies.empty())
         return std::nullopt;
     return clients;
+}
+
+std::vector<std::uint32_t> X11WindowList::windowManagers() {
+    if (!connect() || m_atoms.netSupportingWmCheck == XCB_ATOM_NONE)
+        return {};
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it))
+        cookies.push_back(
+            xcb_get_property(m_connection, 0, it.data->root, m_atoms.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1));
+    std::vector<xcb_window_t> checks;
+    for (const xcb_get_property_cookie_t cookie : cookies) {
+        const auto reply = x11::takeProperty(m_connection, cookie);
+        if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
+            xcb_get_property_value_length(reply.get()) >= 4)
+            checks.push_back(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())));
+    }
+    if (checks.empty())
+        return {};
+    std::vector<std::uint32_t> managers = m_owners->owners(checks);
+    std::erase(managers, 0U);
+    return managers;
 }
 
 std::vector<std::uint32_t> X11WindowList::listWindows() {

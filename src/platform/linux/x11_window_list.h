@@ -41,6 +41,9 @@ public:
     // Sends WM_DELETE_WINDOW to each of the windows that takes it; returns how many got it.
     int requestClose(const std::vector<std::uint32_t>& windows);
 
+    // The owners of the windows that the screens' _NET_SUPPORTING_WM_CHECK names: the running window managers.
+    std::vector<std::uint32_t> windowManagers();
+
     // How many times the windows were listed, for the checks that they are listed once per pass.
     std::size_t listings() const { return m_listings; }
 
@@ -78,6 +81,7 @@ private:
         std::uint32_t utf8String = 0;
         std::uint32_t netClientList = 0;
         std::uint32_t netWmPid = 0;
+        std::uint32_t netSupportingWmCheck = 0;
     } m_atoms;
 };
 
