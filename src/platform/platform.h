@@ -30,8 +30,7 @@ public:
     // How the system writes paths, for the lines of the lists.
     virtual PathStyle pathStyle() const = 0;
 
-    // Real path of the running executable, and its folder with a trailing separator.
-    virtual const std::string& executablePath() const = 0;
+    // The folder of the running executable (its real path), with a trailing separator.
     virtual const std::string& executableFolder() const = 0;
     // Where the program's data (help, release notes, ConfigurationFiles/) lives; ends in a separator.
     virtual const std::string& dataFolder() const = 0;

@@ -46,7 +46,6 @@ public:
     // After a termination signal nothing may block the shutdown: from then on every box writes its text to
     // standard error and returns NoButton at once.
     static void endModalBoxes();
-    static bool modalBoxesEnded() { return s_modalEnded; }
 
 private:
     static inline bool s_modalEnded = false;

@@ -31,6 +31,8 @@ namespace {
 
 const QSize DesignSize(633, 578);
 const QSize MinimumSize(590, 418);
+// The help topic that introduces the program.
+constexpr int GettingStartedTopic = 4;
 
 QButtonGroup* choiceGroup(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
     auto* group = new QButtonGroup(parent);
@@ -174,7 +176,8 @@ void OptionsWindow::buildMainMenu() {
     HelpTopics& help = m_services.help;
     QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
     helpMenu->addAction(tr("&About"), this, [&commands] { commands.showAbout(); });
-    helpMenu->addAction(tr("Getting Started"), this, [&help] { help.openTopic(4); })->setEnabled(help.available());
+    helpMenu->addAction(tr("Getting Started"), this, [&help] { help.openTopic(GettingStartedTopic); })
+        ->setEnabled(help.available());
     helpMenu->addAction(tr("&Table of Contents"), this, [&help] { help.openContents(); })->setEnabled(help.available());
 }
 

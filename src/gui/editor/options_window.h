@@ -105,7 +105,8 @@ private:
     template <typename Value> void edit(Value& setting, Value value, DocumentChange change);
     // The list's selected row; -1 after telling the user that a line must be selected first.
     int selectedRow(const QListView* list);
-    void showProgramEntry(int row);
+    template <typename Dialog> bool enterLine(Dialog& dialog, QListView* list, CheckListModel* model, int row);
+    void deleteLine(QListView* list, CheckListModel* model);
     void showProcessEntry(int row);
     // Appends a checked line and selects it; tells the user when the list is full.
     void appendLine(QListView* list, const std::string& line);

@@ -91,26 +91,36 @@ void OptionsWindow::appendLine(QListView* list, const std::string& line) {
     list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
 }
 
+// The dialog shows the line at row, or an empty one for row -1; on OK the list takes what it holds.
+template <typename Dialog>
+bool OptionsWindow::enterLine(Dialog& dialog, QListView* list, CheckListModel* model, int row) {
+    if (row >= 0)
+        dialog.setLine(lineAt(list, row));
+    if (!dialog.ask(row < 0 ? EntryDialog::Purpose::Add : EntryDialog::Purpose::Edit))
+        return false;
+    if (row < 0)
+        appendLine(list, dialog.line());
+    else
+        model->replaceLine(row, dialog.line());
+    m_document.edited(DocumentChange::Values);
+    return true;
+}
+
+void OptionsWindow::deleteLine(QListView* list, CheckListModel* model) {
+    if (const int row = selectedRow(list); row >= 0) {
+        model->removeLine(row);
+        list->selectionModel()->clearSelection();
+        m_document.edited(DocumentChange::Values);
+    }
+}
+
 void OptionsWindow::addProgramEntry() {
-    showProgramEntry(-1);
+    enterLine(programEntry(), controls().runList, m_runModel, -1);
 }
 
 void OptionsWindow::editProgramEntry() {
-    const int row = selectedRow(controls().runList);
-    if (row < 0)
-        return;
-    programEntry().setLine(lineAt(controls().runList, row));
-    showProgramEntry(row);
-}
-
-void OptionsWindow::showProgramEntry(int row) {
-    if (!programEntry().ask(row < 0 ? ProgramEntryDialog::Purpose::Add : ProgramEntryDialog::Purpose::Edit))
-        return;
-    if (row < 0)
-        appendLine(controls().runList, programEntry().line());
-    else
-        m_runModel->replaceLine(row, programEntry().line());
-    m_document.edited(DocumentChange::Values);
+    if (const int row = selectedRow(controls().runList); row >= 0)
+        enterLine(programEntry(), controls().runList, m_runModel, row);
 }
 
 void OptionsWindow::addProcessEntry() {
@@ -118,39 +128,22 @@ void OptionsWindow::addProcessEntry() {
 }
 
 void OptionsWindow::editProcessEntry() {
-    const int row = selectedRow(controls().terminateList);
-    if (row < 0)
-        return;
-    processEntry().setLine(lineAt(controls().terminateList, row));
-    showProcessEntry(row);
+    if (const int row = selectedRow(controls().terminateList); row >= 0)
+        showProcessEntry(row);
 }
 
+// A process entry can bring the Run line that starts its program again.
 void OptionsWindow::showProcessEntry(int row) {
-    if (!processEntry().ask(row < 0 ? ProcessEntryDialog::Purpose::Add : ProcessEntryDialog::Purpose::Edit))
-        return;
-    if (row < 0)
-        appendLine(controls().terminateList, processEntry().line());
-    else
-        m_terminateModel->replaceLine(row, processEntry().line());
-    if (processEntry().addRunLine())
+    if (enterLine(processEntry(), controls().terminateList, m_terminateModel, row) && processEntry().addRunLine())
         appendLine(controls().runList, runLineForProcess(processEntry().processString()));
-    m_document.edited(DocumentChange::Values);
 }
 
 void OptionsWindow::deleteProgramEntry() {
-    if (const int row = selectedRow(controls().runList); row >= 0) {
-        m_runModel->removeLine(row);
-        controls().runList->selectionModel()->clearSelection();
-        m_document.edited(DocumentChange::Values);
-    }
+    deleteLine(controls().runList, m_runModel);
 }
 
 void OptionsWindow::deleteProcessEntry() {
-    if (const int row = selectedRow(controls().terminateList); row >= 0) {
-        m_terminateModel->removeLine(row);
-        controls().terminateList->selectionModel()->clearSelection();
-        m_document.edited(DocumentChange::Values);
-    }
+    deleteLine(controls().terminateList, m_terminateModel);
 }
 
 void OptionsWindow::doProgramEntry() {

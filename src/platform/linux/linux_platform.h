@@ -23,7 +23,6 @@ public:
     ScreenSaver& screenSaver() override { return m_screenSaver; }
     FileSystem& fileSystem() override { return m_fileSystem; }
     PathStyle pathStyle() const override { return m_backend.pathStyle(); }
-    const std::string& executablePath() const override { return m_executablePath; }
     const std::string& executableFolder() const override { return m_executableFolder; }
     const std::string& dataFolder() const override { return m_dataFolder; }
 
