@@ -11,7 +11,7 @@ using namespace swivelton;
 namespace {
 
 // The instance over a configuration with the given lines, its walks and windows recorded in one list.
-struct Instance : testing::ConfigurationFixture {
+struct Instance : testing::DocumentFixture {
     QStringList calls;
     WalkGate walks;
     testing::RecordingWalks listWalks{calls};

@@ -1,10 +1,4 @@
-#include "config/config_document.h"
-#include "config/start_with_login.h"
-#include "platform/linux/autostart_entry.h"
-#include "platform/linux/posix_file_system.h"
-#include "platform/linux/reg_file_registry.h"
-#include "recording_messages.h"
-#include "temporary_folder.h"
+#include "document_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +7,12 @@ using namespace swivelton::testing;
 
 namespace {
 
-class AcceptingNote : public StartEntryNote {
-public:
-    bool confirmNewStartEntry(const std::string&) override { return true; }
-};
-
 // A document over a registry of its own, with what it announced recorded.
-class ConfigDocumentTest : public ::testing::Test {
+class ConfigDocumentTest : public ::testing::Test, protected DocumentFixture {
 protected:
-    ConfigDocumentTest() {
-        document.observe([this](DocumentChange change) { heard.push_back(change); });
-    }
-
     std::vector<std::string> autostartEntries() const {
         return folder.entries("config").empty() ? std::vector<std::string>{} : folder.entries("config/autostart");
     }
-
-    TemporaryFolder folder;
-    RecordingMessages messages;
-    RegFileRegistry registry{folder.path("config")};
-    AcceptingNote note;
-    StartWithLogin startWithLogin{
-        registry, messages, note,
-        [](const std::string& file) { return autostartCommand("/opt/swivelton/swivelton", file); },
-        [this](const std::string& name) { return registry.autostartFileOf(name); }};
-    PosixFileSystem files;
-    ConfigDocument document{messages, PathStyle::Posix, files, startWithLogin};
-    std::vector<DocumentChange> heard;
 };
 
 TEST_F(ConfigDocumentTest, OpeningReplacesTheContentUnchangedAndNamesTheFile) {

@@ -1,5 +1,6 @@
 #include "config/start_with_login.h"
 #include "config/utf8.h"
+#include "document_fixture.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
 #include "recording_messages.h"
@@ -19,11 +20,6 @@ using namespace swivelton;
 using namespace swivelton::testing;
 
 namespace {
-
-class AcceptingNote : public StartEntryNote {
-public:
-    bool confirmNewStartEntry(const std::string&) override { return true; }
-};
 
 // Writes its own path and its arguments, each ended by a NUL, into "arguments" beside itself.
 constexpr char ArgumentPrinter[] = "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > \"${0%/*}/arguments.tmp\"\n"

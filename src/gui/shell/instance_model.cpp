@@ -81,38 +81,35 @@ void InstanceModel::doToggle() {
 }
 
 void InstanceModel::doTerminateNow() {
-    m_walkStopped = false;
     const ToggleConfig& config = m_document.config();
-    if (config.terminateList.empty()) {
-        m_shell.tellAttention(tr("There are no processes listed for termination.  If you wanted to browse a list of "
-                                 "running processes, use the BrowseKill option."));
-        return;
-    }
-    const ToggleState before = m_state;
-    setState(ToggleState::Off);
-    m_listWalks.terminateCheckedProcesses();
-    m_walkStopped = m_listWalks.walkStopped();
-    if (m_walkStopped)
-        setState(before);
-    else if (!anyChecked(config.runList))
-        setState(ToggleState::On);
+    walkTo(ToggleState::Off, config.terminateList, config.runList, &ListWalks::terminateCheckedProcesses,
+           tr("There are no processes listed for termination.  If you wanted to browse a list of running processes, "
+              "use the BrowseKill option."));
 }
 
 void InstanceModel::doRunNow() {
-    m_walkStopped = false;
     const ToggleConfig& config = m_document.config();
-    if (config.runList.empty()) {
-        m_shell.tellAttention(tr("There are no programs listed to run."));
+    walkTo(ToggleState::On, config.runList, config.terminateList, &ListWalks::runCheckedPrograms,
+           tr("There are no programs listed to run."));
+}
+
+// The state switches as the walk starts. A walk stopped early goes back to the state before it; one whose other
+// list has nothing checked comes round to the other state again, since the next toggle could do nothing.
+void InstanceModel::walkTo(ToggleState target, const CheckList& walked, const CheckList& other,
+                           void (ListWalks::*walk)(), const QString& nothingListed) {
+    m_walkStopped = false;
+    if (walked.empty()) {
+        m_shell.tellAttention(nothingListed);
         return;
     }
     const ToggleState before = m_state;
-    setState(ToggleState::On);
-    m_listWalks.runCheckedPrograms();
+    setState(target);
+    (m_listWalks.*walk)();
     m_walkStopped = m_listWalks.walkStopped();
     if (m_walkStopped)
         setState(before);
-    else if (!anyChecked(config.terminateList))
-        setState(ToggleState::Off);
+    else if (!anyChecked(other))
+        setState(target == ToggleState::On ? ToggleState::Off : ToggleState::On);
 }
 
 } // namespace swivelton

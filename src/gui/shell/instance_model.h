@@ -6,6 +6,7 @@
 
 namespace swivelton {
 
+class CheckList;
 class ConfigDocument;
 class WalkGate;
 
@@ -71,6 +72,8 @@ private:
     void doToggle();
     void doRunNow();
     void doTerminateNow();
+    void walkTo(ToggleState target, const CheckList& walked, const CheckList& other, void (ListWalks::*walk)(),
+                const QString& nothingListed);
 
     ConfigDocument& m_document;
     WalkGate& m_walks;
