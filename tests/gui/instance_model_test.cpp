@@ -133,6 +133,30 @@ private slots:
         QCOMPARE(instance.calls, QStringList{"confirm quit"});
     }
 
+    // Activations asked for again and again during a walk run once after it, as one double-click would.
+    void activationsDuringAWalkCoalesce() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        instance.listWalks.during = [&instance] {
+            instance.listWalks.during = nullptr;
+            for (int i = 0; i < 50; ++i)
+                instance.model.activate();
+        };
+        instance.model.activate();
+        QTRY_COMPARE_WITH_TIMEOUT(instance.calls, (QStringList{"terminate", "run"}), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!instance.model.walking(), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(instance.calls, (QStringList{"terminate", "run"}));
+
+        // Once it ran, the next walk takes one again.
+        instance.listWalks.during = [&instance] {
+            instance.listWalks.during = nullptr;
+            instance.model.activate();
+            instance.model.activate();
+        };
+        instance.model.activate();
+        QTRY_COMPARE_WITH_TIMEOUT(instance.calls, (QStringList{"terminate", "run", "terminate", "run"}), 5000);
+    }
+
     // A command that arrives during a walk (from a modal box's event loop) runs after it, never inside it.
     void walksNeverNest() {
         Instance instance({{"/bin/true", true}}, {{"*/x", true}});

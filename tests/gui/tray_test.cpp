@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 using namespace swivelton;
 
@@ -101,21 +102,60 @@ private slots:
                  (QStringList{"terminate", "run", "options", "browse", "help", "about", "confirm quit", "end"}));
     }
 
+    // The walk starts after the click's handler has returned; clicks beyond two within the interval are part of
+    // the same double-click.
     void twoClicksToggleAndOneOpensTheMenu() {
         Tray tray;
-        emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
-        emit tray.form.trayIcon()->activated(QSystemTrayIcon::DoubleClick);
-        QCOMPARE(tray.calls, QStringList{"terminate"});
+        auto* rest = tray.form.findChild<QTimer*>(QStringLiteral("doubleClickRestTimer"));
+        auto* singleClick = tray.form.findChild<QTimer*>(QStringLiteral("singleClickTimer"));
+        QVERIFY(rest && singleClick);
+        const auto click = [&tray](QSystemTrayIcon::ActivationReason reason) {
+            emit tray.form.trayIcon()->activated(reason);
+        };
+        // An XEmbed icon reports the second click's release after the double-click.
+        for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger})
+            click(reason);
+        QVERIFY(tray.calls.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(tray.calls, QStringList{"terminate"}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rest->isActive(), 5000);
+        QVERIFY(!singleClick->isActive());
 
-        emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
-        emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
-        QCOMPARE(tray.calls, (QStringList{"terminate", "run"}));
+        for (int i = 0; i < 5; ++i)
+            click(QSystemTrayIcon::Trigger);
+        QTRY_COMPARE_WITH_TIMEOUT(tray.calls, (QStringList{"terminate", "run"}), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rest->isActive(), 5000);
+        QVERIFY(!singleClick->isActive());
         QVERIFY(!tray.form.menu()->isVisible());
 
-        emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        click(QSystemTrayIcon::Trigger);
         QTRY_VERIFY_WITH_TIMEOUT(tray.form.menu()->isVisible(), 5000);
         tray.form.menu()->hide();
         QCOMPARE(tray.calls.size(), 2);
+    }
+
+    // A panel that sends click after click during a walk gets one more walk at most, after it.
+    void clicksDuringAWalkMakeOneMoreWalk() {
+        Tray tray;
+        auto* rest = tray.form.findChild<QTimer*>(QStringLiteral("doubleClickRestTimer"));
+        int clicksDuring = 0;
+        tray.listWalks.during = [&] {
+            // The walk keeps the event loop turning; clicks arrive, each pair after the last one's rest.
+            for (int pair = 0; pair < 3; ++pair) {
+                QTRY_VERIFY_WITH_TIMEOUT(!rest->isActive(), 5000);
+                emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
+                emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
+                clicksDuring += 2;
+                QCoreApplication::processEvents();
+            }
+            tray.listWalks.during = nullptr;
+        };
+        emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit tray.form.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QTRY_COMPARE_WITH_TIMEOUT(tray.calls, (QStringList{"terminate", "run"}), 5000);
+        QCOMPARE(clicksDuring, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(!rest->isActive(), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(tray.calls, (QStringList{"terminate", "run"}));
     }
 };
 

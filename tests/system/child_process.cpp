@@ -142,4 +142,21 @@ std::vector<pid_t> processesRunning(const std::string& path) {
     return pids;
 }
 
+bool doubleClickUntilAWalkStarts(const std::string& display, const std::string& trace,
+                                 const std::function<bool()>& doubleClick) {
+    const auto statusShown = [&] {
+        return runToEnd({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Swivelton: Terminating Processes$"},
+                        {"DISPLAY=" + display}, std::chrono::seconds(10))
+                   .exitCode == 0;
+    };
+    if (!waitUntil([&] { return !statusShown(); }, std::chrono::seconds(20)))
+        return false;
+    const std::size_t traced = readFile(trace).size();
+    return waitUntil(
+        [&] {
+            return doubleClick() && waitUntil([&] { return readFile(trace).size() > traced; }, std::chrono::seconds(3));
+        },
+        std::chrono::seconds(30));
+}
+
 } // namespace swivelton::testing

@@ -53,4 +53,10 @@ struct RunResult {
 RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                    std::chrono::milliseconds bound = std::chrono::seconds(30));
 
+// Clicks within the interval of a double-click's first click belong to it, so a double-click made just after a
+// short walk may count for nothing: once the last walk's status window on the display is gone, the double-click
+// is made again until the status trace grows (a walk started).
+bool doubleClickUntilAWalkStarts(const std::string& display, const std::string& trace,
+                                 const std::function<bool()>& doubleClick);
+
 } // namespace swivelton::testing

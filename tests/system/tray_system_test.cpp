@@ -56,19 +56,33 @@ protected:
 
 TEST_F(TraySystemTest, DoubleClicksToggleAndTheMenuShutsDown) {
     const std::string config = writeConfiguration("Start_State=1\n");
-    ChildProcess swivelton({SWIVELTON_BINARY, config}, desktop.environment(), desktop.home());
+    const std::string trace = desktop.home() + "/status.trace";
+    std::vector<std::string> environment = desktop.environment();
+    environment.push_back("SWIVELTON_STATUS_TRACE=" + trace);
+    ChildProcess swivelton({SWIVELTON_BINARY, config}, environment, desktop.home());
     std::optional<std::string> icon;
     ASSERT_TRUE(waitUntil([&] { return (icon = desktop.trayIconOf(swivelton.pid())).has_value(); }, 30s))
         << swivelton.output();
 
-    ASSERT_TRUE(click(*icon, 2));
+    const auto doubleClickWalks = [&] {
+        return doubleClickUntilAWalkStarts(desktop.display(), trace, [&] { return click(*icon, 2); });
+    };
+    ASSERT_TRUE(doubleClickWalks()) << swivelton.output();
     ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton.output();
 
-    ASSERT_TRUE(click(*icon, 2));
-    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton.output();
+    ASSERT_TRUE(doubleClickWalks()) << swivelton.output();
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << readFile(trace);
 
-    // One click opens the tray menu (after the double-click interval); "&Shutdown Swivelton" ends the program.
-    ASSERT_TRUE(click(*icon, 1));
+    // One click opens the tray menu (after the double-click interval); "&Shutdown Swivelton" ends the program. A
+    // click within the interval of the double-click's first click is part of it and opens nothing: clicked again
+    // later, never twice within an interval.
+    const auto menuShown = [&] {
+        const RunResult found =
+            runToEnd({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(swivelton.pid())},
+                     {"DISPLAY=" + desktop.display()}, 10s);
+        return std::count(found.output.begin(), found.output.end(), '\n') > 1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return click(*icon, 1) && waitUntil(menuShown, 3s); }, 30s));
     ASSERT_TRUE(waitUntil(
         [&] {
             desktop.xdotool({"key", "s"});

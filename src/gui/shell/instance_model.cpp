@@ -23,8 +23,18 @@ bool InstanceModel::walking() const {
     return m_walks.busy();
 }
 
+// Activations during a walk come from a user who waits for it; they make one more at most, as a double-click
+// would, rather than a toggle each.
 void InstanceModel::activate() {
-    m_walks.run([this] { doActivate(); });
+    if (m_walks.busy()) {
+        if (m_activationQueued)
+            return;
+        m_activationQueued = true;
+    }
+    m_walks.run([this] {
+        m_activationQueued = false;
+        doActivate();
+    });
 }
 
 void InstanceModel::toggle() {

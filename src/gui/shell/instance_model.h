@@ -51,7 +51,8 @@ public:
     // A configuration taken from the last file used never quits after activating: it was not asked for by name.
     void setStartedFromLastFile(bool fromLastFile) { m_startedFromLastFile = fromLastFile; }
 
-    // The double-click: toggle, BrowseKill or the options window, as the configuration says.
+    // The double-click: toggle, BrowseKill or the options window, as the configuration says. Asked for again and
+    // again during a walk, it runs once after it.
     void activate();
     // Off when On and On when Off, then quits when the configuration asks for that.
     void toggle();
@@ -82,6 +83,7 @@ private:
     ToggleState m_state = ToggleState::On;
     bool m_walkStopped = false;
     bool m_startedFromLastFile = false;
+    bool m_activationQueued = false;
 };
 
 } // namespace swivelton

@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace swivelton {
 
 namespace {
@@ -34,12 +36,15 @@ TrayWindow::TrayWindow(InstanceModel& model, ConfigDocument& document, const Sta
                        QObject* parent)
     : QObject(parent), m_model(model), m_document(document), m_icons(icons), m_commands(commands),
       m_menu(std::make_unique<QMenu>()), m_tray(new QSystemTrayIcon(this)), m_singleClick(new QTimer(this)),
-      m_trayRetry(new QTimer(this)) {
+      m_doubleClickRest(new QTimer(this)), m_trayRetry(new QTimer(this)) {
     setObjectName(QStringLiteral("trayWindow"));
     buildMenu();
     // The context menu is what a StatusNotifierItem host gets as the item's DBusMenu; some hosts show no other.
     m_tray->setContextMenu(m_menu.get());
     m_singleClick->setSingleShot(true);
+    m_singleClick->setObjectName(QStringLiteral("singleClickTimer"));
+    m_doubleClickRest->setSingleShot(true);
+    m_doubleClickRest->setObjectName(QStringLiteral("doubleClickRestTimer"));
     // Wayland lets no program place a popup of its own at the pointer: there the panel's own menu (right click)
     // is the way, and a single click is forgotten.
     connect(m_singleClick, &QTimer::timeout, this, [this] {
@@ -154,22 +159,21 @@ void TrayWindow::showState(ToggleState state) {
 }
 
 // A left click opens the menu once the double-click interval has passed without a second click; two clicks
-// within it activate, also on trays that report only single clicks.
+// within it activate, also on trays that report only single clicks, and further clicks within it belong to the
+// same double-click.
 void TrayWindow::onActivated(int reason) {
     switch (static_cast<QSystemTrayIcon::ActivationReason>(reason)) {
     case QSystemTrayIcon::Trigger:
-        if (m_singleClick->isActive()) {
-            m_singleClick->stop();
-            m_model.activate();
-        } else {
+        if (m_doubleClickRest->isActive())
+            break;
+        if (m_singleClick->isActive())
+            doubleClicked();
+        else
             m_singleClick->start(QApplication::doubleClickInterval());
-        }
         break;
     case QSystemTrayIcon::DoubleClick:
-        if (m_singleClick->isActive()) {
-            m_singleClick->stop();
-            m_model.activate();
-        }
+        if (m_singleClick->isActive())
+            doubleClicked();
         break;
     case QSystemTrayIcon::Context:
         m_singleClick->stop();
@@ -180,6 +184,15 @@ void TrayWindow::onActivated(int reason) {
     default:
         break;
     }
+}
+
+// The walk starts from the event loop, after the click's handler returned: a panel's D-Bus call that carried the
+// click gets its answer at once, not when the walk ends.
+void TrayWindow::doubleClicked() {
+    // The interval runs from the first click.
+    m_doubleClickRest->start(std::max(m_singleClick->remainingTime(), 0));
+    m_singleClick->stop();
+    QMetaObject::invokeMethod(&m_model, &InstanceModel::activate, Qt::QueuedConnection);
 }
 
 void TrayWindow::openMenu() {

@@ -51,6 +51,7 @@ public:
 private:
     void buildMenu();
     void onActivated(int reason);
+    void doubleClicked();
     void openMenu();
     void retryTray();
     void watchStatusNotifierWatcher();
@@ -65,6 +66,8 @@ private:
     QAction* m_offItem = nullptr;
     QSystemTrayIcon* m_tray;
     QTimer* m_singleClick;
+    // Runs from a double-click to the end of the interval its first click began; clicks meanwhile are part of it.
+    QTimer* m_doubleClickRest;
     QTimer* m_trayRetry;
 };
 
