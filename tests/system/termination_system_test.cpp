@@ -36,6 +36,15 @@ public:
 
 // Every process here is started by the test from a folder of its own, and every pattern names that folder, so
 // nothing else on the machine can match.
+// Files a test's servers leave behind when the test ends them, removed with the test.
+struct RemovedAtEnd {
+    std::vector<std::string> paths;
+    ~RemovedAtEnd() {
+        for (const std::string& path : paths)
+            ::unlink(path.c_str());
+    }
+};
+
 class Termination : public ::testing::Test {
 protected:
     Termination() {
@@ -51,6 +60,16 @@ protected:
         return copy;
     }
     std::string target() const { return copyOf(TERMINATION_TARGET, "target"); }
+
+    // A display number no server of the machine uses.
+    static int freeDisplay() {
+        fs::create_directories("/tmp/.X11-unix");
+        int display = 900 + static_cast<int>(::getpid() % 1000);
+        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+               fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            ++display;
+        return display;
+    }
 
     std::string script(const std::string& name, const std::string& content) const {
         const std::string path = folder + "/" + name;
@@ -347,17 +366,10 @@ TEST_F(Termination, WildcardLinePassesOverTheSessionByNameAndRole) {
     }
     fs::create_directory(folder + "/other");
     fs::copy_file(TERMINATE_TOOL, folder + "/other/swivelton");
-    // A display number no server of the machine uses; the socket goes with the test. Its server closes every
-    // connection at once, so that the walk finds no display behind it.
-    int display = 900 + static_cast<int>(::getpid() % 1000);
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-        ++display;
+    // Its server closes every connection at once, so that the walk finds no display behind it.
+    const int display = freeDisplay();
     const std::string xSocket = "/tmp/.X11-unix/X" + std::to_string(display);
-    struct RemoveSocket {
-        std::string path;
-        ~RemoveSocket() { ::unlink(path.c_str()); }
-    } removeSocket{xSocket};
-    fs::create_directories("/tmp/.X11-unix");
+    const RemovedAtEnd removeSocket{{xSocket}};
     const std::string listen = "import socket, sys\n"
                                "s = socket.socket(socket.AF_UNIX)\n"
                                "s.bind(sys.argv[1])\n"
@@ -400,6 +412,37 @@ state ordinary $ordinary; state instance $instance; state x-server $xserver; sta
         expected.push_back(name + " alive");
     for (const std::string& state : expected)
         EXPECT_NE(run.output.find(state + "\n"), std::string::npos) << state << "\n" << run.output;
+}
+
+// The window manager the display names (its _NET_SUPPORTING_WM_CHECK window's owner) is passed over by a "*" line
+// whatever it is called: here a real one under a name of the test's own, on an X server in the namespace.
+TEST_F(Termination, WildcardLinePassesOverTheWindowManager) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare") || !fs::exists("/usr/bin/openbox"))
+        GTEST_SKIP() << "needs root, unshare and openbox";
+    target();
+    copyOf("/usr/bin/openbox", "wm-test");
+    const std::string display = ":" + std::to_string(freeDisplay());
+    const RemovedAtEnd serverFiles{{"/tmp/.X11-unix/X" + display.substr(1), "/tmp/.X" + display.substr(1) + "-lock"}};
+    const std::string inside = script("inside.sh", R"sh(#!/bin/sh
+F=")sh" + folder + R"sh("
+export DISPLAY=)sh" + display + R"sh( HOME="$F" XDG_CONFIG_HOME="$F" XDG_CACHE_HOME="$F"
+state() { if [ -e /proc/$2/stat ] && ! grep -q ') Z ' /proc/$2/stat; then echo "$1 alive"; else echo "$1 gone"; fi; }
+/usr/bin/Xvfb $DISPLAY -nolisten tcp 2>/dev/null &
+until /usr/bin/xprop -root >/dev/null 2>&1; do sleep 0.05; done
+"$F/wm-test" --sm-disable 2>/dev/null & wm=$!
+until /usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 0x; do sleep 0.05; done
+"$F/target" handle-term "$F" & ordinary=$!
+until [ -e "$F/ready-$ordinary" ]; do sleep 0.02; done
+)sh" + TERMINATE_TOOL + R"sh( --walk '*'
+state ordinary $ordinary; state wm $wm
+)sh");
+    // --kill-child: whatever happens, the namespace and all in it end with unshare.
+    const RunResult run =
+        runToEnd({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child", inside}, {}, 40s);
+    if (run.output.find("ordinary") == std::string::npos)
+        GTEST_SKIP() << "no pid namespace here: " << run.output;
+    EXPECT_NE(run.output.find("ordinary gone\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("wm alive\n"), std::string::npos) << run.output;
 }
 
 class TerminationOnDisplay : public Termination {
