@@ -28,7 +28,6 @@ struct CoreError {
 
     Kind kind;
     std::string subject = {};
-    std::string list = {};
     std::int64_t number = 0;
 
     bool operator==(const CoreError&) const = default;

@@ -112,7 +112,7 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
                 else if (last == TerminationResult::NotAccessible)
                     last = final = TerminationResult::Failed;
                 if (last == TerminationResult::Failed && !polite && !m_config.hideErrors)
-                    m_host.showMessage({CoreError::Kind::ProcessNotTerminated, row.matchText, {}, row.process.pid});
+                    m_host.showMessage({CoreError::Kind::ProcessNotTerminated, row.matchText, row.process.pid});
             }
         }
     } catch (const std::exception&) {

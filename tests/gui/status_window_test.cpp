@@ -205,7 +205,7 @@ private slots:
                                             {Kind::LastFileNotSaved, "cannot open /home/ann/%1.lock: Is a directory"},
                                             {Kind::FileNotWritten, "/home/ann/a %1.tni"},
                                             {Kind::StartCommandNotText, "/home/ann/caf\xE9 %1.tni"},
-                                            {Kind::ProcessNotTerminated, "/usr/bin/x %1", {}, 42},
+                                            {Kind::ProcessNotTerminated, "/usr/bin/x %1", 42},
                                             {Kind::TerminationFailed}};
         for (const CoreError& error : errors) {
             MessageBox::setNextAnswer(QMessageBox::Ok);
