@@ -2,6 +2,7 @@
 
 #include "platform/linux/app_paths.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/open_file_limit.h"
 #include "platform/linux/xdg_config_home.h"
 
 namespace swivelton {
@@ -20,6 +21,8 @@ std::string LinuxPlatform::startCommandFor(const std::string& file) const {
 }
 
 std::unique_ptr<Platform> createPlatform() {
+    // Before the process walk sets its budget of descriptors.
+    raiseOpenFileLimit();
     return std::make_unique<LinuxPlatform>();
 }
 
