@@ -7,9 +7,20 @@
 
 namespace swivelton {
 
+namespace {
+
+// The kernel refuses them to most desktop users, whose refreshes walk /proc instead.
+std::unique_ptr<ProcessEvents> processEventsIfAllowed() {
+    Result<std::unique_ptr<ProcessEvents>> events = ProcessEvents::subscribe();
+    return events.ok() ? std::move(events.value()) : nullptr;
+}
+
+} // namespace
+
 LinuxPlatform::LinuxPlatform()
     : m_executablePath(ownExecutablePath()), m_executableFolder(folderOf(m_executablePath)),
-      m_dataFolder(dataFolderFor(m_executableFolder)), m_registry(xdgConfigHome()), m_backend(m_executablePath),
+      m_dataFolder(dataFolderFor(m_executableFolder)), m_registry(xdgConfigHome()),
+      m_processEvents(processEventsIfAllowed()), m_backend(m_executablePath, m_processEvents.get()),
       m_screenSaver(m_registry) {}
 
 std::string LinuxPlatform::startEntryLocation(const std::string& valueName) const {
