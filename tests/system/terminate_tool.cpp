@@ -2,7 +2,8 @@
 // rights. Usage: terminate_tool PATTERN. Prints "by-pid N" for the first matching process, the messages, and
 // "result N" of the whole termination. "terminate_tool --walk PATTERN" only terminates the matching processes;
 // "terminate_tool --idle" waits for a signal, as another instance of the program; "terminate_tool --subscribe" prints
-// whether the kernel sends it process events, or why not.
+// whether the kernel sends it process events, or why not; "terminate_tool --roles" prints how many times the session's
+// roles were looked up over two refreshes, then once more after a refresh that follows the end of its parent.
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
@@ -33,6 +34,19 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--subscribe") {
         const Result<std::unique_ptr<ProcessEvents>> events = ProcessEvents::subscribe();
         std::cout << (events.ok() ? std::string("subscribed") : "refused: " + events.error()) << '\n';
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--roles") {
+        LinuxProcessBackend backend{ownExecutablePath()};
+        ProcessSnapshot snapshot(backend);
+        snapshot.refresh(false);
+        snapshot.refresh(false);
+        std::cout << "lookups " << backend.roleLookups() << std::endl;
+        const pid_t parent = ::getppid();
+        for (int i = 0; i < 1000 && ::getppid() == parent; ++i)
+            ::usleep(20000);
+        snapshot.refresh(false);
+        std::cout << "lookups " << backend.roleLookups() << std::endl;
         return 0;
     }
     const bool walkOnly = argc == 3 && std::string(argv[1]) == "--walk";
