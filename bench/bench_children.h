@@ -3,6 +3,7 @@
 // Processes a benchmark starts: each dies with the benchmark (PR_SET_PDEATHSIG), however the benchmark ends, and
 // is killed and reaped when its owner goes out of scope.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,11 +14,16 @@
 
 namespace bench {
 
-inline pid_t spawnChild(const std::vector<std::string>& argv, int outputFd = -1) {
+// group: the process group to join; 0 starts a new one led by the child, -1 keeps the benchmark's.
+inline pid_t spawnChild(const std::vector<std::string>& argv, int outputFd = -1, pid_t group = -1) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
+    if (pid > 0 && group >= 0)
+        ::setpgid(pid, group);
     if (pid != 0)
         return pid;
+    if (group >= 0)
+        ::setpgid(0, group);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(127);
@@ -58,6 +64,57 @@ public:
     std::size_t size() const { return m_pids.size(); }
 
 private:
+    std::vector<pid_t> m_pids;
+};
+
+// Idle processes that stand for the rest of a busy desktop, all in one process group of their own: ended together,
+// and each with the benchmark however it ends.
+class Crowd {
+public:
+    explicit Crowd(std::string program) : m_program(std::move(program)) {}
+    ~Crowd() { resize(0); }
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    // Starts or ends processes until count run, and waits until each runs the program; false when the system would
+    // start no more.
+    bool resize(std::size_t count) {
+        if (count == 0 && m_group > 0) {
+            ::killpg(m_group, SIGKILL);
+            for (const pid_t pid : m_pids)
+                ::waitpid(pid, nullptr, 0);
+            m_pids.clear();
+            m_group = 0;
+        }
+        while (m_pids.size() > count) {
+            ::kill(m_pids.back(), SIGKILL);
+            ::waitpid(m_pids.back(), nullptr, 0);
+            m_pids.pop_back();
+        }
+        while (m_pids.size() < count) {
+            const pid_t pid = spawnChild({m_program, "3600"}, -1, m_group);
+            if (pid < 0) {
+                std::perror("cannot start another process");
+                return false;
+            }
+            if (m_group == 0)
+                m_group = pid;
+            m_pids.push_back(pid);
+        }
+        // Each one runs the benchmark's program until it has executed its own.
+        for (const pid_t pid : m_pids) {
+            const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+            std::error_code error;
+            for (int i = 0; i < 1000 && std::filesystem::read_symlink(exe, error) != m_program; ++i)
+                ::usleep(1000);
+        }
+        return true;
+    }
+    std::size_t size() const { return m_pids.size(); }
+
+private:
+    std::string m_program;
+    pid_t m_group = 0;
     std::vector<pid_t> m_pids;
 };
 

@@ -1,7 +1,10 @@
 // The termination engine on a desktop of the benchmark's own (Xvfb with openbox), each figure beside its floor
 // measured in the same run:
-//   Walk/100          a walk over 100 checked lines that match nothing, Message_Delay 1, against
-//   WalkPauses/100    the pauses that walk must make (3 ms before each line and at the end).
+//   Walk/L/P/E        a walk over L checked lines that match nothing, Message_Delay 1, with P extra processes
+//                     running (in a process group of the benchmark's own), following the kernel's process events
+//                     (E 1, where it sends them: root) or walking /proc at each refresh (E 0, which costs L times P,
+//                     so its longest walks are left out), against
+//   WalkPauses/L      the pauses that walk must make (3 ms before each line and at the end).
 //   Close/50/200      closing 50 processes that end on SIGTERM with 200 windows open, against
 //   Close/50/0        the same with no window open.
 //   TitleRows/N       the title rows of N windows (client list, owners, titles), against
@@ -12,6 +15,7 @@
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
 #include "platform/linux/posix_file_system.h"
+#include "platform/linux/process_events.h"
 #include "platform/linux/x11_window_list.h"
 #include "process/terminator.h"
 
@@ -160,12 +164,13 @@ private:
 };
 
 Desktop* desktop = nullptr;
+bench::Crowd* crowd = nullptr;
 
-// The engine as the program puts it together, with Message_Delay 1.
+// The engine as the program puts it together, with Message_Delay 1; with the kernel's process events where given.
 struct Engine {
-    Engine() { config.messageDelay = 1; }
+    explicit Engine(ProcessEvents* events = nullptr) : backend(ownExecutablePath(), events) { config.messageDelay = 1; }
 
-    LinuxProcessBackend backend{ownExecutablePath()};
+    LinuxProcessBackend backend;
     ProcessSnapshot snapshot{backend};
     NoScreenSaver screenSaver;
     SleepingHost host;
@@ -175,15 +180,46 @@ struct Engine {
 };
 
 void BM_Walk(benchmark::State& state) {
+    if (!crowd->resize(static_cast<std::size_t>(state.range(1)))) {
+        state.SkipWithError("cannot start the extra processes");
+        return;
+    }
+    std::unique_ptr<ProcessEvents> events;
+    if (state.range(2)) {
+        Result<std::unique_ptr<ProcessEvents>> subscribed = ProcessEvents::subscribe();
+        if (!subscribed.ok()) {
+            state.SkipWithError(("no process events: " + subscribed.error()).c_str());
+            return;
+        }
+        events = std::move(subscribed.value());
+    }
     const bench::Folder folder;
-    Engine engine;
+    Engine engine(events.get());
     CheckList lines(engine.backend.pathStyle());
     for (int i = 0; i < state.range(0); ++i)
         lines.append(folder.path() + "/absent-" + std::to_string(i), true);
+    // As in a program that has run for a while: its snapshot has been filled before.
+    engine.snapshot.refresh(false);
     for (auto _ : state)
         engine.terminator.terminateCheckedProcesses(lines);
+    state.counters["full walks"] = static_cast<double>(engine.backend.fullWalks());
 }
-BENCHMARK(BM_Walk)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Walking /proc costs lines times processes: the longest walks are left out there.
+void walkSizes(benchmark::internal::Benchmark* benchmark) {
+    for (const int lines : {100, 1000, 5000}) {
+        for (const int processes : {0, 500, 2000}) {
+            for (const int events : {1, 0}) {
+                if (events || lines < 5000 || processes == 0)
+                    benchmark->Args({lines, processes, events});
+            }
+        }
+    }
+}
+BENCHMARK(BM_Walk)
+    ->Apply(walkSizes)
+    ->ArgNames({"lines", "processes", "events"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WalkPauses(benchmark::State& state) {
     SleepingHost host;
@@ -192,7 +228,7 @@ void BM_WalkPauses(benchmark::State& state) {
             host.pause(3);
     }
 }
-BENCHMARK(BM_WalkPauses)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkPauses)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Processes that end on SIGTERM, under a name only this run uses.
 void BM_Close(benchmark::State& state) {
@@ -200,6 +236,7 @@ void BM_Close(benchmark::State& state) {
         state.SkipWithError("no Xvfb with openbox");
         return;
     }
+    crowd->resize(0);
     desktop->setWindows(static_cast<std::size_t>(state.range(1)));
     const bench::Folder folder;
     const std::string sleeper = folder.copy("/bin/sleep", "close-me");
@@ -287,6 +324,9 @@ BENCHMARK(BM_TitleRoundTrips)->Arg(200)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     Desktop ownDesktop;
     desktop = &ownDesktop;
+    const bench::Folder crowdFolder;
+    bench::Crowd ownCrowd(crowdFolder.copy("/bin/sleep", "bench-sleeper"));
+    crowd = &ownCrowd;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

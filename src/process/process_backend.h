@@ -66,6 +66,11 @@ public:
         return {};
     }
 
+    // A refresh of the snapshot begins. Returns a stamp of the processes as the back-end knows them now: while it
+    // stays the same, none started, ran another program or ended, and a walk would list what the walk made after it
+    // was first given listed. 0 when the back-end cannot tell.
+    virtual std::uint64_t beginRefresh() { return 0; }
+
     // Every top-level window of the desktop, mapped or not, whose owner is known; empty without a display.
     virtual std::vector<TopLevelWindow> topLevelWindows() = 0;
 

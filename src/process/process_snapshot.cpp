@@ -116,9 +116,15 @@ const SnapshotRow* ProcessSnapshot::processRowOf(std::uint32_t pid) const {
 }
 
 void ProcessSnapshot::updateProcessRows() {
+    const std::uint64_t stamp = m_backend.beginRefresh();
+    if (stamp != 0 && stamp == m_stamp)
+        return;
+    m_stamp = stamp;
     // Processes that cannot be walked at all leave the snapshot empty, like a system with nothing to list.
-    if (!m_backend.enumerateProcessesInto(m_processes).ok())
+    if (!m_backend.enumerateProcessesInto(m_processes).ok()) {
         m_processes.clear();
+        m_stamp = 0;
+    }
     // A row stays when its process is listed again as it was: same pid, start time, program and path.
     m_kept.assign(m_rows.size(), false);
     m_added.clear();

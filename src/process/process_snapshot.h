@@ -23,8 +23,9 @@ struct SnapshotRow {
     bool unsafe = false;
 };
 
-// The one view of what is running. A refresh walks the processes again; a row is built, and tested for being
-// unsafe, once per process, and the list order is patched where processes came or went.
+// The one view of what is running. A refresh walks the processes again unless the back-end knows that none came, went
+// or ran another program; a row is built, and tested for being unsafe, once per process, and the list order is
+// patched where processes came or went.
 class ProcessSnapshot {
 public:
     static constexpr int PidColumnWidth = 14;
@@ -49,6 +50,8 @@ private:
     ProcessBackend& m_backend;
     // In list order; title rows merged in among the process rows.
     std::vector<SnapshotRow> m_rows;
+    // The back-end's stamp of the processes the rows were built from; 0 for none.
+    std::uint64_t m_stamp = 0;
     bool m_displayForm = false;
     bool m_hasTitles = false;
     // Kept between refreshes for their storage.

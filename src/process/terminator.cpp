@@ -90,8 +90,8 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
             std::vector<SnapshotRow> rows;
             for (const SnapshotRow& row : m_snapshot.rows()) {
                 // What the session cannot do without is ended only by a line that names it exactly.
-                if (!m_backend.isUntouchable(row.process.pid) && !(row.unsafe && mask.hasWildcards()) &&
-                    mask.matches(row.matchText))
+                if (mask.matches(row.matchText) && !m_backend.isUntouchable(row.process.pid) &&
+                    !(row.unsafe && mask.hasWildcards()))
                     rows.push_back(row);
             }
             for (const SnapshotRow& row : rows) {

@@ -18,11 +18,17 @@ public:
     bool matches(std::string_view text) const;
 
     // Whether the mask can match more than one text.
-    bool hasWildcards() const;
+    bool hasWildcards() const { return m_wildcards; }
 
 private:
+    bool sameText(std::string_view a, std::string_view b) const;
+
     std::string m_pattern;
     bool m_foldCase;
+    bool m_wildcards;
+    // The lengths of the literal text before the first wildcard and after the last: every match begins and ends so.
+    std::size_t m_headLength;
+    std::size_t m_tailLength;
 };
 
 } // namespace swivelton

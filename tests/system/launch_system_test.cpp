@@ -7,6 +7,7 @@
 #include "config/toggle_config.h"
 #include "platform/linux/app_paths.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/open_file_limit.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/reg_file_registry.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,6 +242,34 @@ TEST_F(Launching, DocumentsAndDesktopEntriesOpenThroughTheirHandler) {
     record = recordOf(viewer);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->arguments.empty());
+}
+
+// The program raises its own limit of open files; what it starts may wait with select() and gets the limit back, both
+// a program it starts itself and one a desktop entry's handler starts.
+TEST_F(Launching, StartedProgramsGetTheOpenFileLimitTheProgramStartedWith) {
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlim_t startedWith = 512;
+    if (files.rlim_max <= startedWith)
+        GTEST_SKIP() << "the hard limit of open files is " << files.rlim_max;
+    files.rlim_cur = startedWith;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    raiseOpenFileLimit();
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    EXPECT_EQ(files.rlim_cur, files.rlim_max);
+
+    const std::string recordLimit = "#!/bin/sh\nulimit -Sn > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.limit\"\n";
+    writeFile(folder / "direct", recordLimit, fs::perms(0755));
+    writeFile(folder / "by-handler", recordLimit, fs::perms(0755));
+    writeFile(folder / "limit.desktop",
+              "[Desktop Entry]\nType=Application\nName=Limit\nExec=" + (folder / "by-handler").string() + "\n");
+    ASSERT_TRUE(launcher.launch({(folder / "direct").string(), {}, {}, WindowShow::Normal}).ok());
+    ASSERT_TRUE(launcher.launch({(folder / "limit.desktop").string(), {}, {}, WindowShow::Normal}).ok());
+    for (const char* name : {"direct", "by-handler"}) {
+        const fs::path limit = folder / (std::string(name) + ".limit");
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(limit); }, 10s)) << name;
+        EXPECT_EQ(readFile(limit), std::to_string(startedWith) + "\n") << name;
+    }
 }
 
 class UnusedScreenSaver : public ScreenSaver {

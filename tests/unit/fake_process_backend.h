@@ -42,6 +42,8 @@ public:
     PathStyle style = PathStyle::Posix;
     int enumerations = 0;
     bool throwOnEnumerate = false;
+    // What beginRefresh() gives: 0, a back-end that cannot tell whether anything changed, unless a test sets it.
+    std::uint64_t stamp = 0;
     // Called with each close request's pid: where a test lets other processes change while one is being ended.
     std::function<void(std::uint32_t)> onClose;
 
@@ -63,6 +65,8 @@ public:
             out.push_back({p.process, p.path});
         return out;
     }
+
+    std::uint64_t beginRefresh() override { return stamp; }
 
     std::vector<TopLevelWindow> topLevelWindows() override {
         std::vector<TopLevelWindow> windows;

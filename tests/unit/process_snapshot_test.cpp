@@ -193,3 +193,41 @@ TEST(ProcessSnapshotRefreshTest, KeptRowsFollowEveryChange) {
         }
     }
 }
+
+// A back-end that knows nothing started, executed or ended since its stamp was given spares the walk: the rows stay
+// as they were, while the windows are asked again. A new stamp, or none, walks.
+TEST(ProcessSnapshotRefreshTest, AnUnchangedStampSparesTheWalk) {
+    Timeline timeline;
+    FakeProcessBackend backend{timeline};
+    ProcessSnapshot snapshot{backend};
+    const auto pids = [&] {
+        std::vector<std::uint32_t> listed;
+        for (const SnapshotRow& row : snapshot.rows())
+            listed.push_back(row.process.pid);
+        return listed;
+    };
+    backend.add(10, "/bin/ten");
+    backend.stamp = 7;
+    snapshot.refresh(false);
+    EXPECT_EQ(backend.enumerations, 1);
+
+    // Known to the test only: the back-end vouches for its stamp.
+    backend.add(11, "/bin/eleven");
+    backend.processes[0].titles = {"Ten"};
+    snapshot.refresh(true);
+    EXPECT_EQ(backend.enumerations, 1);
+    EXPECT_EQ(pids(), (std::vector<std::uint32_t>{10, 10}));
+    snapshot.refreshForShow(false);
+    EXPECT_EQ(backend.enumerations, 1);
+    EXPECT_EQ(pids(), (std::vector<std::uint32_t>{10}));
+
+    backend.stamp = 8;
+    snapshot.refresh(false);
+    EXPECT_EQ(backend.enumerations, 2);
+    EXPECT_EQ(pids(), (std::vector<std::uint32_t>{10, 11}));
+
+    backend.stamp = 0;
+    snapshot.refresh(false);
+    snapshot.refresh(false);
+    EXPECT_EQ(backend.enumerations, 4);
+}

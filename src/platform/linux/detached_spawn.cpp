@@ -1,5 +1,6 @@
 #include "platform/linux/detached_spawn.h"
 
+#include "platform/linux/open_file_limit.h"
 #include "platform/linux/session_bus_address.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void markInheritedCloseOnExec(int highestFd) {
 }
 
 [[noreturn]] void runDetached(int reportFd, const char* executable, char* const* argv, char* const* envp,
-                              const char* folder, int highestFd) {
+                              const char* folder, int highestFd, const rlimit& openFiles) {
     if (::setsid() < 0)
         failure(reportFd, Stage::NewSession);
     const pid_t program = ::fork();
@@ -75,6 +76,7 @@ void markInheritedCloseOnExec(int highestFd) {
     if (input < 0 || ::dup2(input, STDIN_FILENO) < 0)
         failure(reportFd, Stage::Input);
     markInheritedCloseOnExec(highestFd);
+    ::setrlimit(RLIMIT_NOFILE, &openFiles);
     ::execve(executable, argv, envp);
     failure(reportFd, Stage::Execute);
 }
@@ -113,6 +115,7 @@ Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std
     const int highestFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
                               ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 1
                               : 1023;
+    const rlimit openFiles = startingOpenFileLimit();
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -127,7 +130,7 @@ Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std
     if (intermediate == 0) {
         ::close(pipeFds[0]);
         runDetached(pipeFds[1], executable.c_str(), argp.data(), envp.data(), folder.empty() ? nullptr : folder.c_str(),
-                    highestFd);
+                    highestFd, openFiles);
     }
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -9,8 +9,9 @@ namespace {
 
 class ModuleServices : public GioServices {
 public:
-    Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder) override {
-        return swivelton::openWithHandler(target, folder);
+    Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder,
+                                                 const rlimit& openFiles) override {
+        return swivelton::openWithHandler(target, folder, openFiles);
     }
     std::unique_ptr<ScreenSaverInhibition> newScreenSaverInhibition() override {
         return std::make_unique<ScreenSaverInhibitor>();

@@ -18,12 +18,19 @@ struct ObjectUnref {
 using AppInfo = std::unique_ptr<GAppInfo, ObjectUnref>;
 using File = std::unique_ptr<GFile, ObjectUnref>;
 
+struct HandlerSetup {
+    const char* folder;
+    rlimit openFiles;
+};
+
 // Runs in the handler's process between fork and exec, so only async-signal-safe calls.
-void setUpHandler(gpointer folder) {
+void setUpHandler(gpointer data) {
+    const auto* setup = static_cast<const HandlerSetup*>(data);
     ::setsid();
+    ::setrlimit(RLIMIT_NOFILE, &setup->openFiles);
     // The folder was checked before; if it went away since, the handler starts in ours.
-    if (folder) {
-        [[maybe_unused]] const int changed = ::chdir(static_cast<const char*>(folder));
+    if (setup->folder) {
+        [[maybe_unused]] const int changed = ::chdir(setup->folder);
     }
 }
 
@@ -39,7 +46,8 @@ std::string takeMessage(GError* error) {
 
 } // namespace
 
-Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder) {
+Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const std::string& folder,
+                                             const rlimit& openFiles) {
     GError* error = nullptr;
     AppInfo handler;
     std::string uri;
@@ -66,9 +74,9 @@ Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const s
     pid_t started = -1;
     gboolean launched = FALSE;
     if (G_IS_DESKTOP_APP_INFO(handler.get())) {
-        gpointer folderData = folder.empty() ? nullptr : const_cast<char*>(folder.c_str());
+        HandlerSetup setup{folder.empty() ? nullptr : folder.c_str(), openFiles};
         launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler.get()), uris, context.get(),
-                                                             G_SPAWN_SEARCH_PATH, setUpHandler, folderData, rememberPid,
+                                                             G_SPAWN_SEARCH_PATH, setUpHandler, &setup, rememberPid,
                                                              &started, &error);
     } else {
         launched = g_app_info_launch_uris(handler.get(), uris, context.get(), &error);

@@ -4,6 +4,7 @@
 #include "platform/linux/linux_process_backend.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/posix_launcher.h"
+#include "platform/linux/process_events.h"
 #include "platform/linux/reg_file_registry.h"
 #include "platform/platform.h"
 
@@ -31,6 +32,7 @@ private:
     const std::string m_executableFolder;
     const std::string m_dataFolder;
     RegFileRegistry m_registry;
+    std::unique_ptr<ProcessEvents> m_processEvents;
     LinuxProcessBackend m_backend;
     PosixLauncher m_launcher;
     DesktopScreenSaver m_screenSaver;

@@ -1,23 +1,58 @@
 #include "platform/linux/linux_process_backend.h"
 
 #include "platform/linux/pidfd_process.h"
-#include "platform/linux/unsafe_processes.h"
-
+#include "platform/linux/proc_stat.h"
 #include "platform/linux/proc_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace swivelton {
 
-LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable)
-    : m_windows([this](std::uint32_t pid) { return m_processes.startTimeOf(pid); }),
+LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable, ProcessEvents* events)
+    : m_processes(events), m_windows([this](std::uint32_t pid) { return m_processes.startTimeOf(pid); }),
       m_ownPid(static_cast<std::uint32_t>(::getpid())), m_ownExecutable(std::move(ownExecutable)) {}
 
-std::vector<ProcessRef> LinuxProcessBackend::sessionRoles() {
+LinuxProcessBackend::~LinuxProcessBackend() {
+    releaseRoles();
+}
+
+SessionRoles LinuxProcessBackend::sessionRoles() {
+    ++m_roleLookups;
     return findSessionRoles(m_ownPid, m_windows.windowManagers());
+}
+
+void LinuxProcessBackend::releaseRoles() {
+    for (const pollfd& watch : m_roleWatch)
+        ::close(watch.fd);
+    m_roleWatch.clear();
+    m_roleGone = false;
+}
+
+void LinuxProcessBackend::keepRoles(SessionRoles roles) {
+    releaseRoles();
+    for (const ProcessRef& role : roles.processes) {
+        const int pidFd = pidfdOpen(role.pid);
+        // Opened after the lookup: the pid must still be the role's process.
+        const std::optional<ProcStat> stat = pidFd >= 0 ? readProcStatOf(role.pid) : std::nullopt;
+        if (stat && stat->startTime == role.startTime) {
+            m_roleWatch.push_back({pidFd, POLLIN, 0});
+        } else {
+            m_roleGone = true;
+            if (pidFd >= 0)
+                ::close(pidFd);
+        }
+    }
+    m_roles = std::move(roles);
+}
+
+bool LinuxProcessBackend::rolesOutdated(const ProcEnumerator::WalkNews& news) {
+    if (!m_roles || m_roleGone || news.caughtUp || (news.newProcess && !m_roles->complete))
+        return true;
+    return !m_roleWatch.empty() && ::poll(m_roleWatch.data(), m_roleWatch.size(), 0) > 0;
 }
 
 Result<std::vector<RunningProcess>> LinuxProcessBackend::enumerateProcesses() {
@@ -31,8 +66,16 @@ Result<std::vector<RunningProcess>> LinuxProcessBackend::enumerateProcesses() {
 Result<> LinuxProcessBackend::enumerateProcessesInto(std::vector<RunningProcess>& processes) {
     // Windows are matched to the processes of the latest walk.
     m_windows.startPass();
-    m_roles = sessionRoles();
-    return m_processes.enumerate(processes);
+    Result<> walked = m_processes.enumerate(processes);
+    if (rolesOutdated(m_processes.takeNews()))
+        keepRoles(sessionRoles());
+    return walked;
+}
+
+std::uint64_t LinuxProcessBackend::beginRefresh() {
+    // Windows come and go while their processes stay: listed again for every refresh.
+    m_windows.startPass();
+    return m_processes.changeStamp();
 }
 
 std::vector<TopLevelWindow> LinuxProcessBackend::topLevelWindows() {
@@ -49,7 +92,8 @@ bool LinuxProcessBackend::isUntouchable(std::uint32_t pid) const {
 }
 
 bool LinuxProcessBackend::isUnsafe(const RunningProcess& process) const {
-    return isUnsafeProcess(process, m_ownExecutable, m_roles);
+    return isUnsafeProcess(process, m_ownExecutable,
+                           m_roles ? std::span<const ProcessRef>(m_roles->processes) : std::span<const ProcessRef>());
 }
 
 bool LinuxProcessBackend::isUnsafeNow(const ProcessRef& process) {
@@ -59,7 +103,8 @@ bool LinuxProcessBackend::isUnsafeNow(const ProcessRef& process) {
         return false;
     const std::optional<std::string> path = readExecutablePath(dirFd);
     ::close(dirFd);
-    return isUnsafeProcess({process, path.value_or(std::string())}, m_ownExecutable, sessionRoles());
+    // Looked up afresh: the kept roles may be older than the process's last change.
+    return isUnsafeProcess({process, path.value_or(std::string())}, m_ownExecutable, sessionRoles().processes);
 }
 
 } // namespace swivelton

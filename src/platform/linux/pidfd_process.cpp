@@ -18,11 +18,7 @@ namespace {
 
 constexpr int PaintInterval = 100;
 
-// Through syscall(): the glibc 2.36 header declares these without C linkage for C++.
-int pidfdOpen(std::uint32_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0U));
-}
-
+// Through syscall(): the glibc 2.36 header declares it without C linkage for C++.
 int pidfdSignal(int pidFd, int signal) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0U));
 }
@@ -36,6 +32,11 @@ Result<std::unique_ptr<OpenedProcess>> goneOrNotAccessible(std::uint32_t pid) {
 }
 
 } // namespace
+
+// Through syscall(), as pidfd_send_signal.
+int pidfdOpen(std::uint32_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0U));
+}
 
 PidfdProcess::PidfdProcess(int pidFd, const ProcessRef& process, X11WindowList& windows)
     : m_pidFd(pidFd), m_process(process), m_windows(windows) {}

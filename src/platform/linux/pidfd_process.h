@@ -6,6 +6,9 @@ namespace swivelton {
 
 class X11WindowList;
 
+// A pidfd for the pid, or -1.
+int pidfdOpen(std::uint32_t pid);
+
 // A process held through a pidfd: signals reach that very process even if its pid is taken by another one.
 class PidfdProcess : public OpenedProcess {
 public:

@@ -5,6 +5,7 @@
 #include "platform/linux/gio_services.h"
 #include "platform/linux/launch_report.h"
 #include "platform/linux/launch_target.h"
+#include "platform/linux/open_file_limit.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,7 @@ Result<std::optional<pid_t>> openWithHandler(const LaunchTarget& target, const s
     const Result<GioServices*> gio = loadedGioServices();
     if (!gio.ok())
         return Error{"cannot open '" + target.location + "': " + gio.error()};
-    return gio.value()->openWithHandler(target, folder);
+    return gio.value()->openWithHandler(target, folder, startingOpenFileLimit());
 }
 
 Result<std::optional<pid_t>> spawnProgram(const LaunchRequest& request, const std::string& executable) {

@@ -148,15 +148,60 @@ std::size_t descriptorBudget() {
 
 } // namespace
 
-ProcEnumerator::ProcEnumerator()
+ProcEnumerator::ProcEnumerator(ProcessEvents* events)
     : m_procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_procFd < 0 ? errno : 0),
-      m_fdBudget(descriptorBudget()), m_entries(EntryBufferWords) {}
+      m_fdBudget(descriptorBudget()), m_entries(EntryBufferWords), m_events(events) {
+    if (m_events)
+        m_events->addListener(*this);
+}
 
 ProcEnumerator::~ProcEnumerator() {
+    if (m_events)
+        m_events->removeListener(*this);
     for (auto& [pid, known] : m_known)
         forget(known);
     if (m_procFd >= 0)
         ::close(m_procFd);
+}
+
+void ProcEnumerator::processChanged(std::uint32_t pid, ProcessEvents::Change) {
+    m_changed.push_back(pid);
+}
+
+void ProcEnumerator::eventsLost() {
+    m_lost = true;
+    m_changed.clear();
+}
+
+std::uint64_t ProcEnumerator::changeStamp() {
+    if (!m_events || !catchUp().ok())
+        return 0;
+    return m_stamp;
+}
+
+// Processes that start and end between two looks, as a build's do by the hundred, leave the list as it was.
+Result<> ProcEnumerator::catchUp() {
+    m_events->drain();
+    if (m_lost) {
+        Result<> walked = walkAll();
+        if (!walked.ok())
+            return walked;
+        // What the events named so far is in this walk; those that come during it are read again next time.
+        m_news.caughtUp = true;
+        m_lost = false;
+        m_changed.clear();
+        ++m_stamp;
+        return {};
+    }
+    std::sort(m_changed.begin(), m_changed.end());
+    m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+    bool changed = false;
+    for (const std::uint32_t pid : m_changed)
+        changed = readAgain(pid) || changed;
+    m_changed.clear();
+    if (changed)
+        ++m_stamp;
+    return {};
 }
 
 void ProcEnumerator::forget(Known& known) {
@@ -219,6 +264,7 @@ std::optional<ProcEnumerator::Known> ProcEnumerator::readInFull(const char* name
         known->startCode = stat->startCode;
         known->endCode = stat->endCode;
         known->startStack = stat->startStack;
+        known->image = programImage(stat->comm, stat->startCode);
         // Caught mid-exec: read in full again next time, when its arguments tell whether it runs a script.
         if (settled && m_heldFds < m_fdBudget) {
             known->statFd = statFd;
@@ -243,19 +289,19 @@ Result<std::vector<RunningProcess>> ProcEnumerator::enumerate() {
 Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
     if (m_procFd < 0)
         return Error{"cannot open /proc: " + std::string(std::strerror(m_openError))};
+    Result<> current = m_events ? catchUp() : walkAll();
+    if (!current.ok())
+        return current;
+    listInto(processes);
+    return {};
+}
+
+Result<> ProcEnumerator::walkAll() {
     if (::lseek(m_procFd, 0, SEEK_SET) != 0)
         return Error{"cannot read /proc: " + std::string(std::strerror(errno))};
     ++m_walk;
+    ++m_fullWalks;
     m_now.reset();
-    std::size_t count = 0;
-    // Assigning over the entries of the last walk keeps their strings' storage.
-    const auto add = [&](std::uint32_t pid, const Known& known) {
-        if (count == processes.size())
-            processes.emplace_back();
-        RunningProcess& process = processes[count++];
-        process.process = {pid, known.startTime, programImage(known.comm, known.startCode)};
-        process.path = known.path;
-    };
     char* const buffer = reinterpret_cast<char*>(m_entries.data());
     for (;;) {
         const ssize_t length = ::getdents64(m_procFd, buffer, m_entries.size() * sizeof m_entries[0]);
@@ -269,58 +315,12 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
             if (entry->d_type != DT_DIR)
                 continue;
             // A pid has at most 10 digits.
-            const std::size_t digits = std::strlen(entry->d_name);
-            const std::optional<std::uint32_t> pid = digits <= 10 ? pidOf(entry->d_name) : std::nullopt;
-            if (!pid)
-                continue;
-            const auto found = m_known.find(*pid);
-            if (found != m_known.end()) {
-                if (stillKnown(found->second)) {
-                    found->second.walk = m_walk;
-                    add(*pid, found->second);
-                    continue;
-                }
-                forget(found->second);
-                m_known.erase(found);
-            }
-            // A new entry under the pid is another process: the old one's entry goes when it is reaped.
-            auto passed = m_passedOver.find(*pid);
-            if (passed != m_passedOver.end() && passed->second.inode != entry->d_ino) {
-                m_passedOver.erase(passed);
-                passed = m_passedOver.end();
-            }
-            if (passed != m_passedOver.end() && passed->second.kernelThread) {
-                passed->second.walk = m_walk;
-                continue;
-            }
-            // What has no readable executable is passed over for the price of this one call; kernel threads, of
-            // which a desktop has hundreds, from then on for none.
-            char link[32];
-            std::memcpy(link, entry->d_name, digits);
-            std::memcpy(link + digits, "/exe", 5);
-            char target[1];
-            // A path too long for the kernel to render is read from elsewhere.
-            if (::readlinkat(m_procFd, link, target, sizeof target) <= 0 && errno != ENAMETOOLONG) {
-                if (passed != m_passedOver.end()) {
-                    passed->second.walk = m_walk;
-                    continue;
-                }
-                const ThreadKind kind = kindOf(entry->d_name);
-                if (kind != ThreadKind::NewKernelThread)
-                    m_passedOver.emplace(*pid, PassedOver{entry->d_ino, m_walk, kind == ThreadKind::KernelThread});
-                continue;
-            }
-            if (passed != m_passedOver.end())
-                m_passedOver.erase(passed);
-            std::optional<Known> known = readInFull(entry->d_name);
-            if (!known)
-                continue;
-            known->walk = m_walk;
-            add(*pid, *known);
-            m_known.emplace(*pid, std::move(*known));
+            const std::optional<std::uint32_t> pid =
+                std::strlen(entry->d_name) <= 10 ? pidOf(entry->d_name) : std::nullopt;
+            if (pid)
+                visit(*pid, entry->d_name, entry->d_ino);
         }
     }
-    processes.resize(count);
     std::erase_if(m_passedOver, [this](const auto& passed) { return passed.second.walk != m_walk; });
     // Processes no longer listed have ended.
     for (auto it = m_known.begin(); it != m_known.end();) {
@@ -332,6 +332,91 @@ Result<> ProcEnumerator::enumerate(std::vector<RunningProcess>& processes) {
         it = m_known.erase(it);
     }
     return {};
+}
+
+// One entry of /proc, with its name and inode.
+void ProcEnumerator::visit(std::uint32_t pid, const char* name, std::uint64_t inode) {
+    const auto found = m_known.find(pid);
+    if (found != m_known.end()) {
+        if (stillKnown(found->second)) {
+            found->second.walk = m_walk;
+            return;
+        }
+        forget(found->second);
+        m_known.erase(found);
+    }
+    // A new entry under the pid is another process: the old one's entry goes when it is reaped.
+    auto passed = m_passedOver.find(pid);
+    if (passed != m_passedOver.end() && passed->second.inode != inode) {
+        m_passedOver.erase(passed);
+        passed = m_passedOver.end();
+    }
+    if (passed != m_passedOver.end() && passed->second.kernelThread) {
+        passed->second.walk = m_walk;
+        return;
+    }
+    // What has no readable executable is passed over for the price of this one call; kernel threads, of which a
+    // desktop has hundreds, from then on for none.
+    const std::size_t digits = std::strlen(name);
+    char link[32];
+    std::memcpy(link, name, digits);
+    std::memcpy(link + digits, "/exe", 5);
+    char target[1];
+    // A path too long for the kernel to render is read from elsewhere.
+    if (::readlinkat(m_procFd, link, target, sizeof target) <= 0 && errno != ENAMETOOLONG) {
+        if (passed != m_passedOver.end()) {
+            passed->second.walk = m_walk;
+            return;
+        }
+        const ThreadKind kind = kindOf(name);
+        if (kind != ThreadKind::NewKernelThread)
+            m_passedOver.emplace(pid, PassedOver{inode, m_walk, kind == ThreadKind::KernelThread});
+        return;
+    }
+    if (passed != m_passedOver.end())
+        m_passedOver.erase(passed);
+    std::optional<Known> known = readInFull(name);
+    if (!known)
+        return;
+    known->walk = m_walk;
+    m_news.newProcess = true;
+    m_known.emplace(pid, std::move(*known));
+}
+
+// A process an event named is read in full, whatever its stat file shows; one that has ended is forgotten. Returns
+// whether its entry in the list changed.
+bool ProcEnumerator::readAgain(std::uint32_t pid) {
+    std::optional<Known> was;
+    if (const auto found = m_known.find(pid); found != m_known.end()) {
+        forget(found->second);
+        was = std::move(found->second);
+        m_known.erase(found);
+    }
+    m_passedOver.erase(pid);
+    char name[16];
+    *std::to_chars(name, name + sizeof name - 1, pid).ptr = '\0';
+    std::optional<Known> known = readInFull(name);
+    if (!known)
+        return was.has_value();
+    const bool same =
+        was && was->startTime == known->startTime && was->image == known->image && was->path == known->path;
+    known->walk = m_walk;
+    m_news.newProcess = m_news.newProcess || !same;
+    m_known.emplace(pid, std::move(*known));
+    return !same;
+}
+
+void ProcEnumerator::listInto(std::vector<RunningProcess>& processes) const {
+    // Assigning over the entries of the last list keeps their strings' storage.
+    std::size_t count = 0;
+    for (const auto& [pid, known] : m_known) {
+        if (count == processes.size())
+            processes.emplace_back();
+        RunningProcess& process = processes[count++];
+        process.process = {pid, known.startTime, known.image};
+        process.path = known.path;
+    }
+    processes.resize(count);
 }
 
 std::optional<std::uint64_t> ProcEnumerator::startTimeOf(std::uint32_t pid) const {

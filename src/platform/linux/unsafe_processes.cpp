@@ -65,8 +65,8 @@ std::optional<std::uint32_t> socketServer(std::string_view path) {
     return known ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(peer.pid)) : std::nullopt;
 }
 
-// The local X server of DISPLAY (":0", ":0.0", "unix:0"); nothing for a display on another host.
-std::optional<std::uint32_t> xServer() {
+// The socket of the local X server that DISPLAY names (":0", ":0.0", "unix:0"); nothing for a display on another host.
+std::optional<std::string> xSocket() {
     const char* display = std::getenv("DISPLAY");
     if (!display)
         return std::nullopt;
@@ -77,22 +77,27 @@ std::optional<std::uint32_t> xServer() {
     const std::string_view number = text.substr(colon + 1, text.find('.', colon) - colon - 1);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
-    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    return "/tmp/.X11-unix/X" + std::string(number);
+}
+
+// The server on the socket's path, or on the abstract name beside it.
+std::optional<std::uint32_t> xServer(const std::string& path) {
     if (const std::optional<std::uint32_t> server = socketServer(path))
         return server;
     return socketServer(std::string(1, '\0') + path);
 }
 
-std::optional<std::uint32_t> waylandServer() {
+// The socket of the Wayland compositor that WAYLAND_DISPLAY names.
+std::optional<std::string> waylandSocket() {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (!display || !*display)
         return std::nullopt;
     if (display[0] == '/')
-        return socketServer(display);
+        return std::string(display);
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime)
         return std::nullopt;
-    return socketServer(std::string(runtime) + "/" + display);
+    return std::string(runtime) + "/" + display;
 }
 
 } // namespace
@@ -109,23 +114,31 @@ bool isUnsafeProcess(const RunningProcess& process, std::string_view ownExecutab
            std::find(SessionPrograms.begin(), SessionPrograms.end(), name) != SessionPrograms.end();
 }
 
-std::vector<ProcessRef> findSessionRoles(std::uint32_t ownPid, std::span<const std::uint32_t> windowManagers) {
-    std::vector<ProcessRef> roles;
+SessionRoles findSessionRoles(std::uint32_t ownPid, std::span<const std::uint32_t> windowManagers) {
+    SessionRoles roles;
     std::optional<ProcStat> stat = readProcStatOf(ownPid);
     for (int depth = 0; stat && stat->parentPid > InitPid && depth < MaxAncestors; ++depth) {
         const auto parent = static_cast<std::uint32_t>(stat->parentPid);
         stat = readProcStatOf(parent);
         if (stat)
-            roles.push_back({parent, stat->startTime});
+            roles.processes.push_back({parent, stat->startTime});
     }
     std::vector<std::uint32_t> servers(windowManagers.begin(), windowManagers.end());
-    for (const std::optional<std::uint32_t> server : {xServer(), waylandServer()}) {
+    const std::optional<std::string> x = xSocket();
+    const std::optional<std::string> wayland = waylandSocket();
+    const std::optional<std::uint32_t> xServerPid = x ? xServer(*x) : std::nullopt;
+    const std::optional<std::uint32_t> waylandServerPid = wayland ? socketServer(*wayland) : std::nullopt;
+    roles.complete = x.has_value() == xServerPid.has_value() && wayland.has_value() == waylandServerPid.has_value() &&
+                     (!xServerPid || !windowManagers.empty());
+    for (const std::optional<std::uint32_t> server : {xServerPid, waylandServerPid}) {
         if (server)
             servers.push_back(*server);
     }
     for (const std::uint32_t server : servers) {
         if (const std::optional<ProcessRef> role = refOf(server))
-            roles.push_back(*role);
+            roles.processes.push_back(*role);
+        else
+            roles.complete = false;
     }
     return roles;
 }
