@@ -3,7 +3,7 @@
 the floor measured in the same run.
 
 usage: ratios.py BUILD_DIR [-r 5]
-BUILD_DIR holds snapshot_bench and termination_bench (the default preset's build folder)."""
+BUILD_DIR holds snapshot_bench, termination_bench and browse_kill_bench (the default preset's build folder)."""
 import argparse, json, os, statistics, subprocess, sys, tempfile
 
 FIGURES = [
@@ -15,6 +15,10 @@ FIGURES = [
     ("termination_bench", "closing 50 processes, 200 windows open", "BM_Close/50/200/real_time",
      "BM_Close/50/0/real_time"),
     ("termination_bench", "title rows, 200 windows", "BM_TitleRows/200", "BM_TitleRoundTrips/200"),
+    ("browse_kill_bench", "Kill All Checked, 2 checked among 200+ unchecked, delay 150",
+     "BM_KillAllChecked/150/iterations:3/manual_time", "BM_EndTheTwoAlone/150/iterations:3/manual_time"),
+    ("browse_kill_bench", "Kill All Checked, 2 checked among 200+ unchecked, delay 1",
+     "BM_KillAllChecked/1/iterations:3/manual_time", "BM_EndTheTwoAlone/1/iterations:3/manual_time"),
 ]
 
 
