@@ -3,8 +3,8 @@
 the floor measured in the same run; then the walk's figures as a table of extra processes by lines.
 
 usage: ratios.py BUILD_DIR [-r 5] [-f REGEX]
-BUILD_DIR holds snapshot_bench and termination_bench (the default preset's build folder); -f runs only the
-benchmarks whose names match (Google Benchmark's filter), e.g. -f 'Walk.*lines:100/'."""
+BUILD_DIR holds snapshot_bench, termination_bench and browse_kill_bench (the default preset's build folder); -f runs
+only the benchmarks whose names match (Google Benchmark's filter), e.g. -f 'Walk.*lines:100/'."""
 import argparse, json, os, statistics, subprocess, sys, tempfile
 
 SIZES = (500, 2000, 5000)
@@ -31,7 +31,11 @@ FIGURES = (
      for lines in LINES for extra in EXTRA for events in (1, 0)] +
     [("termination_bench", "closing 50 processes, 200 windows open", "BM_Close/50/200/real_time",
       "BM_Close/50/0/real_time"),
-     ("termination_bench", "title rows, 200 windows", "BM_TitleRows/200", "BM_TitleRoundTrips/200")])
+     ("termination_bench", "title rows, 200 windows", "BM_TitleRows/200", "BM_TitleRoundTrips/200"),
+     ("browse_kill_bench", "Kill All Checked, 2 checked among 200+ unchecked, delay 150",
+      "BM_KillAllChecked/150/iterations:3/manual_time", "BM_EndTheTwoAlone/150/iterations:3/manual_time"),
+     ("browse_kill_bench", "Kill All Checked, 2 checked among 200+ unchecked, delay 1",
+      "BM_KillAllChecked/1/iterations:3/manual_time", "BM_EndTheTwoAlone/1/iterations:3/manual_time")])
 
 
 def run(build, program, pattern):

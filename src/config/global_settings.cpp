@@ -24,6 +24,8 @@ constexpr std::array<SizeValue, 6> SizeValues{{
     {"BrowsekillWindow_Height", SavedSize::BrowsekillWindowHeight},
 }};
 
+constexpr std::array<const char*, 2> PlaceValues{"OptionWindow_Left", "OptionWindow_Top"};
+
 // Calls apply with the value when it exists.
 template <typename Apply> Result<> readIntegerIfPresent(RegistryKey& key, const std::string& name, Apply apply) {
     Result<bool> present = key.valueExists(name);
@@ -75,7 +77,9 @@ Result<> GlobalSettings::readValues(RegistryKey& key) {
         return Error{stored.error()};
     lastFile = stored.value();
     // Named pair members, not a structured binding: older clang cannot capture those in a lambda.
-    for (const auto& hint : {std::pair{"ProgramHint", &programHint}, std::pair{"ProcessHint", &processHint}}) {
+    for (const auto& hint :
+         {std::pair{"ProgramHint", &programHint}, std::pair{"ProcessHint", &processHint},
+          std::pair{"WindowTitles", &windowTitlesCount}, std::pair{"ReportUnmatchedLines", &reportUnmatchedLines}}) {
         bool* const flag = hint.second;
         Result<> read = readIntegerIfPresent(key, hint.first, [flag](std::uint32_t v) { *flag = v != 0; });
         if (!read.ok())
@@ -88,6 +92,18 @@ Result<> GlobalSettings::readValues(RegistryKey& key) {
         if (!read.ok())
             return read;
     }
+    // A place counts only with both of its values; a screen left of or above the primary one gives negative ones.
+    std::optional<std::int32_t> left;
+    std::optional<std::int32_t> top;
+    for (const auto& place : {std::pair{PlaceValues[0], &left}, std::pair{PlaceValues[1], &top}}) {
+        std::optional<std::int32_t>* const coordinate = place.second;
+        Result<> read = readIntegerIfPresent(
+            key, place.first, [coordinate](std::uint32_t v) { *coordinate = static_cast<std::int32_t>(v); });
+        if (!read.ok())
+            return read;
+    }
+    if (left && top)
+        optionsWindowPlace = std::pair{*left, *top};
     return {};
 }
 
@@ -115,9 +131,15 @@ Result<> GlobalSettings::writeValues(RegistryKey& key, const std::string& curren
     // One change, so that the store is written once.
     std::vector<RegistryValue> values{{"LastFile", currentConfigFile},
                                       {"ProgramHint", std::uint32_t{programHint ? 1u : 0u}},
-                                      {"ProcessHint", std::uint32_t{processHint ? 1u : 0u}}};
+                                      {"ProcessHint", std::uint32_t{processHint ? 1u : 0u}},
+                                      {"WindowTitles", std::uint32_t{windowTitlesCount ? 1u : 0u}},
+                                      {"ReportUnmatchedLines", std::uint32_t{reportUnmatchedLines ? 1u : 0u}}};
     for (const SizeValue& value : SizeValues)
         values.push_back({value.name, static_cast<std::uint32_t>(m_sizes.outerSize(value.size))});
+    if (optionsWindowPlace) {
+        values.push_back({PlaceValues[0], static_cast<std::uint32_t>(optionsWindowPlace->first)});
+        values.push_back({PlaceValues[1], static_cast<std::uint32_t>(optionsWindowPlace->second)});
+    }
     return key.writeValues(values);
 }
 

@@ -3,7 +3,10 @@
 #include "config/message_sink.h"
 #include "config/registry.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace swivelton {
 
@@ -45,6 +48,12 @@ public:
     std::string lastFile;
     bool programHint = true;
     bool processHint = true;
+    // The picker's "window titles" box: title lines keep matching after a restart.
+    bool windowTitlesCount = false;
+    // Whether a walk's notification names the checked lines that matched no running process.
+    bool reportUnmatchedLines = false;
+    // Where the options window last stood (left, top); none until it has been shown.
+    std::optional<std::pair<std::int32_t, std::int32_t>> optionsWindowPlace;
     // Whether the settings key did not exist at start-up.
     bool firstRun = true;
 

@@ -27,7 +27,7 @@ public:
     virtual bool stopRequested() const = 0;
     // A learning-mode line has rewritten itself.
     virtual void markConfigChanged() = 0;
-    // Whether window-title rows take part in the snapshot (one shared setting, off at every start).
+    // Whether window-title rows take part in the snapshot (one shared setting, kept between runs).
     virtual bool windowTitlesCount() const = 0;
     // Milliseconds on a clock that never goes back, for pauses that count the work done since they began.
     virtual std::int64_t clockMs() const {
@@ -44,6 +44,8 @@ public:
     virtual void waitOver() {}
     // A Run-list line whose program could not be started, with the reason in words. The walk goes on.
     virtual void launchFailed(const std::string& /*program*/, const std::string& /*reason*/) {}
+    // A checked Terminate line, in entry form, that matched no running process.
+    virtual void lineMatchedNothing(const std::string& /*line*/) {}
 };
 
 // Blocks for n times the configuration's message delay, so that each status line can be read. A walk that is

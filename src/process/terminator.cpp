@@ -126,6 +126,11 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
 }
 
 bool Terminator::terminateProcessLine(std::string& line) {
+    terminateLine(line);
+    return true;
+}
+
+TerminationResult Terminator::terminateLine(std::string& line) {
     std::string head = line;
     bool harsh = false;
     bool polite = false;
@@ -138,11 +143,11 @@ bool Terminator::terminateProcessLine(std::string& line) {
     const std::string pattern = trim(head);
     if (isScreenSaverKeyword(pattern)) {
         m_screenSaver.disableScreenSaver();
-        return true;
+        return TerminationResult::Closed;
     }
     const TerminationResult result = terminateMatching(pattern, harsh, polite, learn);
     if (!learn || m_host.stopRequested())
-        return true;
+        return result;
     // Searched among the options only, so that a pattern holding the same text stays as it is.
     const std::size_t options = head.size();
     const std::string learnOption = optionText(OptionTag::Learn);
@@ -156,20 +161,25 @@ bool Terminator::terminateProcessLine(std::string& line) {
             line.replace(at, learnOption.size(), optionText(OptionTag::Harsh));
         m_host.markConfigChanged();
     }
-    return true;
+    return result;
 }
 
-void Terminator::terminateCheckedProcesses(CheckList& list) {
+void Terminator::terminateCheckedProcesses(CheckList& list, UncheckedLines unchecked) {
     m_host.setProgress(0);
     m_host.setStatusText("");
     m_host.showStatus();
     m_host.setStatusText("");
     m_host.setProgress(1);
-    int percent = 0;
     const std::size_t count = list.size();
+    std::size_t skipped = 0;
+    if (unchecked == UncheckedLines::Counted) {
+        for (const CheckItem& item : list.items())
+            skipped += !item.checked && !trim(item.line).empty() ? 1 : 0;
+    }
+    int percent = 0;
     for (std::size_t i = 0; i < count && !m_host.stopRequested(); ++i) {
         const CheckItem item = list.at(i);
-        if (trim(item.line).empty())
+        if (trim(item.line).empty() || (!item.checked && unchecked == UncheckedLines::Counted))
             continue;
         const std::string prefix = item.checked ? "Searching for " : "Skipping ";
         m_host.setStatusText(prefix + shortenForStatus(item.line, StatusWidth - static_cast<int>(prefix.size())));
@@ -177,13 +187,17 @@ void Terminator::terminateCheckedProcesses(CheckList& list) {
         pauseForMessage(m_host, m_config, 3);
         if (item.checked && !m_host.stopRequested()) {
             std::string line = item.line;
-            terminateProcessLine(line);
+            if (terminateLine(line) == TerminationResult::NothingMatched && !m_host.stopRequested())
+                m_host.lineMatchedNothing(item.line);
             if (line != item.line)
                 list.setLine(i, line);
         }
         percent = static_cast<int>(static_cast<float>((i + 1) * 100) / static_cast<float>(count));
         m_host.setProgress(percent);
     }
+    // The count takes the closing pause, so that unchecked lines cost no time at all.
+    if (skipped > 0 && !m_host.stopRequested())
+        m_host.setStatusText("Skipping " + std::to_string(skipped) + " unchecked program" + (skipped == 1 ? "" : "s"));
     pauseForMessage(m_host, m_config, 3);
     m_host.hideStatus();
 }

@@ -11,6 +11,10 @@
 
 namespace swivelton {
 
+// How a walk shows the unchecked lines of its list: each with its own status line and pause, as the Terminate
+// list does, or all of them counted in one line (BrowseKill, whose list holds every running program).
+enum class UncheckedLines { EachShown, Counted };
+
 enum class TerminationResult { Failed = 0, Closed = 1, Forced = 2, NotAccessible = 4, NothingMatched = 9 };
 
 // Turns Terminate-list lines into ended processes: a close request to each matching process, a wait set by the
@@ -35,11 +39,15 @@ public:
     // changed. Always true.
     bool terminateProcessLine(std::string& line);
 
-    // Every line of the list, checked ones terminated, with the status window showing the way. The caller brings
-    // the configuration up to date first (message delay, hidden errors).
-    void terminateCheckedProcesses(CheckList& list);
+    // Every line of the list, checked ones terminated, with the status window showing the way; the host hears of
+    // each checked line that matched no running process. The caller brings the configuration up to date first
+    // (message delay, hidden errors).
+    void terminateCheckedProcesses(CheckList& list, UncheckedLines unchecked = UncheckedLines::EachShown);
 
 private:
+    // The same, with what the line matched.
+    TerminationResult terminateLine(std::string& line);
+
     ProcessBackend& m_backend;
     ProcessSnapshot& m_snapshot;
     ScreenSaver& m_screenSaver;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -308,11 +309,35 @@ private slots:
         QVERIFY(!window.button("helpButton")->isEnabled());
     }
 
+    // The item says how many processes the line's program has, since it ends them all; the Menu key opens it at
+    // the line.
+    void terminateNowSaysHowManyItEnds() {
+        Window window;
+        window.form->openAndRefresh();
+        QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+        auto* item = window.form->findChild<QAction*>("terminateThisProgramNow");
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        const struct {
+            const char* line;
+            const char* text;
+        } cases[] = {{"/usr/bin/kate", "&Terminate all 2 processes of /usr/bin/kate now"},
+                     {"/usr/bin/vim", "&Terminate /usr/bin/vim now"}};
+        for (const auto& c : cases) {
+            window.list()->setCurrentIndex(window.list()->model()->index(window.rowOf(c.line), 0));
+            QTest::keyClick(window.list(), Qt::Key_Menu);
+            QTRY_VERIFY(menu->isVisible());
+            QCOMPARE(item->text(), QString::fromLatin1(c.text));
+            const QRect shown(window.list()->viewport()->mapToGlobal(QPoint(0, 0)), window.list()->viewport()->size());
+            QVERIFY(shown.contains(menu->pos()));
+            menu->hide();
+        }
+    }
+
     void sizeIsKeptAndNoTextIsCut() {
         Window window;
-        // The designed size, wider where the buttons need it.
+        // The designed size, wider where the buttons need it, narrower where the screen is.
         QCOMPARE(window.form->outerSize().height(), 524);
-        QVERIFY(window.form->outerSize().width() >= 635);
+        QVERIFY(window.form->outerSize().width() >= qMin(635, window.form->screen()->availableGeometry().width()));
         window.form->setOuterSize(QSize(700, 600));
         // A scaled desktop may be too small for the size kept.
         const QSize room = window.form->screen()->availableGeometry().size();

@@ -28,8 +28,10 @@ struct OptionsFixture : DocumentFixture {
     StateIcons icons{document};
     bool programHint = false;
     bool processHint = false;
-    OptionsWindow options{document, icons,
-                          OptionsServices{commands, walks, help, picker, autoAdd, programHint, processHint}};
+    bool reportUnmatchedLines = false;
+    OptionsWindow options{
+        document, icons,
+        OptionsServices{commands, walks, help, picker, autoAdd, programHint, processHint, reportUnmatchedLines}};
 };
 
 } // namespace swivelton::testing

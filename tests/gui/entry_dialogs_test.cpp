@@ -317,6 +317,35 @@ private slots:
         }
     }
 
+    // A process string without "/" and "*" matches only a whole path (or a whole title): said under the field, with
+    // the button that makes it a pattern for any folder. F1 opens the dialog's topic as its Help button does.
+    void aBareNameIsToldWithItsFix() {
+        ProcessEntryDialog process(m_picker, m_help, m_processHint);
+        const struct {
+            const char* typed;
+            bool warned;
+        } cases[] = {
+            {"napper", true},           {"  napper {harsh}", true}, {"Untitled - Kate", true}, {"*/napper", false},
+            {"/usr/bin/napper", false}, {"napp*", false},           {"screensaver", false},    {"", false}};
+        for (const auto& c : cases) {
+            process.setLine(c.typed);
+            QVERIFY2(process.bareNameWarning().isEmpty() != c.warned, c.typed);
+        }
+        process.setLine("napper {polite}");
+        QVERIFY(process.bareNameWarning().contains("*/napper"));
+        child<QPushButton>(process, "fixBareName")->click();
+        QCOMPARE(process.processString(), std::string("*/napper"));
+        QCOMPARE(process.line(), std::string("*/napper {polite}"));
+        QVERIFY(process.bareNameWarning().isEmpty());
+
+        testing::FakeHelp help;
+        ProgramEntryDialog program(m_picker, help, m_programHint);
+        program.show();
+        QVERIFY(QTest::qWaitForWindowActive(&program));
+        QTest::keyClick(program.windowHandle(), Qt::Key_F1);
+        QCOMPARE(help.opened, QList<int>{2});
+    }
+
     // The real modal showing: Enter in a field presses OK, Esc cancels, and the dialog has no close button.
     void keysAnswerTheRealDialogs() {
         ProgramEntryDialog program(m_picker, m_help, m_programHint);

@@ -63,6 +63,8 @@ private slots:
                                          << "Getting Started";
         QTest::newRow("browsekill") << 5 << "browsekill.html"
                                     << "BrowseKill";
+        QTest::newRow("options window") << 6 << "options-window.html"
+                                        << "The Options Window";
     }
 
     void helpOpensThePageOfEachTopic() {

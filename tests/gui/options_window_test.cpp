@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 using namespace swivelton;
 
@@ -171,18 +174,26 @@ private slots:
         QVERIFY(saved.find("DoubleClick_Action=7") != std::string::npos);
     }
 
-    // The lists share the height the window gives them; the other controls keep theirs.
+    // The lists share the height the window gives them (to a pixel an odd height cannot split); the other controls
+    // keep theirs.
     void listsTakeTheGrowthAndTheWindowFitsTheScreen() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(runList(form)->height(), terminateList(form)->height());
-        const int listHeight = runList(form)->height();
+        // The settings show whole: the window is as wide as they need once they are styled.
+        const QWidget* settings = control<QWidget>(form, "settingsPanel");
+        QTRY_VERIFY(settings->parentWidget()->width() >= settings->minimumSizeHint().width());
+        const auto shareTheHeight = [&form] {
+            return qAbs(runList(form)->height() - terminateList(form)->height()) <= 1;
+        };
+        QVERIFY(shareTheHeight());
+        const int runHeight = runList(form)->height();
+        const int terminateHeight = terminateList(form)->height();
         const int tooltipWidth = control<QLineEdit>(form, "onTooltip")->width();
         form.resize(form.size() + QSize(100, 200));
-        QTRY_COMPARE(runList(form)->height(), listHeight + 100);
-        QCOMPARE(terminateList(form)->height(), listHeight + 100);
+        QTRY_COMPARE(runList(form)->height(), runHeight + 100);
+        QCOMPARE(terminateList(form)->height(), terminateHeight + 100);
         QCOMPARE(control<QLineEdit>(form, "onTooltip")->width(), tooltipWidth + 100);
         // Buttons and check boxes at the right edge stay there.
         const QWidget* browseKill = control<QPushButton>(form, "browseKillButton");
@@ -191,10 +202,104 @@ private slots:
 
         form.resize(form.minimumSize());
         QVERIFY(runList(form)->height() > 0);
-        QCOMPARE(runList(form)->height(), terminateList(form)->height());
+        QVERIFY(shareTheHeight());
         form.setOuterSize(QSize(100000, 100000));
         QVERIFY(form.screen()->availableGeometry().size().expandedTo(form.size()) ==
                 form.screen()->availableGeometry().size());
+    }
+
+    // Each key runs its command, as the menus and the desktop's other programs have it.
+    void keysRunTheirCommands() {
+        struct Case {
+            const char* name;
+            QKeyCombination key;
+            // The list that has the focus, with its first line current.
+            const char* focus;
+            std::function<void(testing::OptionsFixture&)> before;
+            std::function<bool(testing::OptionsFixture&)> done;
+        };
+        const auto nothing = [](testing::OptionsFixture&) {};
+        const auto inside = [](QMenu* menu, QListView* list) {
+            const QRect shown(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+            return menu && menu->isVisible() && shown.contains(menu->pos());
+        };
+        bool asked = false;
+        const auto answerDialog = [&asked](auto* typeTag) {
+            using Dialog = std::remove_pointer_t<decltype(typeTag)>;
+            return [&asked](testing::OptionsFixture&) {
+                MessageBox::setNextAnswerFor<Dialog>([&asked](Dialog&) {
+                    asked = true;
+                    return false;
+                });
+            };
+        };
+        const Case cases[] = {
+            {"Ctrl+N new", Qt::CTRL | Qt::Key_N, "runList", nothing,
+             [](auto& f) { return f.document.currentFile().empty() && f.config.runList.empty(); }},
+            {"Ctrl+O open", Qt::CTRL | Qt::Key_O, "runList",
+             [](auto& f) { FileDialog::setNextFileName(QString::fromStdString(f.folder.path("b.tni"))); },
+             [](auto& f) { return f.document.currentFile() == f.folder.path("b.tni"); }},
+            {"Ctrl+S save", Qt::CTRL | Qt::Key_S, "runList",
+             [](auto& f) {
+                 f.config.runList.append("/bin/saved", true);
+                 f.document.markDirty();
+             },
+             [](auto& f) {
+                 return !f.document.dirty() && f.folder.read("a.tni").find("/bin/saved") != std::string::npos;
+             }},
+            {"Ctrl+Shift+S save as", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "runList",
+             [](auto& f) { FileDialog::setNextFileName(QString::fromStdString(f.folder.path("c.tni"))); },
+             [](auto& f) { return f.document.currentFile() == f.folder.path("c.tni"); }},
+            {"Ctrl+W hides", Qt::CTRL | Qt::Key_W, "terminateList", nothing,
+             [](auto& f) { return !f.options.isVisible() && f.commands.calls.isEmpty(); }},
+            {"Esc hides", QKeyCombination(Qt::Key_Escape), "runList", nothing,
+             [](auto& f) { return !f.options.isVisible() && f.commands.calls.isEmpty(); }},
+            {"Ctrl+Q shuts down", Qt::CTRL | Qt::Key_Q, "runList", nothing,
+             [](auto& f) { return f.commands.calls == QStringList{"shut down"}; }},
+            {"F1 opens this window's help", QKeyCombination(Qt::Key_F1), "terminateList", nothing,
+             [](auto& f) { return f.help.opened == QList<int>{6}; }},
+            {"Delete deletes the line", QKeyCombination(Qt::Key_Delete), "terminateList", nothing,
+             [](auto& f) { return f.config.terminateList.empty() && f.config.runList.size() == 1; }},
+            {"Enter edits the line", QKeyCombination(Qt::Key_Return), "runList",
+             answerDialog(static_cast<ProgramEntryDialog*>(nullptr)), [&asked](auto&) { return asked; }},
+            {"keypad Enter edits the line", Qt::KeypadModifier | Qt::Key_Enter, "terminateList",
+             answerDialog(static_cast<ProcessEntryDialog*>(nullptr)), [&asked](auto&) { return asked; }},
+            {"Insert adds a line", QKeyCombination(Qt::Key_Insert), "runList",
+             [](auto&) {
+                 MessageBox::setNextAnswerFor<ProgramEntryDialog>([](ProgramEntryDialog& dialog) {
+                     dialog.setLine("/bin/added");
+                     return true;
+                 });
+             },
+             [](auto& f) { return f.config.runList.size() == 2 && f.config.runList.at(1).line == "/bin/added"; }},
+            {"Menu key opens the menu at the line", QKeyCombination(Qt::Key_Menu), "terminateList", nothing,
+             [&inside](auto& f) {
+                 return inside(f.options.template findChild<QMenu*>("terminateListMenu"), terminateList(f.options));
+             }},
+            {"Shift+F10 opens the menu at the line", Qt::SHIFT | Qt::Key_F10, "runList", nothing,
+             [&inside](auto& f) {
+                 return inside(f.options.template findChild<QMenu*>("runListMenu"), runList(f.options));
+             }},
+        };
+        for (const Case& c : cases) {
+            testing::OptionsFixture fixture;
+            OptionsWindow& form = fixture.options;
+            fixture.folder.write("a.tni", "[Run_Programs]\n0=1 /bin/run\n[Terminate_Processes]\n0=1 */end\n");
+            fixture.folder.write("b.tni", "[Run_Programs]\n0=1 /bin/b\n");
+            fixture.document.nameFile(fixture.folder.path("a.tni"));
+            QVERIFY(fixture.document.load(fixture.folder.path("a.tni")));
+            form.show();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            for (QListView* list : {runList(form), terminateList(form)})
+                list->setCurrentIndex(list->model()->index(0, 0));
+            QListView* focus = control<QListView>(form, c.focus);
+            focus->setFocus();
+            asked = false;
+            c.before(fixture);
+            QTest::keyClick(focus, c.key.key(), c.key.keyboardModifiers());
+            QVERIFY2(c.done(fixture), c.name);
+        }
     }
 
     void lineCommandsActOnTheSelectedLine() {

@@ -200,6 +200,26 @@ private slots:
         QCOMPARE(picker.rows().size(), 4);
     }
 
+    // The settings set the box without telling anyone; picking a title row while titles do not count ticks it.
+    void theBoxTakesTheKeptSettingAndATitlePickTicksIt() {
+        Picker picker;
+        QSignalSpy counts(&picker.form, &ProcessPicker::windowTitlesCountChanged);
+        picker.form.setWindowTitlesCount(true);
+        QVERIFY(picker.titlesBox()->isChecked());
+        QVERIFY(counts.isEmpty());
+
+        // The walks refreshed the snapshot with titles; the box was unticked since.
+        picker.snapshot.refreshForShow(true);
+        picker.form.setWindowTitlesCount(false);
+        const auto picked = picker.pick(false, [&] {
+            picker.select("notes.txt - Kate");
+            picker.button("okButton")->click();
+        });
+        QCOMPARE(picked, std::optional<std::string>("notes.txt - Kate"));
+        QVERIFY(picker.form.windowTitlesCount());
+        QCOMPARE(counts.takeFirst(), QVariantList{true});
+    }
+
     void helpOpensItsTopicWhenThePagesExist() {
         Picker picker;
         picker.help.pagesExist = false;

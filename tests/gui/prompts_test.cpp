@@ -122,6 +122,19 @@ private slots:
              SaveChangesPrompt::Answer::Yes},
             {"Space on No", [&] { QTest::keyClick(button(prompt, "noButton"), Qt::Key_Space); },
              SaveChangesPrompt::Answer::No},
+            // The desktop's captions come with their mnemonics; a mnemonic clicks its button a moment later.
+            {"Alt+Y",
+             [&] {
+                 QTest::keyClick(prompt.windowHandle(), Qt::Key_Y, Qt::AltModifier);
+                 QTRY_VERIFY(!prompt.isVisible());
+             },
+             SaveChangesPrompt::Answer::Yes},
+            {"Alt+N",
+             [&] {
+                 QTest::keyClick(prompt.windowHandle(), Qt::Key_N, Qt::AltModifier);
+                 QTRY_VERIFY(!prompt.isVisible());
+             },
+             SaveChangesPrompt::Answer::No},
         };
         for (const auto& c : cases) {
             whenShown(prompt, c.act);

@@ -194,6 +194,29 @@ private slots:
         QCOMPARE(notes.last(), QStringLiteral("Swivelton could not start a program|'/opt/a' cannot be found"));
     }
 
+    // Lines that found nothing are named at the walk's end only while the user asks for it.
+    void unmatchedLinesAreToldWhenAskedFor() {
+        StatusWindow status;
+        QStringList notes;
+        bool wanted = false;
+        StatusWindowHost host(status, {}, [&notes](const QString& title, const QString& body) {
+            notes << title + QLatin1Char('|') + body;
+        });
+        host.reportUnmatchedLinesWhen([&wanted] { return wanted; });
+        for (bool asked : {false, true}) {
+            wanted = asked;
+            host.showStatus();
+            host.lineMatchedNothing("napper");
+            host.lineMatchedNothing("Untitled - Kate {polite}");
+            host.hideStatus();
+        }
+        QCOMPARE(notes, QStringList{"2 lines found no running process|napper\nUntitled - Kate {polite}"});
+        host.showStatus();
+        host.lineMatchedNothing("napper");
+        host.hideStatus();
+        QCOMPARE(notes.last(), QStringLiteral("A line found no running process|napper"));
+    }
+
     // Every error in its words; a "%" in a path or title stays as it is.
     void errorsGoToAMessageBox() {
         StatusWindow status;

@@ -150,6 +150,8 @@ TEST_F(GlobalSettingsTest, FailingToWriteTheInitialValuesIsToldAndStartUpGoesOn)
 TEST_F(GlobalSettingsTest, SavesEveryValueInOrder) {
     writeStore("\"Version\"=\"\"\n\"Other\"=\"kept\"\n");
     settings.programHint = false;
+    settings.windowTitlesCount = true;
+    settings.optionsWindowPlace = std::pair{-20, 40};
     sizes.sizes[SavedSize::OptionWindowWidth] = 800;
     settings.saveGlobalSettings("/home/ann/My \"Work\".tni");
     EXPECT_EQ(storeText(), std::string(StoreHeader) + "\"Version\"=\"\"\n"
@@ -157,12 +159,16 @@ TEST_F(GlobalSettingsTest, SavesEveryValueInOrder) {
                                                       "\"LastFile\"=\"/home/ann/My \\\"Work\\\".tni\"\n"
                                                       "\"ProgramHint\"=dword:00000000\n"
                                                       "\"ProcessHint\"=dword:00000001\n"
+                                                      "\"WindowTitles\"=dword:00000001\n"
+                                                      "\"ReportUnmatchedLines\"=dword:00000000\n"
                                                       "\"OptionWindow_Width\"=dword:00000320\n"
                                                       "\"OptionWindow_Height\"=dword:00000242\n"
                                                       "\"ProcWindow_Width\"=dword:000002b5\n"
                                                       "\"ProcWindow_Height\"=dword:000001fd\n"
                                                       "\"BrowsekillWindow_Width\"=dword:0000027b\n"
-                                                      "\"BrowsekillWindow_Height\"=dword:0000020c\n");
+                                                      "\"BrowsekillWindow_Height\"=dword:0000020c\n"
+                                                      "\"OptionWindow_Left\"=dword:ffffffec\n"
+                                                      "\"OptionWindow_Top\"=dword:00000028\n");
     EXPECT_TRUE(messages.texts.empty());
 
     // What was saved is what the next start reads.
@@ -171,6 +177,9 @@ TEST_F(GlobalSettingsTest, SavesEveryValueInOrder) {
     EXPECT_TRUE(next.readGlobalSettings());
     EXPECT_EQ(next.lastFile, "/home/ann/My \"Work\".tni");
     EXPECT_FALSE(next.programHint);
+    EXPECT_TRUE(next.windowTitlesCount);
+    EXPECT_FALSE(next.reportUnmatchedLines);
+    EXPECT_EQ(next.optionsWindowPlace, (std::pair{-20, 40}));
     EXPECT_EQ(nextSizes.sizes, sizes.sizes);
 }
 

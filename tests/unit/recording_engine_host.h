@@ -42,9 +42,12 @@ public:
         launchFailures.push_back(program + ": " + reason);
     }
 
+    void lineMatchedNothing(const std::string& line) override { unmatchedLines.push_back(line); }
+
     // Kept apart from the timeline, whose order the walks' tests check exactly.
     std::vector<std::string> waits;
     std::vector<std::string> launchFailures;
+    std::vector<std::string> unmatchedLines;
 
 private:
     Timeline& m_timeline;

@@ -307,6 +307,36 @@ TEST_F(TerminatorTest, CheckedWalkShowsStatusProgressAndPauses) {
                             "progress 66", "pause 30", "hide"));
 }
 
+// BrowseKill's list holds every running program: the unchecked lines are one count in the closing status line,
+// with no pause of their own. Checked lines that matched nothing are told to the host, in both forms of the walk.
+TEST_F(TerminatorTest, CountedWalkPausesOnlyForCheckedLinesAndTellsWhatMatchedNothing) {
+    backend.add(11, "/opt/one");
+    CheckList list(PathStyle::Posix);
+    list.append("/opt/idle-a", false);
+    list.append("*/one", true);
+    list.append("", false);
+    list.append("/opt/idle-b", false);
+    list.append("napper", true);
+    list.append("screensaver", true);
+    terminator.terminateCheckedProcesses(list, UncheckedLines::Counted);
+
+    EXPECT_THAT(eventsWith("status "),
+                ElementsAre("status ", "status ", "status Searching for */one", "status Terminating /opt/one",
+                            "status Searching for napper", "status Searching for screensaver",
+                            "status Skipping 2 unchecked programs"));
+    // One for each checked line, one after the process was asked to close, one at the end.
+    EXPECT_EQ(eventsWith("pause").size(), 5U);
+    EXPECT_EQ(host.unmatchedLines, std::vector<std::string>{"napper"});
+
+    // The Terminate list's walk keeps a line and a pause for each unchecked line.
+    timeline.events.clear();
+    host.unmatchedLines.clear();
+    terminator.terminateCheckedProcesses(list);
+    EXPECT_THAT(eventsWith("status Skipping"),
+                ElementsAre("status Skipping /opt/idle-a", "status Skipping /opt/idle-b"));
+    EXPECT_EQ(host.unmatchedLines, (std::vector<std::string>{"*/one", "napper"}));
+}
+
 TEST_F(TerminatorTest, CheckedWalkShortensStatusAndKeepsRewrittenLines) {
     backend.add(12, "/opt/learner", 0);
     CheckList list(PathStyle::Posix);

@@ -166,6 +166,8 @@ QString HelpWindow::pageOfTopic(int contextNumber) {
         return QStringLiteral("getting-started.html");
     case 5:
         return QStringLiteral("browsekill.html");
+    case 6:
+        return QStringLiteral("options-window.html");
     default:
         return QLatin1String(Pages[0].file);
     }

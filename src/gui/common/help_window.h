@@ -27,8 +27,8 @@ public:
     bool available() const override;
     // The same, before any window is built.
     static bool pagesAvailable(const QString& dataFolder);
-    // 1 the process picker, 2 the program entry, 3 the process entry, 4 getting started, 5 BrowseKill; any other
-    // number shows the contents.
+    // 1 the process picker, 2 the program entry, 3 the process entry, 4 getting started, 5 BrowseKill, 6 the options
+    // window; any other number shows the contents.
     void openTopic(int contextNumber) override;
     void openContents() override;
 

@@ -1,5 +1,7 @@
 #include "gui/common/notice_window.h"
 
+#include "gui/common/keyboard_access.h"
+
 #include "gui/common/message_box.h"
 #include "gui/common/notice_text.h"
 
@@ -15,6 +17,7 @@ NoticeWindow::NoticeWindow(QWidget* parent, const QSize& designSize, Qt::WindowF
     : QDialog(parent, Qt::Dialog | flags), m_designSize(designSize), m_sizing(sizing) {}
 
 void NoticeWindow::setAnswerButton(QAbstractButton* button, QMessageBox::StandardButton answer) {
+    useStandardCaption(button, static_cast<QDialogButtonBox::StandardButton>(answer));
     connect(button, &QAbstractButton::clicked, this, [this, answer] { done(answer); });
 }
 

@@ -29,7 +29,7 @@ protected:
     NoticeWindow(QWidget* parent, const QSize& designSize,
                  Qt::WindowFlags flags = NoSystemButtons | Qt::WindowStaysOnTopHint, Sizing sizing = Sizing::Fixed);
 
-    // Clicking the button closes the window with that answer.
+    // Clicking the button closes the window with that answer; it takes the desktop's caption of that answer.
     void setAnswerButton(QAbstractButton* button, QMessageBox::StandardButton answer);
     // The same for each button of the box; its OK and Cancel buttons are named "okButton" and "cancelButton".
     void setAnswerButtons(QDialogButtonBox* buttons);

@@ -1,9 +1,12 @@
 #include "gui/common/screen_fit.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace swivelton {
 
@@ -50,6 +53,38 @@ void centreOnScreen(QWidget& window) {
     window.resize(window.size().boundedTo(area.size() - OuterFrameSize));
     const QSize outer = outerSizeOf(window);
     window.move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+}
+
+} // namespace swivelton
+
+namespace swivelton {
+
+void stackOnNarrowScreen(QWidget& window, QBoxLayout& row, int besideRow) {
+    const QScreen* screen = screenOf(window);
+    if (!screen)
+        return;
+    if (besideRow < 0)
+        besideRow = window.layout()
+                        ? window.layout()->contentsMargins().left() + window.layout()->contentsMargins().right()
+                        : 0;
+    const int width = screen->availableGeometry().width() - OuterFrameSize.width() - besideRow;
+    row.setDirection(QBoxLayout::LeftToRight);
+    if (row.minimumSize().width() > width)
+        row.setDirection(QBoxLayout::TopToBottom);
+}
+
+void moveOntoScreen(QWidget& window, const QPoint& place) {
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = screenOf(window);
+    if (!screen) {
+        window.move(place);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize outer = outerSizeOf(window).boundedTo(area.size());
+    window.move(std::clamp(place.x(), area.left(), area.right() + 1 - outer.width()),
+                std::clamp(place.y(), area.top(), area.bottom() + 1 - outer.height()));
 }
 
 } // namespace swivelton

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 
+class QBoxLayout;
 class QWidget;
 
 namespace swivelton {
@@ -18,6 +20,13 @@ QSize outerSizeOf(const QWidget& window);
 void resizeToOuterSize(QWidget& window, const QSize& outerSize);
 // Sets the window's minimum size from an outer one, or to what its content needs when that is more.
 void setOuterMinimumSize(QWidget& window, const QSize& outerMinimum);
+// For a row of controls in the window's layout: side by side when the screen's free area gives the width for
+// that, else one below the other, so that the window's minimum size fits a small screen. besideRow is the width the
+// window takes beside the row (its layout's margins when none is given).
+void stackOnNarrowScreen(QWidget& window, QBoxLayout& row, int besideRow = -1);
+
+// Moves the window's frame to that place, or as near as keeps it whole in the free area of a screen there.
+void moveOntoScreen(QWidget& window, const QPoint& place);
 // Fits the window, frame included, into the screen's free area and centres it there, whatever window asked.
 void centreOnScreen(QWidget& window);
 

@@ -5,6 +5,7 @@
 #include "config/utf8.h"
 #include "gui/common/column_headings.h"
 #include "gui/common/help_topics.h"
+#include "gui/common/keyboard_access.h"
 #include "gui/common/screen_fit.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/process_picker.h"
@@ -152,13 +153,15 @@ BrowseKillWindow::BrowseKillWindow(ToggleConfig& config, ProcessPicker& picker, 
     m_ui->killButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_ui->cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     m_ui->helpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    clickOnF1(m_ui->helpButton);
 
-    auto* contextMenu = new QMenu(this);
-    QAction* killOne = contextMenu->addAction(tr("&Terminate this program now"));
-    killOne->setObjectName("terminateThisProgramNow");
-    connect(killOne, &QAction::triggered, this, &BrowseKillWindow::killThisOne);
+    m_lineMenu = new QMenu(this);
+    m_killOne = m_lineMenu->addAction(tr("&Terminate this program now"));
+    m_killOne->setObjectName("terminateThisProgramNow");
+    connect(m_killOne, &QAction::triggered, this, &BrowseKillWindow::killThisOne);
+    connect(m_lineMenu, &QMenu::aboutToShow, this, &BrowseKillWindow::nameWhatKillOneEnds);
     connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list, contextMenu](const QPoint& at) { contextMenu->popup(list->viewport()->mapToGlobal(at)); });
+            [this, list](const QPoint& at) { m_lineMenu->popup(list->viewport()->mapToGlobal(at)); });
 
     connect(list, &QListView::doubleClicked, this, [this](const QModelIndex& index) { invertCheckAt(index.row()); });
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BrowseKillWindow::placeColumnHeadings);
@@ -228,21 +231,24 @@ void BrowseKillWindow::refresh() {
     std::vector<QString> texts;
     std::vector<bool> checkable;
     // The tests of isInSnapshotRows and isListed, with each side indexed once instead of once per line.
-    std::unordered_set<std::string> rowTails;
+    // Each tail with the number of processes that show it.
+    std::unordered_map<std::string, int> rowTails;
     for (const std::string& text : rowTexts) {
         if (utf8::charCount(text) > ProcessSnapshot::PidColumnWidth - 1)
-            rowTails.insert(
-                trim(std::string_view(text).substr(utf8::byteOffset(text, ProcessSnapshot::PidColumnWidth))));
+            ++rowTails[trim(std::string_view(text).substr(utf8::byteOffset(text, ProcessSnapshot::PidColumnWidth)))];
     }
+    m_processCounts.clear();
     const CheckList& terminateList = m_config.terminateList;
     std::unordered_set<std::string> listed;
     for (std::size_t i = 0; i < terminateList.size(); ++i)
         listed.insert(stripOptions(terminateList.listText(i)));
     for (std::size_t i = 0; i < terminateList.size(); ++i) {
         const std::string listText = terminateList.listText(i);
-        if (!rowTails.contains(neutralizeBraces(stripOptions(listText))))
+        const auto running = rowTails.find(neutralizeBraces(stripOptions(listText)));
+        if (running == rowTails.end())
             continue;
         m_lines.append(terminateList.at(i).line, terminateList.at(i).checked);
+        m_processCounts.push_back(running->second);
         texts.push_back(displayText(listText));
         checkable.push_back(true);
     }
@@ -261,6 +267,7 @@ void BrowseKillWindow::refresh() {
             m_lines.append("", false);
             texts.emplace_back();
             checkable.push_back(true);
+            m_processCounts.push_back(0);
             separatorDue = false;
         }
         // The line names the executable by its path, so it can only ever match that path.
@@ -271,6 +278,7 @@ void BrowseKillWindow::refresh() {
                 : namesItself.emplace(row.matchText, namesOnlyItself(row.matchText) && aloneInCase(row.matchText))
                       .first->second;
         m_lines.append(row.matchText, exact && m_config.browseKillDefaultChecks);
+        m_processCounts.push_back(rowTails[text]);
         texts.push_back(displayText(text));
         checkable.push_back(exact);
     }
@@ -331,6 +339,24 @@ void BrowseKillWindow::invertCheckAt(int row) {
         m_model->setChecked(row, !m_lines.at(static_cast<std::size_t>(row)).checked);
 }
 
+// The line's pattern ends every process it matches, not only the one on the line: the item says how many.
+void BrowseKillWindow::nameWhatKillOneEnds() {
+    const int row = selectedRow();
+    const bool canKill =
+        row >= 0 && m_model->checkable(row) && !trim(m_lines.at(static_cast<std::size_t>(row)).line).empty();
+    m_killOne->setEnabled(canKill);
+    if (!canKill) {
+        m_killOne->setText(tr("&Terminate this program now"));
+        return;
+    }
+    const int count = m_processCounts.at(static_cast<std::size_t>(row));
+    QString program = QString::fromStdString(trim(stripOptions(m_lines.at(static_cast<std::size_t>(row)).line)));
+    // A "&" in a path is no mnemonic.
+    program.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    m_killOne->setText(count > 1 ? tr("&Terminate all %1 processes of %2 now").arg(count).arg(program)
+                                 : tr("&Terminate %1 now").arg(program));
+}
+
 int BrowseKillWindow::selectedRow() const {
     const QModelIndexList selected = m_ui->processList->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
@@ -368,6 +394,8 @@ void BrowseKillWindow::showEvent(QShowEvent* event) {
 }
 
 void BrowseKillWindow::updateMinimumSize() {
+    stackOnNarrowScreen(*this, *m_ui->buttonRow);
+    stackOnNarrowScreen(*this, *m_ui->hintRow);
     setOuterMinimumSize(*this, MinimumSize);
 }
 
@@ -375,6 +403,11 @@ bool BrowseKillWindow::eventFilter(QObject* watched, QEvent* event) {
     QListView* list = m_ui->processList;
     if (watched == list && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeColumnHeadings();
+    // The Menu key and Shift+F10 open the line's menu at the line.
+    if (watched == list && isMenuKey(event)) {
+        popUpAtCurrentLine(list, m_lineMenu);
+        return true;
+    }
     // Any button selects the line under the pointer, so that the context menu acts on it; a press below the last
     // line keeps the selection as it was.
     if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {

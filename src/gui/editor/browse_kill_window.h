@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QMenu;
+
 namespace Ui {
 class BrowseKillWindow;
 }
@@ -77,6 +80,7 @@ private:
     class LinesModel;
 
     void setAllChecks(bool checked);
+    void nameWhatKillOneEnds();
     void invertCheckAt(int row);
     int selectedRow() const;
     void placeColumnHeadings();
@@ -91,6 +95,10 @@ private:
     BrowseKillCommands& m_commands;
     CheckList m_lines;
     LinesModel* m_model;
+    // How many running processes each line's pattern matches.
+    std::vector<int> m_processCounts;
+    QMenu* m_lineMenu;
+    QAction* m_killOne;
     bool m_shownBefore = false;
 };
 

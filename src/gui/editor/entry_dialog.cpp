@@ -3,11 +3,13 @@
 #include "config/entry_line.h"
 #include "config/entry_options.h"
 #include "gui/common/help_topics.h"
+#include "gui/common/keyboard_access.h"
 #include "gui/common/message_box.h"
 #include "gui/common/notice_window.h"
 #include "gui/editor/process_picking.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +27,10 @@ EntryDialog::EntryDialog(FirstEntryHint::Kind hintKind, ProcessPicking& picker, 
 void EntryDialog::setUpButtons(QPushButton* ok, QPushButton* cancel, QPushButton* help, int helpContext,
                                QToolButton* pickProcess, QLineEdit* target, bool refreshFirst) {
     pickProcess->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    useStandardCaption(ok, QDialogButtonBox::Ok);
+    useStandardCaption(cancel, QDialogButtonBox::Cancel);
+    useStandardCaption(help, QDialogButtonBox::Help);
+    clickOnF1(help);
     help->setEnabled(m_help.available());
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -40,6 +46,16 @@ void EntryDialog::setUpButtons(QPushButton* ok, QPushButton* cancel, QPushButton
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
     resize(size);
+}
+
+void EntryDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fitHeightToWidth();
+}
+
+void EntryDialog::fitHeightToWidth() {
+    if (layout() && layout()->hasHeightForWidth())
+        setMinimumHeight(layout()->totalHeightForWidth(width()));
 }
 
 void EntryDialog::showHintBefore(Purpose purpose) {

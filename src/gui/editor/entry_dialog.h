@@ -40,6 +40,11 @@ protected:
     // Shows the dialog modally, or takes the answer given in advance. True on OK.
     bool showAndWait();
 
+    // Wrapped texts take more lines as the dialog narrows: its height follows.
+    void resizeEvent(QResizeEvent* event) override;
+    // After a wrapped text changed.
+    void fitHeightToWidth();
+
     // A field's text. A pasted or picked text (a window title) can hold line breaks; in a saved line they would
     // start new lines of the configuration file, so they become blanks.
     static std::string fieldText(const QLineEdit* edit);

@@ -2,6 +2,7 @@
 
 #include "config/config_document.h"
 #include "gui/common/file_dialog.h"
+#include "gui/common/fitting_scroll_area.h"
 #include "gui/common/help_topics.h"
 #include "gui/common/message_box.h"
 #include "gui/common/screen_fit.h"
@@ -22,6 +23,7 @@
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <filesystem>
 
@@ -30,9 +32,10 @@ namespace swivelton {
 namespace {
 
 const QSize DesignSize(633, 578);
-const QSize MinimumSize(590, 418);
 // The help topic that introduces the program.
 constexpr int GettingStartedTopic = 4;
+constexpr int OptionsWindowTopic = 6;
+constexpr int ListLinesAtLeast = 4;
 
 QButtonGroup* choiceGroup(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
     auto* group = new QButtonGroup(parent);
@@ -59,6 +62,8 @@ template <typename Choice> void checkChoice(QButtonGroup* group, Choice choice) 
 void setUpList(QListView* view, CheckListModel* model) {
     view->setModel(model);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // However small the screen, each list shows a few lines; the settings above them scroll instead.
+    view->setMinimumHeight(ListLinesAtLeast * (view->fontMetrics().height() + 4) + 2 * view->frameWidth());
     // Thousands of lines stay quick to show and to change.
     view->setUniformItemSizes(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -142,30 +147,75 @@ Ui::OptionsWindow& OptionsWindow::controls() {
     m_ui->runList->setFocus();
     fillControls();
     m_ui->pictureStrip->setPixmap(QPixmap(QStringLiteral(":/pictures/strip.svg")));
-    setMinimumSize(minimumSizeHint().expandedTo(MinimumSize - OuterFrameSize));
-    setOuterSize(outer);
+    // The controls take their final sizes once styled, and the rows are stacked or not for those.
+    connect(m_ui->settingsArea, &FittingScrollArea::contentMinimumChanged, this,
+            &OptionsWindow::stackRowsOnNarrowScreen);
+    // The design size is too small for the settings and a useful length of list in most Linux fonts: it grows to
+    // what the content asks for, within the screen. A size the settings kept is used as it is.
+    setOuterSize(outer == DesignSize ? outer.expandedTo(sizeHint() + OuterFrameSize) : outer);
     return *m_ui;
 }
 
+// The settings' rows stack where the screen is too narrow for them side by side; the window's minimum size is what
+// its layout says the content needs.
+void OptionsWindow::stackRowsOnNarrowScreen() {
+    // Beside the settings: the picture strip, the margins and the scroll bar of the settings' area.
+    const QMargins margins = m_ui->centralLayout->contentsMargins();
+    const int besideSettings = m_ui->pictureStrip->maximumWidth() + m_ui->centralLayout->spacing() + margins.left() +
+                               margins.right() + m_ui->settingsArea->verticalScrollBar()->sizeHint().width();
+    for (QBoxLayout* row : {m_ui->topRow, m_ui->startRow})
+        stackOnNarrowScreen(*this, *row, besideSettings);
+}
+
 void OptionsWindow::setVisible(bool visible) {
-    if (visible)
+    if (visible && !isVisible()) {
         controls();
+        if (m_place)
+            moveOntoScreen(*this, *m_place);
+        else
+            centreOnScreen(*this);
+    } else if (!visible && isVisible()) {
+        m_place = pos();
+    }
     QMainWindow::setVisible(visible);
 }
 
+std::optional<QPoint> OptionsWindow::place() const {
+    return isVisible() ? std::optional(pos()) : m_place;
+}
+
+void OptionsWindow::setPlace(const QPoint& place) {
+    m_place = place;
+    if (isVisible())
+        moveOntoScreen(*this, place);
+}
+
 void OptionsWindow::buildMainMenu() {
-    QMenu* file = menuBar()->addMenu(tr("File"));
-    file->addAction(tr("&New Configuration File"), this, &OptionsWindow::newConfig);
-    file->addAction(tr("&Open Configuration File"), this, &OptionsWindow::loadConfig);
-    file->addAction(tr("&Save Configuration File"), this, &OptionsWindow::saveConfig);
-    file->addAction(tr("Save Configuration File &As..."), this, &OptionsWindow::saveConfigAs);
+    // The keys KDE and GNOME programs use, shown beside the items.
+    const auto withKeys = [](QAction* action, QList<QKeySequence> keys) {
+        action->setShortcuts(keys);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    withKeys(file->addAction(tr("&New Configuration File"), this, &OptionsWindow::newConfig),
+             {QKeySequence(tr("Ctrl+N"))});
+    withKeys(file->addAction(tr("&Open Configuration File"), this, &OptionsWindow::loadConfig),
+             {QKeySequence(tr("Ctrl+O"))});
+    withKeys(file->addAction(tr("&Save Configuration File"), this, &OptionsWindow::saveConfig),
+             {QKeySequence(tr("Ctrl+S"))});
+    withKeys(file->addAction(tr("Save Configuration File &As..."), this, &OptionsWindow::saveConfigAs),
+             {QKeySequence(tr("Ctrl+Shift+S"))});
     file->addSeparator();
     file->addAction(tr("&Run AutoAdd"), this, &OptionsWindow::runAutoAdd);
     file->addSeparator();
-    file->addAction(tr("&Close and Shutdown Swivelton"), this, [this] { m_services.commands.shutDown(); });
+    // Closing the window only hides it: the program stays in the tray.
+    withKeys(file->addAction(tr("Close &Window"), this, &QWidget::hide),
+             {QKeySequence(tr("Ctrl+W")), QKeySequence(Qt::Key_Escape)});
+    withKeys(file->addAction(tr("&Close and Shutdown Swivelton"), this, [this] { m_services.commands.shutDown(); }),
+             {QKeySequence(tr("Ctrl+Q"))});
 
     OptionsCommands& commands = m_services.commands;
-    QMenu* state = menuBar()->addMenu(tr("State"));
+    QMenu* state = menuBar()->addMenu(tr("&State"));
     state->addAction(tr("&Run programs and switch to On state"), this, [&commands] { commands.runNow(); });
     state->addAction(tr("&Terminate programs and switch to Off state"), this, [&commands] { commands.terminateNow(); });
     state->addAction(tr("Set to &On state -  without running programs"), this,
@@ -174,7 +224,10 @@ void OptionsWindow::buildMainMenu() {
                      [&commands] { commands.setState(ToggleState::Off); });
 
     HelpTopics& help = m_services.help;
-    QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
+    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    withKeys(helpMenu->addAction(tr("Help on This &Window"), this, [&help] { help.openTopic(OptionsWindowTopic); }),
+             {QKeySequence(Qt::Key_F1)})
+        ->setEnabled(help.available());
     helpMenu->addAction(tr("&About"), this, [&commands] { commands.showAbout(); });
     helpMenu->addAction(tr("Getting Started"), this, [&help] { help.openTopic(GettingStartedTopic); })
         ->setEnabled(help.available());
@@ -210,6 +263,8 @@ void OptionsWindow::connectEdits() {
     chosen(m_doubleClickChoices, config.doubleClickAction);
     chosen(m_startLocationChoices, config.startLocation);
     chosen(m_startStateChoices, config.startState);
+    connect(m_ui->reportUnmatchedLines, &QCheckBox::toggled, this,
+            [this](bool checked) { m_services.reportUnmatchedLines = checked; });
     connect(m_ui->messageDuration, &QSlider::valueChanged, this,
             [this, &config](int value) { edit(config.messageDelay, value, DocumentChange::Values); });
     for (auto [line, tooltip] :
@@ -322,6 +377,7 @@ void OptionsWindow::fillControls() {
     m_ui->hideSplashScreen->setChecked(config.hideSplashScreen);
     m_ui->hideTerminationErrors->setChecked(config.hideErrors);
     m_ui->messageDuration->setValue(config.messageDelay);
+    m_ui->reportUnmatchedLines->setChecked(m_services.reportUnmatchedLines);
     m_ui->onTooltip->setText(QString::fromStdString(config.onTooltip));
     m_ui->offTooltip->setText(QString::fromStdString(config.offTooltip));
     m_ui->onTooltip->home(false);

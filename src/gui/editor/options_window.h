@@ -3,12 +3,16 @@
 #include "gui/common/toggle_state.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QButtonGroup;
 class QListView;
+class QMenu;
 
 namespace Ui {
 class OptionsWindow;
@@ -41,6 +45,8 @@ struct OptionsServices {
     // The first-entry hints of the two entry dialogs, as the settings keep them.
     bool& programHint;
     bool& processHint;
+    // "Tell me which lines found nothing", as the settings keep it.
+    bool& reportUnmatchedLines;
 };
 
 // The options window: a view and editor of the configuration document. Every edit goes straight into the
@@ -80,6 +86,11 @@ public:
     QSize outerSize() const;
     void setOuterSize(const QSize& size);
 
+    // Where the window stands (its frame's top left), as the settings keep it: it opens there again, or centred on
+    // the screen before it has a place. Nothing before it has been shown or placed.
+    std::optional<QPoint> place() const;
+    void setPlace(const QPoint& place);
+
     // Shows the window in front, with the caption of the current file.
     void showInFront();
 
@@ -91,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void stackRowsOnNarrowScreen();
     Ui::OptionsWindow& controls();
     void follow(DocumentChange change);
     // After lines were added or rewritten behind the views: a list that grew shows its new last line.
@@ -112,7 +124,17 @@ private:
     void appendLine(QListView* list, const std::string& line);
     void showIconImages();
 
+    // A list's popup menu and the commands its keys run.
+    struct ListCommands {
+        QListView* list = nullptr;
+        QMenu* menu = nullptr;
+        void (OptionsWindow::*add)() = nullptr;
+        void (OptionsWindow::*edit)() = nullptr;
+        void (OptionsWindow::*remove)() = nullptr;
+    };
+
     std::unique_ptr<Ui::OptionsWindow> m_ui;
+    std::array<ListCommands, 2> m_lineCommands;
     ConfigDocument& m_document;
     const StateIcons& m_icons;
     OptionsServices m_services;
@@ -129,6 +151,7 @@ private:
     QButtonGroup* m_doubleClickChoices = nullptr;
     QButtonGroup* m_startLocationChoices = nullptr;
     QButtonGroup* m_startStateChoices = nullptr;
+    std::optional<QPoint> m_place;
     // Set while the controls take the configuration's values, which are no edits.
     bool m_fillingControls = false;
 };

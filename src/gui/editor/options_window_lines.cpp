@@ -3,6 +3,7 @@
 
 #include "config/config_document.h"
 
+#include "gui/common/keyboard_access.h"
 #include "gui/common/message_box.h"
 #include "gui/common/walk_gate.h"
 #include "gui/editor/check_list_model.h"
@@ -12,6 +13,7 @@
 #include "gui/editor/select_first_notice.h"
 #include "ui_options_window.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -48,9 +50,16 @@ void OptionsWindow::buildListMenus() {
                                                        {tr("&Delete"), &OptionsWindow::deleteProcessEntry},
                                                        {tr("&Terminate Now"), &OptionsWindow::doProcessEntry}});
 
-    for (auto [list, menu] : {std::pair{m_ui->runList, runMenu}, std::pair{m_ui->terminateList, terminateMenu}}) {
+    m_lineCommands = {ListCommands{m_ui->runList, runMenu, &OptionsWindow::addProgramEntry,
+                                   &OptionsWindow::editProgramEntry, &OptionsWindow::deleteProgramEntry},
+                      ListCommands{m_ui->terminateList, terminateMenu, &OptionsWindow::addProcessEntry,
+                                   &OptionsWindow::editProcessEntry, &OptionsWindow::deleteProcessEntry}};
+    for (const ListCommands& commands : m_lineCommands) {
+        QListView* list = commands.list;
+        QMenu* menu = commands.menu;
         connect(list, &QListView::customContextMenuRequested, menu,
                 [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+        list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
     }
     connect(m_ui->runList, &QListView::doubleClicked, this, &OptionsWindow::editProgramEntry);
@@ -58,15 +67,36 @@ void OptionsWindow::buildListMenus() {
 }
 
 // Any button pressed on a line selects it, so that the popup commands act on the line under the pointer; a press
-// below the last line keeps the selection as it was.
+// below the last line keeps the selection as it was. On a list with the keyboard: Insert adds, Enter edits, Delete
+// deletes, and the Menu key or Shift+F10 opens the popup menu at the current line.
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
-    for (QListView* list : {m_ui->runList, m_ui->terminateList}) {
-        if (watched != list->viewport() || event->type() != QEvent::MouseButtonPress)
+    for (const ListCommands& commands : m_lineCommands) {
+        QListView* list = commands.list;
+        if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
+            const QModelIndex under = list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (!under.isValid())
+                return true;
+            list->setCurrentIndex(under);
+        }
+        if (watched != list)
             continue;
-        const QModelIndex under = list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (!under.isValid())
+        if (isMenuKey(event)) {
+            popUpAtCurrentLine(list, commands.menu);
             return true;
-        list->setCurrentIndex(under);
+        }
+        if (event->type() != QEvent::KeyPress)
+            continue;
+        const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
+        if (pressed == QKeyCombination(Qt::Key_Insert))
+            (this->*commands.add)();
+        else if (pressed == QKeyCombination(Qt::Key_Return) ||
+                 pressed == QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter))
+            (this->*commands.edit)();
+        else if (pressed == QKeyCombination(Qt::Key_Delete))
+            (this->*commands.remove)();
+        else
+            continue;
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

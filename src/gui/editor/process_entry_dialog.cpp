@@ -4,6 +4,7 @@
 
 #include "config/entry_line.h"
 #include "config/entry_options.h"
+#include "process/screen_saver.h"
 
 namespace swivelton {
 
@@ -20,8 +21,42 @@ ProcessEntryDialog::ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help,
       m_ui(std::make_unique<Ui::ProcessEntryDialog>()) {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ProcessEntryDialog"));
+    connect(m_ui->processEdit, &QLineEdit::textChanged, this, &ProcessEntryDialog::showBareNameWarning);
+    connect(m_ui->fixBareName, &QPushButton::clicked, this,
+            [this] { setFieldText(m_ui->processEdit, anyFolderPattern(processString())); });
+    showBareNameWarning();
     setUpButtons(m_ui->okButton, m_ui->cancelButton, m_ui->helpButton, HelpContext, m_ui->pickProcessButton,
                  m_ui->processEdit, true);
+}
+
+bool matchesOnlyAFullPath(const std::string& processString) {
+    return !processString.empty() && processString.find_first_of("/*") == std::string::npos &&
+           !isScreenSaverKeyword(processString);
+}
+
+std::string anyFolderPattern(const std::string& name) {
+    return "*/" + name;
+}
+
+// Shown under the field while it holds a bare name, with the button that makes it a pattern for any folder.
+void ProcessEntryDialog::showBareNameWarning() {
+    const std::string text = processString();
+    const bool bare = matchesOnlyAFullPath(text);
+    if (bare) {
+        const QString pattern = QString::fromStdString(anyFolderPattern(text));
+        m_ui->bareNameWarning->setText(
+            tr("This matches only a program's full path, or a whole window title while titles are shown in the "
+               "picker: did you mean %1?")
+                .arg(pattern));
+        m_ui->fixBareName->setText(tr("&Use %1").arg(QString(pattern).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    }
+    m_ui->bareNameWarning->setVisible(bare);
+    m_ui->fixBareName->setVisible(bare);
+    fitHeightToWidth();
+}
+
+QString ProcessEntryDialog::bareNameWarning() const {
+    return m_ui->bareNameWarning->isVisibleTo(this) ? m_ui->bareNameWarning->text() : QString();
 }
 
 ProcessEntryDialog::~ProcessEntryDialog() = default;

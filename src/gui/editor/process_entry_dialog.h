@@ -15,6 +15,11 @@ namespace swivelton {
 // "nop" option, the process whose running stops the start.
 std::string runLineForProcess(const std::string& processString);
 
+// Whether a process string can match only a whole full path or window title: it holds no "/" and no "*".
+bool matchesOnlyAFullPath(const std::string& processString);
+// The pattern that matches a program of that name in any folder.
+std::string anyFolderPattern(const std::string& name);
+
 // Edits one line of the Terminate list: the process string, how it is terminated and a comment, and asks
 // whether a line that starts the program again goes into the Run list too. Created once and reused, so its
 // fields keep what the last use left in them; the caller keeps the lists and converts lines and list texts.
@@ -43,7 +48,12 @@ public:
     Mode mode() const;
     void setMode(Mode mode);
 
+    // The warning under the field while it holds a bare name; empty when none shows.
+    QString bareNameWarning() const;
+
 private:
+    void showBareNameWarning();
+
     std::unique_ptr<Ui::ProcessEntryDialog> m_ui;
 };
 

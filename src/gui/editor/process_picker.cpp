@@ -4,6 +4,7 @@
 
 #include "config/entry_line.h"
 #include "gui/common/help_topics.h"
+#include "gui/common/keyboard_access.h"
 #include "gui/common/screen_fit.h"
 #include "process/process_snapshot.h"
 #include "ui_process_picker.h"
@@ -11,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QFontDatabase>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ public:
         beginResetModel();
         m_texts.clear();
         m_entryTexts.clear();
+        m_titleRows.clear();
         m_texts.reserve(static_cast<qsizetype>(rows.size()));
         m_entryTexts.reserve(rows.size());
         for (const SnapshotRow& row : rows) {
@@ -46,11 +49,13 @@ public:
             // What the walks match patterns against; the columns alone cannot always be read back (a long name
             // with blanks, a title that looks like a name and a folder).
             m_entryTexts.push_back(trim(row.matchText));
+            m_titleRows.push_back(row.isTitle);
         }
         endResetModel();
     }
 
     const std::string& entryText(int row) const { return m_entryTexts.at(static_cast<std::size_t>(row)); }
+    bool isTitle(int row) const { return m_titleRows.at(static_cast<std::size_t>(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
@@ -65,6 +70,7 @@ public:
 private:
     QList<QString> m_texts;
     std::vector<std::string> m_entryTexts;
+    std::vector<bool> m_titleRows;
 };
 
 ProcessPicker::ProcessPicker(ProcessSnapshot& snapshot, HelpTopics& help, QWidget* parent)
@@ -84,6 +90,11 @@ ProcessPicker::ProcessPicker(ProcessSnapshot& snapshot, HelpTopics& help, QWidge
     markFont.setPointSizeF(markFont.pointSizeF() * 1.25);
     m_ui->unsafeMark->setFont(markFont);
     m_ui->headingRow->setStretchFactor(m_ui->columnHeadings, 1);
+
+    useStandardCaption(m_ui->okButton, QDialogButtonBox::Ok);
+    useStandardCaption(m_ui->cancelButton, QDialogButtonBox::Cancel);
+    useStandardCaption(m_ui->helpButton, QDialogButtonBox::Help);
+    clickOnF1(m_ui->helpButton);
 
     connect(list, &QListView::doubleClicked, this, &QDialog::accept);
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ProcessPicker::placeColumnHeadings);
@@ -114,6 +125,12 @@ std::optional<std::string> ProcessPicker::pickEntryText(bool refreshFirst) {
     centreOnScreen(*this);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
+    // A title line matches only while titles count: picking one turns them on.
+    const QModelIndexList selected = m_ui->processList->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && m_rows->isTitle(selected.first().row()) && !windowTitlesCount()) {
+        setWindowTitlesCount(true);
+        emit windowTitlesCountChanged(true);
+    }
     return pickedEntryText();
 }
 
@@ -140,6 +157,11 @@ bool ProcessPicker::windowTitlesCount() const {
     return m_ui->windowTitlesBox->isChecked();
 }
 
+void ProcessPicker::setWindowTitlesCount(bool count) {
+    const QSignalBlocker quiet(m_ui->windowTitlesBox);
+    m_ui->windowTitlesBox->setChecked(count);
+}
+
 QSize ProcessPicker::designOuterSize() {
     return DesignSize;
 }
@@ -159,6 +181,7 @@ void ProcessPicker::showEvent(QShowEvent* event) {
 }
 
 void ProcessPicker::updateMinimumSize() {
+    stackOnNarrowScreen(*this, *m_ui->buttonRow);
     setOuterMinimumSize(*this, MinimumSize);
 }
 

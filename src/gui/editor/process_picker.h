@@ -33,8 +33,10 @@ public:
     // The entry text of the selected row: a process's full path or a window's title; nothing without a selection.
     std::optional<std::string> pickedEntryText() const;
 
-    // Whether window-title rows take part in the snapshot; off at every start, never saved.
+    // Whether window-title rows take part in the snapshot; the settings keep it between runs. Setting it tells
+    // no one: the caller knows.
     bool windowTitlesCount() const;
+    void setWindowTitlesCount(bool count);
 
     // The window's size with its frame, as the settings keep it; the first before any window is built.
     static QSize designOuterSize();

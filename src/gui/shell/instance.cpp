@@ -106,9 +106,9 @@ Instance::Instance(Platform& platform)
       m_snapshot(platform.processBackend()), m_picker([this] { return makePicker(); }),
       m_autoAdd([this] { return std::make_unique<AutoAdd>(m_picker.get(), m_snapshot, m_document); }),
       m_browseKill([this] { return makeBrowseKill(); }),
-      m_options(
-          m_document, m_icons,
-          OptionsServices{*this, m_walks, m_help, m_picker, m_autoAdd, m_settings.programHint, m_settings.processHint}),
+      m_options(m_document, m_icons,
+                OptionsServices{*this, m_walks, m_help, m_picker, m_autoAdd, m_settings.programHint,
+                                m_settings.processHint, m_settings.reportUnmatchedLines}),
       m_host(
           m_status, [this] { m_document.markDirty(); },
           [this](const QString& title, const QString& body) { m_tray.notify(title, body); }),
@@ -135,8 +135,11 @@ Instance::~Instance() = default;
 std::unique_ptr<ProcessPicker> Instance::makePicker() {
     auto picker = std::make_unique<ProcessPicker>(m_snapshot, m_help);
     m_sizes.applyTo(*picker);
-    QObject::connect(picker.get(), &ProcessPicker::windowTitlesCountChanged, picker.get(),
-                     [this](bool count) { m_host.setWindowTitlesCount(count); });
+    picker->setWindowTitlesCount(m_settings.windowTitlesCount);
+    QObject::connect(picker.get(), &ProcessPicker::windowTitlesCountChanged, picker.get(), [this](bool count) {
+        m_settings.windowTitlesCount = count;
+        m_host.setWindowTitlesCount(count);
+    });
     return picker;
 }
 
@@ -151,6 +154,10 @@ int Instance::run(const std::string& commandLineText) {
     // Without its settings key the program cannot go on; this early end writes nothing.
     if (!m_settings.readGlobalSettings())
         return 0;
+    m_host.setWindowTitlesCount(m_settings.windowTitlesCount);
+    m_host.reportUnmatchedLinesWhen([this] { return m_settings.reportUnmatchedLines; });
+    if (const auto& place = m_settings.optionsWindowPlace)
+        m_options.setPlace(QPoint(place->first, place->second));
 
     std::string current;
     if (!commandLineText.empty()) {
@@ -311,6 +318,8 @@ void Instance::endProgram() {
 }
 
 void Instance::saveGlobalSettings() {
+    if (const std::optional<QPoint> place = m_options.place())
+        m_settings.optionsWindowPlace = std::pair{place->x(), place->y()};
     m_settings.saveGlobalSettings(m_document.currentFile());
     m_settingsSaved = true;
 }
@@ -340,7 +349,7 @@ std::string Instance::terminateLineNow(const std::string& line) {
 }
 
 void Instance::terminateChecked(CheckList& lines) {
-    m_terminator.terminateCheckedProcesses(lines);
+    m_terminator.terminateCheckedProcesses(lines, UncheckedLines::Counted);
 }
 
 void Instance::showHelp() {

@@ -124,6 +124,15 @@ void StatusWindowHost::hideStatus() {
         m_notify(title, m_failedStarts.join(QLatin1Char('\n')));
     }
     m_failedStarts.clear();
+    if (!m_unmatchedLines.isEmpty() && m_notify && m_reportUnmatched && m_reportUnmatched() &&
+        !SignalHandler::terminationPending()) {
+        const QString title = m_unmatchedLines.size() == 1
+                                  ? QCoreApplication::translate("StatusWindowHost", "A line found no running process")
+                                  : QCoreApplication::translate("StatusWindowHost", "%1 lines found no running process")
+                                        .arg(m_unmatchedLines.size());
+        m_notify(title, m_unmatchedLines.join(QLatin1Char('\n')));
+    }
+    m_unmatchedLines.clear();
 }
 
 void StatusWindowHost::pause(int milliseconds) {
@@ -177,6 +186,10 @@ void StatusWindowHost::waitOver() {
 void StatusWindowHost::launchFailed(const std::string&, const std::string& reason) {
     // The reason names the program.
     m_failedStarts << QString::fromStdString(reason);
+}
+
+void StatusWindowHost::lineMatchedNothing(const std::string& line) {
+    m_unmatchedLines << QString::fromStdString(line);
 }
 
 void StatusWindowHost::setWindowTitlesCount(bool count) {

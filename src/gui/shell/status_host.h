@@ -38,9 +38,12 @@ public:
     void waitStarted(const std::string& name, ProcessWait kind, int milliseconds) override;
     void waitOver() override;
     void launchFailed(const std::string& program, const std::string& reason) override;
+    void lineMatchedNothing(const std::string& line) override;
 
-    // The title-row switch of the process list; off at every start.
+    // The title-row switch of the process list, as the settings keep it.
     void setWindowTitlesCount(bool count);
+    // Asked at a walk's end: whether its notification names the checked lines that matched no running process.
+    void reportUnmatchedLinesWhen(std::function<bool()> wanted) { m_reportUnmatched = std::move(wanted); }
     // Whether the user stopped the last walk (Stop or Esc).
     bool stoppedByUser() const { return m_stoppedByUser; }
 
@@ -58,6 +61,8 @@ private:
     ProcessWait m_waitKind = ProcessWait::Closing;
     QDeadlineTimer m_waitDeadline;
     QStringList m_failedStarts;
+    std::function<bool()> m_reportUnmatched;
+    QStringList m_unmatchedLines;
 };
 
 } // namespace swivelton
