@@ -92,9 +92,15 @@ public:
             during();
     }
     bool walkStopped() const override { return stopWalks; }
+    QStringList failedPrograms() const override { return failed; }
+    void stopWalk() override {
+        calls << "stop";
+        stopWalks = true;
+    }
 
     QStringList& calls;
     bool stopWalks = false;
+    QStringList failed;
     std::function<void()> during;
 };
 

@@ -174,6 +174,90 @@ private slots:
         QVERIFY(!instance.model.walking());
         QCOMPARE(instance.model.state(), ToggleState::On);
     }
+
+    // A walk asked for from outside is accepted at once and starts from the event loop; from acceptance to its end
+    // every other request is refused, also in the gap before it starts. Its end is told with what failed to start.
+    void aRequestedWalkRefusesOthersUntilItHasEnded() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        instance.listWalks.failed = {"/bin/missing"};
+        QSignalSpy walking(&instance.model, &InstanceModel::walkingChanged);
+        QSignalSpy finished(&instance.model, &InstanceModel::walkFinished);
+        bool refusedInside = false;
+        instance.listWalks.during = [&] {
+            instance.listWalks.during = nullptr;
+            refusedInside = !instance.model.requestWalk(InstanceModel::WalkRequest::On);
+        };
+
+        QVERIFY(instance.model.requestWalk(InstanceModel::WalkRequest::Toggle));
+        QVERIFY(instance.calls.isEmpty());
+        QVERIFY(instance.model.walking());
+        QVERIFY(!instance.model.requestWalk(InstanceModel::WalkRequest::Off));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QVERIFY(refusedInside);
+        QCOMPARE(instance.calls, QStringList{"terminate"});
+        QCOMPARE(finished.first().at(0).value<ToggleState>(), ToggleState::Off);
+        QCOMPARE(finished.first().at(1).toBool(), true);
+        QCOMPARE(finished.first().at(2).toStringList(), QStringList{"/bin/missing"});
+        QCOMPARE(walking.count(), 2);
+        QCOMPARE(walking.at(0).at(0).toBool(), true);
+        QCOMPARE(walking.at(1).at(0).toBool(), false);
+        QVERIFY(instance.model.requestWalk(InstanceModel::WalkRequest::On));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+        QCOMPARE(instance.calls, (QStringList{"terminate", "run"}));
+    }
+
+    // Every walk ends with walkFinished, however it was started; one that was stopped or had nothing to walk did
+    // not complete and names no programs.
+    void everyWalkTellsHowItEnded() {
+        Instance instance({{"/bin/true", false}}, {{"*/x", false}});
+        instance.listWalks.failed = {"/bin/missing"};
+        QSignalSpy finished(&instance.model, &InstanceModel::walkFinished);
+        instance.model.toggle();
+        instance.config.runList.append("/bin/false", true);
+        instance.listWalks.stopWalks = true;
+        instance.model.activate();
+        instance.listWalks.stopWalks = false;
+        instance.model.runNow();
+        QCOMPARE(instance.calls, (QStringList{"nothing checked", "terminate", "run"}));
+        QCOMPARE(finished.count(), 3);
+        QCOMPARE(finished.at(0).at(1).toBool(), false);
+        QCOMPARE(finished.at(0).at(2).toStringList(), QStringList());
+        QCOMPARE(finished.at(1).at(1).toBool(), false);
+        QCOMPARE(finished.at(2).at(1).toBool(), true);
+        QCOMPARE(finished.at(2).at(2).toStringList(), QStringList{"/bin/missing"});
+    }
+
+    // Stop ends the running walk; an accepted walk that has not begun never does and ends uncompleted.
+    void stopEndsTheWalkOrTheRequest() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        QSignalSpy finished(&instance.model, &InstanceModel::walkFinished);
+        QVERIFY(instance.model.requestWalk(InstanceModel::WalkRequest::Off));
+        instance.model.stopWalk();
+        QVERIFY(!instance.model.walking());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(1).toBool(), false);
+        QCoreApplication::processEvents();
+        QVERIFY(instance.calls.isEmpty());
+
+        instance.listWalks.during = [&instance] { instance.model.stopWalk(); };
+        instance.model.terminateNow();
+        QCOMPARE(instance.calls, (QStringList{"terminate", "stop"}));
+        QCOMPARE(finished.last().at(1).toBool(), false);
+        QCOMPARE(instance.model.state(), ToggleState::On);
+    }
+
+    // Quit asked for during a walk waits for its end, as the tray menu's Shutdown does.
+    void aRequestedQuitWaitsForTheWalk() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        instance.listWalks.during = [&instance] {
+            instance.listWalks.during = nullptr;
+            instance.model.requestQuit();
+            QCoreApplication::processEvents();
+            instance.calls << "walk ends";
+        };
+        instance.model.terminateNow();
+        QTRY_COMPARE_WITH_TIMEOUT(instance.calls, (QStringList{"terminate", "walk ends", "confirm quit", "end"}), 5000);
+    }
 };
 
 QTEST_MAIN(InstanceModelTest)

@@ -14,10 +14,8 @@ QStringList MessageBox::s_answeredTexts;
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton, const QString& caption) {
-    if (s_modalEnded) {
-        std::cerr << "swivelton: " << text.toStdString() << '\n';
+    if (toStandardErrorInstead(text))
         return QMessageBox::NoButton;
-    }
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::translate("MessageBox", "Swivelton") : caption, text,
                     buttons, parent);
     if (const auto answer = takeAnswerInAdvance(box, text))
@@ -39,6 +37,12 @@ std::optional<QMessageBox::StandardButton> MessageBox::takeAnswerInAdvance(QWidg
 
 void MessageBox::endModalBoxes() {
     s_modalEnded = true;
+}
+
+bool MessageBox::toStandardErrorInstead(const QString& text) {
+    if (s_modalEnded && !text.isEmpty())
+        std::cerr << "swivelton: " << text.toStdString() << '\n';
+    return s_modalEnded;
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {

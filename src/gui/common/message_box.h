@@ -44,8 +44,11 @@ public:
     static std::optional<QMessageBox::StandardButton> takeAnswerInAdvance(QWidget& window, const QString& text);
 
     // After a termination signal nothing may block the shutdown: from then on every box writes its text to
-    // standard error and returns NoButton at once.
+    // standard error and returns NoButton at once. A walk without a display to show boxes on does the same.
     static void endModalBoxes();
+    // Once modal boxes have ended: writes text to standard error and returns true, for a window that then does
+    // not show.
+    static bool toStandardErrorInstead(const QString& text);
 
 private:
     static inline bool s_modalEnded = false;

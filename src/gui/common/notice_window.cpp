@@ -35,6 +35,8 @@ void NoticeWindow::setAnswerButtons(QDialogButtonBox* buttons) {
 QMessageBox::StandardButton NoticeWindow::showAndWait(const QString& text, QWidget* focus) {
     if (const auto answer = MessageBox::takeAnswerInAdvance(*this, text))
         return *answer;
+    if (MessageBox::toStandardErrorInstead(text))
+        return QMessageBox::Cancel;
     if (m_sizing == Sizing::Fixed)
         sizeAndCentre(*this, m_designSize);
     else

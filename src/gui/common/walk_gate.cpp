@@ -10,10 +10,12 @@ void WalkGate::run(std::function<void()> walk) {
         return;
     }
     m_busy = true;
+    emit busyChanged(true);
     walk();
     m_busy = false;
+    emit busyChanged(false);
     if (!m_queued.isEmpty())
-        QTimer::singleShot(0, [this] { runQueued(); });
+        QTimer::singleShot(0, this, [this] { runQueued(); });
 }
 
 void WalkGate::runQueued() {

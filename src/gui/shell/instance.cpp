@@ -1,7 +1,10 @@
 #include "gui/shell/instance.h"
 
+#include "gui/common/pictures.h"
 #include "gui/editor/empty_lists_notice.h"
 #include "gui/shell/command_line.h"
+#include "gui/shell/desktop_notification.h"
+#include "gui/shell/instance_bus_object.h"
 #include "process/single_line.h"
 
 #include <QApplication>
@@ -13,19 +16,10 @@ namespace swivelton {
 
 namespace {
 
-constexpr const char* ConfigExtension = "tni";
 // How long the splash shows at start-up unless the configuration hides it.
 constexpr int SplashMilliseconds = 2000;
 // Window states of programs just started are applied before a quit right after the walk, waiting this long at most.
 constexpr std::chrono::seconds PendingWindowStates(10);
-
-// On success name becomes the file found, made absolute.
-bool resolveAbsolute(std::string& name, const std::string& folder) {
-    if (!resolveConfigFile(name, folder, ConfigExtension))
-        return false;
-    name = std::filesystem::absolute(name).string();
-    return true;
-}
 
 QString safetyText() {
     return QCoreApplication::translate(
@@ -111,12 +105,17 @@ Instance::Instance(Platform& platform)
                                 m_settings.processHint, m_settings.reportUnmatchedLines}),
       m_host(
           m_status, [this] { m_document.markDirty(); },
-          [this](const QString& title, const QString& body) { m_tray.notify(title, body); }),
+          [this](const QString& title, const QString& body) {
+              if (m_tray)
+                  m_tray->notify(title, body);
+              else
+                  showDesktopNotification(nullptr, title, body);
+          }),
       m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_document.config()),
       m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_document.config()),
-      m_model(m_document, m_walks, *this, *this), m_tray(m_model, m_document, m_icons, *this),
-      m_missingFile([] { return std::make_unique<MissingFileDialog>(); }), m_welcome(m_endRequested),
-      m_sizes(m_options, m_picker, m_browseKill), m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+      m_model(m_document, m_walks, *this, *this), m_missingFile([] { return std::make_unique<MissingFileDialog>(); }),
+      m_welcome(m_endRequested), m_sizes(m_options, m_picker, m_browseKill),
+      m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
     platform.screenSaver().setConfigurationName([this] { return m_document.currentFile(); });
     // A termination signal closes whatever modal window is open and ends the event loop; a message after it (a
     // failed settings save) goes to standard error instead of a box nobody may answer. Start-up sees
@@ -150,7 +149,14 @@ std::unique_ptr<BrowseKillWindow> Instance::makeBrowseKill() {
     return browseKill;
 }
 
+void Instance::prepareApplication() {
+    QApplication::setApplicationName(QStringLiteral("Swivelton"));
+    QApplication::setWindowIcon(renderedIcon(QStringLiteral("swivelton")));
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
 int Instance::run(const std::string& commandLineText) {
+    m_tray = std::make_unique<TrayWindow>(m_model, m_document, m_icons, *this);
     // Without its settings key the program cannot go on; this early end writes nothing.
     if (!m_settings.readGlobalSettings())
         return 0;
@@ -169,13 +175,16 @@ int Instance::run(const std::string& commandLineText) {
             }
             current = m_document.currentFile();
         }
-    } else if (std::string lastFile = m_settings.lastFile; !lastFile.empty() && resolveAbsolute(lastFile, "")) {
+    } else if (std::string lastFile = m_settings.lastFile; !lastFile.empty() && findConfiguration(lastFile, {""})) {
         // An empty lastFile means none; it must not find a file named ".tni" in the current folder.
         current = lastFile;
         m_loadedFromLastFile = true;
     }
 
     m_document.nameFile(current);
+    // Before the start-up options, whose walk is a walk like any other.
+    m_bus = std::make_unique<InstanceBusObject>(m_model, m_document, *this);
+    m_bus->publish();
     if (!current.empty() && !m_endRequested) {
         m_document.load(current);
         if (m_settings.firstRun)
@@ -197,10 +206,8 @@ int Instance::run(const std::string& commandLineText) {
     return 0;
 }
 
-// The file name as given, then beside the executable, then in the ConfigurationFiles folder.
 bool Instance::findConfigFile(std::string& name) const {
-    return resolveAbsolute(name, "") || resolveAbsolute(name, m_platform.executableFolder()) ||
-           resolveAbsolute(name, m_platform.dataFolder() + "ConfigurationFiles/");
+    return findConfiguration(name, configurationFolders(m_platform.executableFolder(), m_platform.dataFolder()));
 }
 
 bool Instance::handleMissingConfigFile(const std::string& name) {
@@ -285,6 +292,40 @@ bool Instance::walkStopped() const {
     return m_host.stopRequested();
 }
 
+QStringList Instance::failedPrograms() const {
+    return m_host.failedPrograms();
+}
+
+void Instance::stopWalk() {
+    m_host.stopWalk();
+}
+
+void Instance::openForWalks(const std::string& file, bool windowless) {
+    if (windowless) {
+        MessageBox::endModalBoxes();
+        m_host.setWindowless(true);
+    }
+    m_document.nameFile(file);
+    m_document.load(file);
+}
+
+Instance::WalkOutcome Instance::walkNow(ToggleState target) {
+    WalkOutcome outcome;
+    const QMetaObject::Connection finished = QObject::connect(
+        &m_model, &InstanceModel::walkFinished, [&outcome](ToggleState, bool completed, const QStringList& failed) {
+            outcome = {completed, failed};
+        });
+    if (target == ToggleState::On)
+        m_model.runNow();
+    else
+        m_model.terminateNow();
+    QObject::disconnect(finished);
+    // The program ends after the walk: window states of the programs just started are applied first.
+    if (target == ToggleState::On)
+        m_platform.launcher().waitForPending(PendingWindowStates);
+    return outcome;
+}
+
 void Instance::showOptions() {
     m_options.showInFront();
 }
@@ -310,7 +351,8 @@ bool Instance::confirmQuit() {
 // never entered when start-up is still running.
 void Instance::endProgram() {
     saveGlobalSettings();
-    m_tray.hideIcon();
+    if (m_tray)
+        m_tray->hideIcon();
     m_platform.launcher().waitForPending(PendingWindowStates);
     m_endRequested = true;
     m_splash.end();

@@ -29,9 +29,14 @@
 #include "process/program_runner.h"
 #include "process/terminator.h"
 
+#include <QStringList>
+
+#include <memory>
 #include <string>
 
 namespace swivelton {
+
+class InstanceBusObject;
 
 // The sizes the settings keep: those of the options window, the process picker and BrowseKill. A window not built
 // yet keeps its size here and takes it when it is built.
@@ -65,13 +70,29 @@ public:
     explicit Instance(Platform& platform);
     ~Instance() override;
 
-    // Works on the configuration named by commandLineText (empty: none named) until the program ends; always 0.
+    // What every instance sets on the application object: its name, its icon, and that it lives on without windows.
+    static void prepareApplication();
+
+    // Works on the configuration named by commandLineText (empty: none named) until the program ends, with the tray
+    // icon and on the session bus; always 0.
     int run(const std::string& commandLineText);
+
+    // Walks asked for on the command line when no instance runs the file: no tray icon, no bus names, no start-up
+    // options. Without a display (windowless) nothing is modal and the walk reports on standard error.
+    void openForWalks(const std::string& file, bool windowless);
+    struct WalkOutcome {
+        bool completed = false;
+        QStringList failedPrograms;
+    };
+    // The walk to target (On: the Run list, Off: the Terminate list), run to its end.
+    WalkOutcome walkNow(ToggleState target);
 
     // The walks over the lists.
     void terminateCheckedProcesses() override;
     void runCheckedPrograms() override;
     bool walkStopped() const override;
+    QStringList failedPrograms() const override;
+    void stopWalk() override;
 
     // What the instance's commands show.
     void showOptions() override;
@@ -129,7 +150,9 @@ private:
     ProgramRunner m_runner;
     AttentionDialog m_attention;
     InstanceModel m_model;
-    TrayWindow m_tray;
+    // Only while the instance runs with its icon (run()); walks from the command line have none.
+    std::unique_ptr<TrayWindow> m_tray;
+    std::unique_ptr<InstanceBusObject> m_bus;
     OnDemand<MissingFileDialog> m_missingFile;
     FirstRunWelcome m_welcome;
     InstanceWindowSizes m_sizes;

@@ -3,6 +3,8 @@
 #include "config/config_document.h"
 #include "gui/common/walk_gate.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace swivelton {
@@ -17,10 +19,12 @@ bool anyChecked(const CheckList& list) {
 
 InstanceModel::InstanceModel(ConfigDocument& document, WalkGate& walks, ListWalks& listWalks, InstanceShell& shell,
                              QObject* parent)
-    : QObject(parent), m_document(document), m_walks(walks), m_listWalks(listWalks), m_shell(shell) {}
+    : QObject(parent), m_document(document), m_walks(walks), m_listWalks(listWalks), m_shell(shell) {
+    connect(&m_walks, &WalkGate::busyChanged, this, &InstanceModel::announceWalking);
+}
 
 bool InstanceModel::walking() const {
-    return m_walks.busy();
+    return m_requested || m_walks.busy();
 }
 
 // Activations during a walk come from a user who waits for it; they make one more at most, as a double-click
@@ -42,11 +46,17 @@ void InstanceModel::toggle() {
 }
 
 void InstanceModel::runNow() {
-    m_walks.run([this] { doRunNow(); });
+    m_walks.run([this] {
+        doRunNow();
+        finishWalk();
+    });
 }
 
 void InstanceModel::terminateNow() {
-    m_walks.run([this] { doTerminateNow(); });
+    m_walks.run([this] {
+        doTerminateNow();
+        finishWalk();
+    });
 }
 
 void InstanceModel::setState(ToggleState state) {
@@ -57,6 +67,68 @@ void InstanceModel::setState(ToggleState state) {
 void InstanceModel::quit() {
     if (m_shell.confirmQuit())
         m_shell.endProgram();
+}
+
+bool InstanceModel::requestWalk(WalkRequest request) {
+    if (walking())
+        return false;
+    m_requested = request;
+    announceWalking();
+    QTimer::singleShot(0, this, &InstanceModel::startRequested);
+    return true;
+}
+
+// The gate takes the walk at once (or queues it behind one that began meanwhile), so walking() holds throughout.
+void InstanceModel::startRequested() {
+    if (!m_requested)
+        return;
+    const WalkRequest request = *m_requested;
+    m_requested.reset();
+    switch (request) {
+    case WalkRequest::On:
+        runNow();
+        break;
+    case WalkRequest::Off:
+        terminateNow();
+        break;
+    case WalkRequest::Toggle:
+        toggle();
+        break;
+    }
+}
+
+void InstanceModel::stopWalk() {
+    if (m_walks.busy()) {
+        m_listWalks.stopWalk();
+    } else if (m_requested) {
+        m_requested.reset();
+        m_walked = false;
+        finishWalk();
+        announceWalking();
+    }
+}
+
+void InstanceModel::requestQuit() {
+    m_quitRequested = true;
+    QTimer::singleShot(0, this, &InstanceModel::quitWhenIdle);
+}
+
+// Shutdown waits for the walk as a click on the tray menu does; the end of the walk calls again.
+void InstanceModel::quitWhenIdle() {
+    if (!m_quitRequested || walking())
+        return;
+    m_quitRequested = false;
+    quit();
+}
+
+void InstanceModel::announceWalking() {
+    const bool now = walking();
+    if (now == m_walkingAnnounced)
+        return;
+    m_walkingAnnounced = now;
+    emit walkingChanged(now);
+    if (!now && m_quitRequested)
+        QTimer::singleShot(0, this, &InstanceModel::quitWhenIdle);
 }
 
 void InstanceModel::doActivate() {
@@ -76,13 +148,16 @@ void InstanceModel::doActivate() {
 void InstanceModel::doToggle() {
     const ToggleConfig& config = m_document.config();
     if (!anyChecked(config.runList) && !anyChecked(config.terminateList)) {
+        m_walked = false;
         m_shell.tellNothingChecked();
+        finishWalk();
         return;
     }
     if (m_state == ToggleState::On)
         doTerminateNow();
     else
         doRunNow();
+    finishWalk();
     // A stopped walk activated nothing: the program stays.
     if (m_walkStopped)
         return;
@@ -108,18 +183,24 @@ void InstanceModel::doRunNow() {
 void InstanceModel::walkTo(ToggleState target, const CheckList& walked, const CheckList& other,
                            void (ListWalks::*walk)(), const QString& nothingListed) {
     m_walkStopped = false;
+    m_walked = false;
     if (walked.empty()) {
         m_shell.tellAttention(nothingListed);
         return;
     }
     const ToggleState before = m_state;
     setState(target);
+    m_walked = true;
     (m_listWalks.*walk)();
     m_walkStopped = m_listWalks.walkStopped();
     if (m_walkStopped)
         setState(before);
     else if (!anyChecked(other))
         setState(target == ToggleState::On ? ToggleState::Off : ToggleState::On);
+}
+
+void InstanceModel::finishWalk() {
+    emit walkFinished(m_state, m_walked && !m_walkStopped, m_walked ? m_listWalks.failedPrograms() : QStringList());
 }
 
 } // namespace swivelton

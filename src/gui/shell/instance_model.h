@@ -3,6 +3,9 @@
 #include "gui/common/toggle_state.h"
 
 #include <QObject>
+#include <QStringList>
+
+#include <optional>
 
 namespace swivelton {
 
@@ -18,6 +21,10 @@ public:
     virtual void runCheckedPrograms() = 0;
     // Whether the last walk was stopped before its end (Stop, Esc or a termination signal).
     virtual bool walkStopped() const = 0;
+    // The programs of the last walk's Run lines that could not be started.
+    virtual QStringList failedPrograms() const = 0;
+    // Ends the running walk as its status window's Stop button does.
+    virtual void stopWalk() = 0;
 };
 
 // What the instance's commands show or ask of the user, and the program's end.
@@ -36,15 +43,19 @@ public:
 };
 
 // The state of the running instance and the commands that change it. Every way in (the tray's double-click and
-// menu, the options window's State menu, start-up) calls these, so each does exactly what a double-click does.
-// A command that starts a walk while another runs waits for it: walks never nest.
+// menu, the options window's State menu, start-up, the session bus) calls these, so each does exactly what a
+// double-click does. A command that starts a walk while another runs waits for it: walks never nest.
 class InstanceModel : public QObject {
     Q_OBJECT
 public:
     InstanceModel(ConfigDocument& document, WalkGate& walks, ListWalks& listWalks, InstanceShell& shell,
                   QObject* parent = nullptr);
 
+    // The walks a caller that must not wait asks for (the session bus).
+    enum class WalkRequest { On, Off, Toggle };
+
     ToggleState state() const { return m_state; }
+    // From a walk's acceptance (requestWalk) or start to its end.
     bool walking() const;
     // Whether the last walk ended early; the state went back to what it was before it.
     bool walkStopped() const { return m_walkStopped; }
@@ -65,8 +76,20 @@ public:
     // Offers to save changes, then ends the program.
     void quit();
 
+    // Refused (false, nothing happens) while a walk is accepted or running. Else the walk is accepted: walking()
+    // holds from now on, and the walk starts from the event loop, so the caller's answer never waits for it.
+    bool requestWalk(WalkRequest request);
+    // Ends the running walk as the status window's Stop does; an accepted walk that has not begun never does.
+    void stopWalk();
+    // quit(), from the event loop, once no walk runs.
+    void requestQuit();
+
 signals:
     void stateChanged(ToggleState state);
+    void walkingChanged(bool walking);
+    // After every walk over a list, however it was started. completed is false when the walk was stopped or had
+    // nothing to walk; failedPrograms are the programs of its Run lines that could not be started.
+    void walkFinished(ToggleState state, bool completed, const QStringList& failedPrograms);
 
 private:
     void doActivate();
@@ -75,6 +98,10 @@ private:
     void doTerminateNow();
     void walkTo(ToggleState target, const CheckList& walked, const CheckList& other, void (ListWalks::*walk)(),
                 const QString& nothingListed);
+    void finishWalk();
+    void startRequested();
+    void announceWalking();
+    void quitWhenIdle();
 
     ConfigDocument& m_document;
     WalkGate& m_walks;
@@ -82,8 +109,13 @@ private:
     InstanceShell& m_shell;
     ToggleState m_state = ToggleState::On;
     bool m_walkStopped = false;
+    // Whether the last walk went over a list at all.
+    bool m_walked = false;
     bool m_startedFromLastFile = false;
     bool m_activationQueued = false;
+    std::optional<WalkRequest> m_requested;
+    bool m_walkingAnnounced = false;
+    bool m_quitRequested = false;
 };
 
 } // namespace swivelton

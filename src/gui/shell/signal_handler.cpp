@@ -14,12 +14,21 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_pending{false};
+std::atomic<int> g_lastSignal{0};
+std::atomic<pid_t> g_forwardTo{0};
 
-void onSignal(int) {
+void onSignal(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    g_pending = true;
-    const char byte = 1;
-    [[maybe_unused]] const auto ignored = ::write(g_pipe[0], &byte, 1);
+    if (const pid_t child = g_forwardTo; child != 0) {
+        // A code above 0 is the kernel's own (the terminal's Ctrl-C, a hang-up): it went to the whole group.
+        if (info->si_code <= 0)
+            ::kill(child, signal);
+    } else {
+        g_lastSignal = signal;
+        g_pending = true;
+        const char byte = 1;
+        [[maybe_unused]] const auto ignored = ::write(g_pipe[0], &byte, 1);
+    }
     errno = savedErrno;
 }
 
@@ -29,9 +38,9 @@ void SignalHandler::install() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return;
     struct sigaction action {};
-    action.sa_handler = onSignal;
+    action.sa_sigaction = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
 }
@@ -48,6 +57,14 @@ SignalHandler::SignalHandler(QObject* parent)
 
 bool SignalHandler::terminationPending() {
     return g_pending;
+}
+
+int SignalHandler::lastSignal() {
+    return g_lastSignal;
+}
+
+void SignalHandler::forwardTo(pid_t child) {
+    g_forwardTo = child;
 }
 
 } // namespace swivelton

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <sys/types.h>
+
 class QSocketNotifier;
 
 namespace swivelton {
@@ -19,6 +21,12 @@ public:
 
     // Whether a termination signal has arrived; walks poll this to stop at once.
     static bool terminationPending();
+    // The number of the last termination signal that arrived; 0 when none did.
+    static int lastSignal();
+
+    // While child is not 0, a termination signal that another process sent here goes on to the child and asks
+    // nothing of this program; one that the terminal sent to the whole process group has reached the child itself.
+    static void forwardTo(pid_t child);
 
 signals:
     void terminationRequested();

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 namespace swivelton {
@@ -99,6 +100,9 @@ void StatusWindowHost::setProgress(int percent) {
 
 void StatusWindowHost::setStatusText(const std::string& text) {
     m_status.setStatusText(QString::fromStdString(text));
+    if (m_windowless && !text.empty() && text != m_echoed)
+        std::cerr << "swivelton: " << text << '\n';
+    m_echoed = text;
     keepPainted();
 }
 
@@ -107,7 +111,8 @@ void StatusWindowHost::showStatus() {
     m_stoppedByUser = false;
     m_failedStarts.clear();
     m_status.setWaitText({});
-    m_status.showCentred();
+    if (!m_windowless)
+        m_status.showCentred();
     keepPainted();
 }
 
@@ -121,9 +126,11 @@ void StatusWindowHost::hideStatus() {
                 ? QCoreApplication::translate("StatusWindowHost", "Swivelton could not start a program")
                 : QCoreApplication::translate("StatusWindowHost", "Swivelton could not start %1 programs")
                       .arg(m_failedStarts.size());
-        m_notify(title, m_failedStarts.join(QLatin1Char('\n')));
+        QStringList reasons;
+        for (const FailedStart& failed : m_failedStarts)
+            reasons << failed.reason;
+        m_notify(title, reasons.join(QLatin1Char('\n')));
     }
-    m_failedStarts.clear();
     if (!m_unmatchedLines.isEmpty() && m_notify && m_reportUnmatched && m_reportUnmatched() &&
         !SignalHandler::terminationPending()) {
         const QString title = m_unmatchedLines.size() == 1
@@ -133,6 +140,13 @@ void StatusWindowHost::hideStatus() {
         m_notify(title, m_unmatchedLines.join(QLatin1Char('\n')));
     }
     m_unmatchedLines.clear();
+}
+
+QStringList StatusWindowHost::failedPrograms() const {
+    QStringList programs;
+    for (const FailedStart& failed : m_failedStarts)
+        programs << failed.program;
+    return programs;
 }
 
 void StatusWindowHost::pause(int milliseconds) {
@@ -183,9 +197,8 @@ void StatusWindowHost::waitOver() {
     m_status.setWaitText({});
 }
 
-void StatusWindowHost::launchFailed(const std::string&, const std::string& reason) {
-    // The reason names the program.
-    m_failedStarts << QString::fromStdString(reason);
+void StatusWindowHost::launchFailed(const std::string& program, const std::string& reason) {
+    m_failedStarts << FailedStart{QString::fromStdString(program), QString::fromStdString(reason)};
 }
 
 void StatusWindowHost::lineMatchedNothing(const std::string& line) {

@@ -46,6 +46,12 @@ public:
     void reportUnmatchedLinesWhen(std::function<bool()> wanted) { m_reportUnmatched = std::move(wanted); }
     // Whether the user stopped the last walk (Stop or Esc).
     bool stoppedByUser() const { return m_stoppedByUser; }
+    // Ends the running walk as the Stop button does.
+    void stopWalk() { m_stoppedByUser = true; }
+    // The programs of the last walk's Run lines that could not be started; kept until the next walk begins.
+    QStringList failedPrograms() const;
+    // Without a display: the status window never shows, and each status line goes to standard error instead.
+    void setWindowless(bool windowless) { m_windowless = windowless; }
 
 private:
     void showWaitLeft();
@@ -60,7 +66,14 @@ private:
     QString m_waitName;
     ProcessWait m_waitKind = ProcessWait::Closing;
     QDeadlineTimer m_waitDeadline;
-    QStringList m_failedStarts;
+    struct FailedStart {
+        QString program;
+        // Names the program.
+        QString reason;
+    };
+    QList<FailedStart> m_failedStarts;
+    bool m_windowless = false;
+    std::string m_echoed;
     std::function<bool()> m_reportUnmatched;
     QStringList m_unmatchedLines;
 };

@@ -14,8 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace swivelton {
 
 namespace {
@@ -103,14 +101,7 @@ Result<pid_t> spawnDetached(const std::string& executable, const std::vector<std
     for (std::string& word : words)
         argp.push_back(word.data());
     argp.push_back(nullptr);
-    // Our environment, less the unreachable bus address this program may have set for itself.
-    const std::string keptOff = std::string("DBUS_SESSION_BUS_ADDRESS=") + UnreachableSessionBus;
-    std::vector<char*> envp;
-    for (char** entry = environ; *entry; ++entry) {
-        if (keptOff != *entry)
-            envp.push_back(*entry);
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> envp = environmentForChildren();
     rlimit files{};
     const int highestFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
                               ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 1

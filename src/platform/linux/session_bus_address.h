@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace swivelton {
 
@@ -30,6 +33,19 @@ inline void keepOffUnnamedSessionBus() {
 inline bool sessionBusKeptOff() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     return address && std::strcmp(address, UnreachableSessionBus) == 0;
+}
+
+// Our environment for a program we start (a null-terminated list for exec), less the unreachable address this
+// program may have set for itself.
+inline std::vector<char*> environmentForChildren() {
+    const std::string keptOff = std::string("DBUS_SESSION_BUS_ADDRESS=") + UnreachableSessionBus;
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        if (keptOff != *entry)
+            entries.push_back(*entry);
+    }
+    entries.push_back(nullptr);
+    return entries;
 }
 
 } // namespace swivelton

@@ -1,0 +1,62 @@
+#include "app/during_command.h"
+
+#include "gui/shell/instance_bus_name.h"
+#include "gui/shell/local_walks.h"
+#include "gui/shell/remote_instance.h"
+#include "gui/shell/signal_handler.h"
+#include "platform/linux/foreground_run.h"
+
+#include <iostream>
+#include <optional>
+
+namespace swivelton {
+
+namespace {
+
+// What a shell reports for a command it could not run.
+constexpr int CannotRun = 127;
+
+// The walk through the instance of file when there is one: a walk of someone else's that runs is waited for and
+// ours asked for again. False when there is no instance (any more) to walk.
+bool walkThroughInstance(const std::string& file, ToggleState target) {
+    const QString method = target == ToggleState::On ? QStringLiteral("On") : QStringLiteral("Off");
+    RemoteInstance instance(instanceBusName(file));
+    while (instance.found()) {
+        instance.listenForWalkEnd();
+        const Result<bool> started = instance.startWalk(method);
+        if (!started.ok())
+            return false;
+        const RemoteInstance::WalkEnd end = instance.waitForWalkEnd(started.value());
+        if (started.value() || end.how == RemoteInstance::WalkEnd::How::Signalled)
+            return true;
+        if (end.how == RemoteInstance::WalkEnd::How::InstanceEnded)
+            return false;
+    }
+    return false;
+}
+
+void walk(const std::string& file, ToggleState target, LocalWalks& here) {
+    if (!walkThroughInstance(file, target))
+        here.walk(file, target);
+}
+
+} // namespace
+
+int runDuring(const std::string& file, const std::vector<std::string>& program, Platform& platform, char* programName) {
+    // Made at once: either walk may have to run here.
+    LocalWalks here(platform, programName);
+    walk(file, ToggleState::Off, here);
+    // Asked to end before the program started: it never does.
+    if (SignalHandler::terminationPending())
+        return 128 + SignalHandler::lastSignal();
+
+    const Result<int> status = runInForeground(program, [](pid_t child) { SignalHandler::forwardTo(child); });
+    SignalHandler::forwardTo(0);
+    if (!status.ok())
+        std::cerr << "swivelton: " << status.error() << '\n';
+
+    walk(file, ToggleState::On, here);
+    return status.ok() ? status.value() : CannotRun;
+}
+
+} // namespace swivelton
