@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 
 #include <iostream>
-#include <optional>
 
 namespace swivelton {
 
@@ -23,6 +22,7 @@ QString methodOf(ControlCommand command) {
         return QStringLiteral("Stop");
     case ControlCommand::Quit:
         return QStringLiteral("Quit");
+    case ControlCommand::Toggle:
     default:
         return QStringLiteral("Toggle");
     }
@@ -104,7 +104,7 @@ int runControlCommand(const CommandLine& commandLine, Platform& platform, char* 
     if (commandLine.command == ControlCommand::During)
         return runDuring(file, commandLine.program, platform, programName);
 
-    const std::string label = file.empty() ? "the running instance" : file;
+    const std::string label = file.empty() ? "the running instance" : "the instance of " + file;
     // No widgets yet: a command for a running instance starts no more than the session bus needs.
     LocalWalks walks(platform, programName);
     {
