@@ -3,6 +3,8 @@
 
 - `swivelton --state CONFIGURATION`, from its start to its exit, against `gdbus call` reading the same property of
   the same instance (both started the same way, interleaved, median of the runs);
+- `swivelton --version` against the same floor: what starting the program costs before it does anything (loading
+  it and the Qt libraries it is linked with), the part of the first figure no client code can save;
 - the resident memory of an idle instance that is on the session bus (its object exported, its names owned)
   against one started with no session bus at all (DBUS_SESSION_BUS_ADDRESS unset), median of several starts. The
   floor has no bus connection either, so the ratio is an upper bound for what the object adds.
@@ -168,10 +170,11 @@ def run(swivelton, home, processes, runs, starts):
              "org.swivelton.Swivelton1", "State"]
     if timed(state, with_bus)[1] != b"on\n":
         raise RuntimeError("swivelton --state did not print on")
-    times = ([], [])
+    times = ([], [], [])
     for _ in range(runs):
         times[0].append(timed(state, with_bus)[0])
         times[1].append(timed(gdbus, with_bus)[0])
+        times[2].append(timed([swivelton, "--version"], with_bus)[0])
     processes.end(instance)
 
     # Idle instances, each settled; on the bus and without one, in turns.
@@ -185,12 +188,14 @@ def run(swivelton, home, processes, runs, starts):
             sizes[index].append(settled_rss(instance.pid))
             processes.end(instance)
 
-    state_ms, gdbus_ms = statistics.median(times[0]), statistics.median(times[1])
+    state_ms, gdbus_ms, start_ms = (statistics.median(t) for t in times)
     with_kb, without_kb = statistics.median(sizes[0]), statistics.median(sizes[1])
     print("| figure | measured | floor | ratio | goal |")
     print("|---|---|---|---|---|")
     print("| `swivelton --state` start to exit vs `gdbus call` Get State (median of %d) | %.1f ms | %.1f ms | %.2fx "
           "| <= 1.5x |" % (runs, state_ms, gdbus_ms, state_ms / gdbus_ms))
+    print("| `swivelton --version` start to exit vs the same floor | %.1f ms | %.1f ms | %.2fx | |"
+          % (start_ms, gdbus_ms, start_ms / gdbus_ms))
     print("| idle RSS on the bus (object and names) vs without a bus (median of %d) | %d KiB | %d KiB | %.3fx "
           "| <= 1.03x |" % (starts, with_kb, without_kb, with_kb / without_kb))
 

@@ -6,10 +6,7 @@
 #include "gui/shell/remote_instance.h"
 #include "platform/platform.h"
 
-#include <QCoreApplication>
-
 #include <iostream>
-#include <optional>
 
 namespace swivelton {
 
@@ -25,6 +22,7 @@ QString methodOf(ControlCommand command) {
         return QStringLiteral("Stop");
     case ControlCommand::Quit:
         return QStringLiteral("Quit");
+    case ControlCommand::Toggle:
     default:
         return QStringLiteral("Toggle");
     }
@@ -106,12 +104,10 @@ int runControlCommand(const CommandLine& commandLine, Platform& platform, char* 
     if (commandLine.command == ControlCommand::During)
         return runDuring(file, commandLine.program, platform, programName);
 
-    const std::string label = file.empty() ? "the running instance" : file;
+    const std::string label = file.empty() ? "the running instance" : "the instance of " + file;
+    // No widgets yet: a command for a running instance starts no more than the session bus needs.
+    LocalWalks walks(platform, programName);
     {
-        // The session bus needs no widgets: a command for a running instance starts no more than this.
-        int argc = 1;
-        char* argv[] = {programName, nullptr};
-        QCoreApplication application(argc, argv);
         RemoteInstance instance(file.empty() ? InstanceBus::GeneralName : instanceBusName(file));
         if (instance.found())
             return sendCommand(instance, commandLine, label);
@@ -121,7 +117,6 @@ int runControlCommand(const CommandLine& commandLine, Platform& platform, char* 
         std::cerr << "swivelton: no running instance" << (file.empty() ? "" : " for " + file) << '\n';
         return ControlExit::NoInstance;
     }
-    LocalWalks walks(platform, programName);
     const Instance::WalkOutcome outcome =
         walks.walk(file, commandLine.command == ControlCommand::On ? ToggleState::On : ToggleState::Off);
     return walkExitCode(outcome.completed, outcome.failedPrograms);

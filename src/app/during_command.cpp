@@ -43,7 +43,6 @@ void walk(const std::string& file, ToggleState target, LocalWalks& here) {
 } // namespace
 
 int runDuring(const std::string& file, const std::vector<std::string>& program, Platform& platform, char* programName) {
-    // Made at once: either walk may have to run here.
     LocalWalks here(platform, programName);
     walk(file, ToggleState::Off, here);
     // Asked to end before the program started: it never does.

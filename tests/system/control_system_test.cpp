@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -90,6 +91,15 @@ protected:
             .value_or("");
     }
 
+    // How many connections own or wait for a name.
+    std::size_t queuedOwners(const std::string& name) {
+        const std::string owners =
+            bus.gdbus({"call", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+                       "org.freedesktop.DBus.ListQueuedOwners", name})
+                .value_or("");
+        return static_cast<std::size_t>(std::count(owners.begin(), owners.end(), ':'));
+    }
+
     bool idle(const std::string& name) { return property(name, "Walking") == "(<false>,)\n"; }
 
     std::string ownerOf(const std::string& name) {
@@ -106,6 +116,7 @@ protected:
 
 // Two instances on two files own one name each and answer for their own file; the first also owns the general
 // name, which the other takes over when it quits. Toggle twice toggles twice, and the command line reads the state.
+// A second instance on a file waits for the file's name until the first quits.
 TEST_F(ControlSystemTest, InstancesAreFoundByTheirFilesAndToggleOnEachCall) {
     const std::string absent = desktop.home() + "/swivelton-control-absent";
     const std::string first = desktop.home() + "/first.tni";
@@ -138,10 +149,19 @@ TEST_F(ControlSystemTest, InstancesAreFoundByTheirFilesAndToggleOnEachCall) {
     ASSERT_TRUE(waitUntil([&] { return idle(firstName); }, 20s));
     EXPECT_EQ(swivelton({"--state", first}).output, "off\n");
 
-    // The general name follows the instances.
+    // A second instance on the first file works, but the first keeps the file's name; the second waits for it.
+    ChildProcess duplicate({SWIVELTON_BINARY, first}, environment(), desktop.home());
+    ASSERT_TRUE(waitUntil([&] { return queuedOwners(firstName) == 2; }, 30s)) << duplicate.output();
+    const std::string firstOwner = ownerOf(firstName);
+
+    // The names follow the instances.
     EXPECT_EQ(swivelton({"--quit", first}).exitCode, 0);
     EXPECT_EQ(firstInstance->waitForExit(20s), 0) << firstInstance->output();
     ASSERT_TRUE(waitUntil([&] { return ownerOf("org.swivelton.Swivelton") == ownerOf(secondName); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return ownerOf(firstName) != firstOwner; }, 20s));
+    EXPECT_EQ(swivelton({"--state", first}).output, "on\n");
+    EXPECT_EQ(swivelton({"--quit", first}).exitCode, 0);
+    EXPECT_EQ(duplicate.waitForExit(20s), 0) << duplicate.output();
     const RunResult gone = swivelton({"--toggle", first});
     EXPECT_EQ(gone.exitCode, 3);
     EXPECT_NE(gone.output.find("swivelton: no running instance for " + first), std::string::npos) << gone.output;

@@ -143,4 +143,27 @@ TEST_F(EditorSystemTest, KeysAloneAddARunAndATerminateLineAndSaveThem) {
     EXPECT_TRUE(victim.running());
 }
 
+// The picker's window-titles box, ticked with keys alone, is there again after a restart: the settings keep it.
+TEST_F(EditorSystemTest, ThePickersTitlesBoxIsKeptAcrossARestart) {
+    const std::string kept = "\"WindowTitles\"=dword:00000001";
+    for (int run = 0; run < 2; ++run) {
+        ChildProcess swivelton({SWIVELTON_BINARY}, desktop.environment(), desktop.home());
+        if (run == 0) {
+            ASSERT_TRUE(openAddDialog({"Tab", "Tab"}, "Process Entry")) << swivelton.output();
+            ASSERT_TRUE(pressIn("Process Entry", {"Tab", "space"})) << swivelton.output();
+            // Past REFRESH to the box.
+            ASSERT_TRUE(pressIn("Select a Process to Copy into Edit Box", {"Tab", "Tab", "space", "Escape"}))
+                << swivelton.output();
+            ASSERT_TRUE(pressIn("Process Entry", {"Escape"})) << swivelton.output();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return shown("Swivelton"); }, 20s)) << swivelton.output();
+        }
+        swivelton.signal(SIGTERM);
+        ASSERT_EQ(swivelton.waitForExit(20s), 0) << swivelton.output();
+        // The second run saves what it read at its start.
+        EXPECT_NE(readFile(registryFile()).find(kept), std::string::npos) << "run " << run << "\n"
+                                                                          << readFile(registryFile());
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gui/shell/display_guard.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -22,7 +23,14 @@ bool displayNamed() {
 
 } // namespace
 
-LocalWalks::LocalWalks(Platform& platform, char* programName) : m_platform(platform), m_argv{programName, nullptr} {
+LocalWalks::LocalWalks(Platform& platform, char* programName)
+    : m_platform(platform), m_argv{programName, nullptr},
+      m_application(std::make_unique<QCoreApplication>(m_argc, m_argv)) {}
+
+LocalWalks::~LocalWalks() = default;
+
+void LocalWalks::makeWidgetApplication() {
+    m_application.reset();
     // Only the application object reads the setting: the programs a walk starts get the environment as it was.
     const bool offscreen = !displayNamed();
     const std::optional<QByteArray> platformBefore =
@@ -40,10 +48,9 @@ LocalWalks::LocalWalks(Platform& platform, char* programName) : m_platform(platf
     Instance::prepareApplication();
 }
 
-LocalWalks::~LocalWalks() = default;
-
 Instance::WalkOutcome LocalWalks::walk(const std::string& file, ToggleState target) {
     if (!m_instance) {
+        makeWidgetApplication();
         m_instance = std::make_unique<Instance>(m_platform);
         m_instance->openForWalks(file, m_windowless);
     }

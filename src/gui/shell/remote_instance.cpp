@@ -29,39 +29,35 @@ RemoteInstance::RemoteInstance(const QString& busName) {
         m_owner = owner.value();
 }
 
-Result<QVariant> RemoteInstance::callOwner(const QString& interface, const QString& method,
-                                           const QVariantList& arguments) {
+QDBusMessage RemoteInstance::callOwner(const QString& interface, const QString& method,
+                                       const QVariantList& arguments) const {
     QDBusMessage message = QDBusMessage::createMethodCall(m_owner, InstanceBus::ObjectPath, interface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return Error{
-            (reply.errorName() == InstanceBus::BusyError ? reply.errorName() : reply.errorMessage()).toStdString()};
-    return reply.arguments().value(0);
+    return QDBusConnection::sessionBus().call(message);
 }
 
 Result<bool> RemoteInstance::startWalk(const QString& method) {
-    const Result<QVariant> reply = callOwner(InstanceBus::Interface, method, {});
-    if (reply.ok())
+    const QDBusMessage reply = callOwner(InstanceBus::Interface, method, {});
+    if (reply.type() != QDBusMessage::ErrorMessage)
         return true;
-    if (reply.error() == InstanceBus::BusyError.toStdString())
+    if (reply.errorName() == InstanceBus::BusyError)
         return false;
-    return Error{reply.error()};
+    return Error{reply.errorMessage().toStdString()};
 }
 
 Result<> RemoteInstance::call(const QString& method) {
-    const Result<QVariant> reply = callOwner(InstanceBus::Interface, method, {});
-    if (!reply.ok())
-        return Error{reply.error()};
+    const QDBusMessage reply = callOwner(InstanceBus::Interface, method, {});
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return Error{reply.errorMessage().toStdString()};
     return {};
 }
 
 Result<QVariant> RemoteInstance::property(const QString& name) {
-    const Result<QVariant> reply = callOwner(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                             {InstanceBus::Interface, name});
-    if (!reply.ok())
-        return reply;
-    return reply.value().value<QDBusVariant>().variant();
+    const QDBusMessage reply = callOwner(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                         {InstanceBus::Interface, name});
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return Error{reply.errorMessage().toStdString()};
+    return reply.arguments().value(0).value<QDBusVariant>().variant();
 }
 
 void RemoteInstance::listenForWalkEnd() {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QDBusMessage;
+
 namespace swivelton {
 
 // A running instance as the command line reaches it over the session bus. It is addressed by the unique name of
@@ -45,7 +47,7 @@ private slots:
     void onWalkFinished(const QString& state, bool completed, const QStringList& failedPrograms);
 
 private:
-    Result<QVariant> callOwner(const QString& interface, const QString& method, const QVariantList& arguments);
+    QDBusMessage callOwner(const QString& interface, const QString& method, const QVariantList& arguments) const;
 
     QString m_owner;
     bool m_listening = false;
