@@ -71,6 +71,8 @@ TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu)
     ASSERT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << readFile(trace);
     EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Swivelton: Double-Click to Run Programs"); }, 20s));
     EXPECT_EQ(item->icon(), offIcon);
+    // The walk's status window goes; no menu comes after it.
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().empty(); }, 20s));
     EXPECT_FALSE(waitUntil([&] { return !visibleWindows().empty(); }, 2s)) << "a menu opened after a double-click";
 
     // One activation opens the tray menu at the pointer, as a click on an XEmbed icon does; it toggles nothing.
