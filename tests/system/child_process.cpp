@@ -149,7 +149,7 @@ bool doubleClickUntilAWalkStarts(const std::string& display, const std::string& 
                         {"DISPLAY=" + display}, std::chrono::seconds(10))
                    .exitCode == 0;
     };
-    if (!waitUntil([&] { return !statusShown(); }, std::chrono::seconds(20)))
+    if (!display.empty() && !waitUntil([&] { return !statusShown(); }, std::chrono::seconds(20)))
         return false;
     const std::size_t traced = readFile(trace).size();
     return waitUntil(

@@ -55,7 +55,8 @@ RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::
 
 // Clicks within the interval of a double-click's first click belong to it, so a double-click made just after a
 // short walk may count for nothing: once the last walk's status window on the display is gone, the double-click
-// is made again until the status trace grows (a walk started).
+// is made again until the status trace grows (a walk started). Without an X display (Wayland) the caller waits
+// for the last walk's end itself.
 bool doubleClickUntilAWalkStarts(const std::string& display, const std::string& trace,
                                  const std::function<bool()>& doubleClick);
 

@@ -24,7 +24,6 @@ protected:
         prepareHome("wayland");
     }
 
-    void start(const std::string& config) { startOn(weston.environment(), config); }
     bool findItem() { return TrayItemTest::findItem(tray); }
 
     int menuEntry(const std::string& label) {
@@ -50,18 +49,26 @@ TEST_F(WaylandSystemTest, TogglesThroughTheTrayAndShutsDownWithoutAnXServer) {
         << "Processes\nOff_Tooltip=Swivelton: Double-Click to Run Programs\n"
         << "[Run_Programs]\n0=1 " << target << " {arg 600} {min}\n"
         << "[Terminate_Processes]\n0=1 " << target << "\n";
-    start(config);
+    const std::string trace = home + "/status.trace";
+    std::vector<std::string> environment = weston.environment();
+    environment.push_back("SWIVELTON_STATUS_TRACE=" + trace);
+    startOn(environment, config);
     ASSERT_TRUE(waitUntil([&] { return findItem(); }, 30s)) << swivelton->output();
     ASSERT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Run Programs"); }, 20s));
+    const auto doubleClickWalks = [&] {
+        return doubleClickUntilAWalkStarts("", trace, [&] {
+            item->activate();
+            item->activate();
+            return true;
+        });
+    };
 
-    item->activate();
-    item->activate();
+    ASSERT_TRUE(doubleClickWalks()) << swivelton->output();
     ASSERT_TRUE(waitUntil([&] { return processesRunning(target).size() == 1; }, 20s)) << swivelton->output();
     EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Terminate Processes"); }, 20s));
     EXPECT_NE(swivelton->output().find("was not minimised: no X display"), std::string::npos) << swivelton->output();
 
-    item->activate();
-    item->activate();
+    ASSERT_TRUE(doubleClickWalks()) << swivelton->output();
     EXPECT_TRUE(waitUntil([&] { return processesRunning(target).empty(); }, 30s)) << swivelton->output();
     EXPECT_TRUE(waitUntil([&] { return item->toolTipSays("Double-Click to Run Programs"); }, 20s));
 
