@@ -66,6 +66,15 @@ std::string stripOptions(std::string_view text) {
     return trim(rest);
 }
 
+bool lineHasOption(std::string_view line, std::string_view tag) {
+    std::string rest(line);
+    while (const std::optional<EntryOption> option = popOption(rest)) {
+        if (option->tag == tag)
+            return true;
+    }
+    return false;
+}
+
 std::string lineToListText(std::string_view line, PathStyle style) {
     std::string head(line);
     const std::string options = popAllOptions(head);

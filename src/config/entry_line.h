@@ -28,6 +28,8 @@ std::optional<EntryOption> popOption(std::string& text);
 std::string trim(std::string_view text);
 
 std::string stripOptions(std::string_view text);
+// Whether one of the line's options has the tag, as written.
+bool lineHasOption(std::string_view line, std::string_view tag);
 std::string lineToListText(std::string_view line, PathStyle style);
 std::string listTextToLine(std::string_view text, PathStyle style);
 std::string neutralizeBraces(std::string_view text);

@@ -18,6 +18,8 @@ inline constexpr std::string_view Maximized = "max";
 inline constexpr std::string_view Harsh = "harsh";
 inline constexpr std::string_view Polite = "polite";
 inline constexpr std::string_view Learn = "learn";
+// Off writes down how to start the closed program again, and the next On starts it.
+inline constexpr std::string_view Restore = "restore";
 } // namespace OptionTag
 
 // An option as a line carries it after its head: " {tag}", or " {tag argument}" when there is an argument.

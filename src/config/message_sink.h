@@ -24,6 +24,11 @@ struct CoreError {
         ProcessNotTerminated,
         // Terminating a process failed unexpectedly.
         TerminationFailed,
+        // The programs a line asks to start again could not be written down, so they were left running; subject:
+        // why.
+        ClosedProgramsNotRecorded,
+        // What Off closed cannot be started again: its record was damaged; subject: why, and where it went.
+        ClosedProgramsUnreadable,
     };
 
     Kind kind;

@@ -6,6 +6,7 @@
 #include "process/launcher.h"
 #include "process/process_backend.h"
 #include "process/screen_saver.h"
+#include "process/state_record.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ public:
     virtual Launcher& launcher() = 0;
     virtual ScreenSaver& screenSaver() = 0;
     virtual FileSystem& fileSystem() = 0;
+    // What the program keeps between runs for each configuration.
+    virtual StateRecords& stateRecords() = 0;
 
     // How the system writes paths, for the lines of the lists.
     virtual PathStyle pathStyle() const = 0;

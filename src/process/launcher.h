@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/result.h"
+#include "process/program_start.h"
 
 #include <chrono>
 #include <string>
@@ -29,6 +30,9 @@ public:
 
     // Success when the program was started or handed to the handler of the document; else why not.
     virtual Result<> launch(const LaunchRequest& request) = 0;
+
+    // Starts a program exactly as it ran before (no shell, no splitting): success once it runs, else why not.
+    virtual Result<> startAgain(const ProgramStart& program) = 0;
 
     // Window sizes are applied after the launch, when the program's first window appears. Waits until none is
     // pending any more, at most bound; for a shutdown right after a walk.

@@ -2,10 +2,12 @@
 
 #include "config/path_style.h"
 #include "config/result.h"
+#include "process/program_start.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,12 @@ public:
     // A null handle when the process has ended, its pid now belongs to another process, or it has executed another
     // program than the one it was listed with; an error when it runs but we may not signal it.
     virtual Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) = 0;
+
+    // How to start the listed process's program again as it runs now; nothing when it has ended, its pid names
+    // another process now, or it cannot be read.
+    virtual std::optional<ProgramStart> startOf(const ProcessRef& process) = 0;
+    // The pid of the process's parent; 0 when it has none or has ended.
+    virtual std::uint32_t parentOf(std::uint32_t pid) = 0;
 
     // How the paths of the processes are written.
     virtual PathStyle pathStyle() const = 0;

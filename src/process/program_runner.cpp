@@ -33,9 +33,10 @@ ProgramLine readProgramLine(std::string_view line) {
     return read;
 }
 
-ProgramRunner::ProgramRunner(ProcessSnapshot& snapshot, Launcher& launcher, ScreenSaver& screenSaver, EngineHost& host,
-                             const ToggleConfig& config)
-    : m_snapshot(snapshot), m_launcher(launcher), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
+ProgramRunner::ProgramRunner(ProcessBackend& backend, ProcessSnapshot& snapshot, Launcher& launcher,
+                             ScreenSaver& screenSaver, EngineHost& host, const ToggleConfig& config)
+    : m_backend(backend), m_snapshot(snapshot), m_launcher(launcher), m_screenSaver(screenSaver), m_host(host),
+      m_config(config) {}
 
 bool ProgramRunner::launchProgramLine(const std::string& line) {
     const ProgramLine read = readProgramLine(line);
@@ -65,7 +66,28 @@ bool ProgramRunner::isProcessRunning(const std::string& pattern) {
                        [&](const SnapshotRow& row) { return mask.matches(trim(row.matchText)); });
 }
 
-void ProgramRunner::runCheckedPrograms(const CheckList& list) {
+void ProgramRunner::startAgain(const ProgramStart& program) {
+    const std::string name = program.name(m_config.runList.pathStyle());
+    if (isRunningAsBefore(program)) {
+        m_host.setStatusText("Skipping " + shortenForStatus(name, StatusWidth));
+        return;
+    }
+    m_host.setStatusText("Starting " + shortenForStatus(name, StatusWidth));
+    if (const Result<> started = m_launcher.startAgain(program); !started.ok())
+        m_host.launchFailed(name, started.error());
+}
+
+bool ProgramRunner::isRunningAsBefore(const ProgramStart& program) {
+    m_snapshot.refresh(false);
+    return std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(), [&](const SnapshotRow& row) {
+        if (row.isTitle || row.matchText != program.executable)
+            return false;
+        const std::optional<ProgramStart> running = m_backend.startOf(row.process);
+        return running && running->sameRun(program);
+    });
+}
+
+std::size_t ProgramRunner::runCheckedPrograms(const CheckList& list, const std::vector<ProgramStart>& closedPrograms) {
     m_host.setProgress(1);
     m_host.setStatusText({});
     m_host.showStatus();
@@ -82,8 +104,14 @@ void ProgramRunner::runCheckedPrograms(const CheckList& list) {
         pauseForMessage(m_host, m_config, 5);
         m_host.setProgress(percentage);
     }
+    std::size_t dealtWith = 0;
+    for (; dealtWith < closedPrograms.size() && !m_host.stopRequested(); ++dealtWith) {
+        startAgain(closedPrograms[dealtWith]);
+        pauseForMessage(m_host, m_config, 5);
+    }
     pauseForMessage(m_host, m_config, 3);
     m_host.hideStatus();
+    return dealtWith;
 }
 
 bool ProgramRunner::enableScreenSaver() {

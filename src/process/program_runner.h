@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace swivelton {
 
@@ -26,8 +27,8 @@ ProgramLine readProgramLine(std::string_view line);
 // Turns Run-list lines into started programs.
 class ProgramRunner {
 public:
-    ProgramRunner(ProcessSnapshot& snapshot, Launcher& launcher, ScreenSaver& screenSaver, EngineHost& host,
-                  const ToggleConfig& config);
+    ProgramRunner(ProcessBackend& backend, ProcessSnapshot& snapshot, Launcher& launcher, ScreenSaver& screenSaver,
+                  EngineHost& host, const ToggleConfig& config);
 
     // A line in entry form. True when it was started (or was the screen-saver keyword), false when skipped
     // because its {nop} process runs. A program that cannot be started still counts as started;
@@ -37,13 +38,19 @@ public:
     // Whether a row of a fresh snapshot matches the process pattern.
     bool isProcessRunning(const std::string& pattern);
 
-    // Every line of the list, checked ones started, with the status window showing the way. The caller brings
-    // the configuration up to date first (message delay).
-    void runCheckedPrograms(const CheckList& list);
+    // Every line of the list, checked ones started, then each of closedPrograms that is not running as it ran,
+    // with the status window showing the way. The caller brings the configuration up to date first (message
+    // delay). Returns how many of closedPrograms were dealt with (started, found running or failed to start): a
+    // stopped walk leaves the rest.
+    std::size_t runCheckedPrograms(const CheckList& list, const std::vector<ProgramStart>& closedPrograms = {});
 
     bool enableScreenSaver();
 
 private:
+    void startAgain(const ProgramStart& program);
+    bool isRunningAsBefore(const ProgramStart& program);
+
+    ProcessBackend& m_backend;
     ProcessSnapshot& m_snapshot;
     Launcher& m_launcher;
     ScreenSaver& m_screenSaver;

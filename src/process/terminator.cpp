@@ -4,6 +4,7 @@
 #include "config/entry_options.h"
 #include "process/wildcard.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace swivelton {
@@ -13,6 +14,8 @@ namespace {
 constexpr int Passes = 4;
 constexpr int KillGraceMs = 1000;
 constexpr int StatusWidth = 85;
+// Deeper than any real process tree; a bound against a parent loop read while pids are reused.
+constexpr int MaxAncestors = 256;
 
 struct Mode {
     int waitMs;
@@ -45,8 +48,9 @@ std::string waitName(const SnapshotRow& row, PathStyle style) {
 } // namespace
 
 Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
-                       const ToggleConfig& config)
-    : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config) {}
+                       const ToggleConfig& config, ClosedProgramsLog* closedLog)
+    : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config),
+      m_closedLog(closedLog) {}
 
 TerminationResult Terminator::terminateByPid(const ProcessRef& target, int waitMs, bool politeOnly,
                                              const std::string& name, bool spareUnsafe) {
@@ -78,7 +82,8 @@ TerminationResult Terminator::terminateByPid(const ProcessRef& target, int waitM
     return TerminationResult::Forced;
 }
 
-TerminationResult Terminator::terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn) {
+TerminationResult Terminator::terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn,
+                                                bool restore) {
     const WildcardMask mask(pattern, m_backend.pathStyle());
     const Mode mode = modeOf(harsh, polite, learn);
     TerminationResult last = TerminationResult::NothingMatched;
@@ -94,6 +99,8 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
                     !(row.unsafe && mask.hasWildcards()))
                     rows.push_back(row);
             }
+            if (restore && m_closedLog && !recordForRestart(rows))
+                return TerminationResult::Failed;
             for (const SnapshotRow& row : rows) {
                 if (m_host.stopRequested())
                     return final;
@@ -125,7 +132,77 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
     return final;
 }
 
+bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
+    std::set<std::uint32_t> ancestors = m_recordedPids;
+    for (const SnapshotRow& row : rows)
+        ancestors.insert(row.process.pid);
+    std::vector<ProgramStart> programs;
+    std::vector<std::uint32_t> recorded;
+    for (const SnapshotRow& row : rows) {
+        const std::uint32_t pid = row.process.pid;
+        if (m_recordedPids.contains(pid) || m_childPids.contains(pid) ||
+            std::find(recorded.begin(), recorded.end(), pid) != recorded.end())
+            continue;
+        // A browser's helpers, say: the browser starts them again itself.
+        if (descendsFrom(pid, ancestors)) {
+            m_childPids.insert(pid);
+            continue;
+        }
+        if (std::optional<ProgramStart> program = m_backend.startOf(row.process)) {
+            programs.push_back(std::move(*program));
+            recorded.push_back(pid);
+        }
+    }
+    if (programs.empty())
+        return true;
+    // Written before the first signal, so that a walk cut short by a crash loses nothing.
+    if (const Result<> written = m_closedLog->addClosedPrograms(programs); !written.ok()) {
+        if (!m_config.hideErrors)
+            m_host.showMessage({CoreError::Kind::ClosedProgramsNotRecorded, written.error()});
+        return false;
+    }
+    m_recordedPids.insert(recorded.begin(), recorded.end());
+    // Their helpers stay theirs also when a later line matches them, after the recorded process has ended and they
+    // have been handed to another parent.
+    leaveDescendantsToRecorded();
+    return true;
+}
+
+void Terminator::leaveDescendantsToRecorded() {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> parents;
+    for (const SnapshotRow& row : m_snapshot.rows()) {
+        if (!row.isTitle)
+            parents.emplace_back(row.process.pid, m_backend.parentOf(row.process.pid));
+    }
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [pid, parent] : parents) {
+            if ((m_recordedPids.contains(parent) || m_childPids.contains(parent)) && !m_childPids.contains(pid) &&
+                !m_recordedPids.contains(pid)) {
+                m_childPids.insert(pid);
+                found = true;
+            }
+        }
+    }
+}
+
+void Terminator::forgetRecordedProcesses() {
+    m_recordedPids.clear();
+    m_childPids.clear();
+}
+
+bool Terminator::descendsFrom(std::uint32_t pid, const std::set<std::uint32_t>& ancestors) {
+    std::uint32_t parent = m_backend.parentOf(pid);
+    for (int depth = 0; parent > 1 && depth < MaxAncestors; ++depth) {
+        if (ancestors.contains(parent))
+            return true;
+        parent = m_backend.parentOf(parent);
+    }
+    return false;
+}
+
 bool Terminator::terminateProcessLine(std::string& line) {
+    forgetRecordedProcesses();
     terminateLine(line);
     return true;
 }
@@ -135,17 +212,19 @@ TerminationResult Terminator::terminateLine(std::string& line) {
     bool harsh = false;
     bool polite = false;
     bool learn = false;
+    bool restore = false;
     while (const std::optional<EntryOption> option = popOption(head)) {
         harsh = harsh || option->tag == OptionTag::Harsh;
         polite = polite || option->tag == OptionTag::Polite;
         learn = learn || option->tag == OptionTag::Learn;
+        restore = restore || option->tag == OptionTag::Restore;
     }
     const std::string pattern = trim(head);
     if (isScreenSaverKeyword(pattern)) {
         m_screenSaver.disableScreenSaver();
         return TerminationResult::Closed;
     }
-    const TerminationResult result = terminateMatching(pattern, harsh, polite, learn);
+    const TerminationResult result = terminateMatching(pattern, harsh, polite, learn, restore);
     if (!learn || m_host.stopRequested())
         return result;
     // Searched among the options only, so that a pattern holding the same text stays as it is.
@@ -165,6 +244,7 @@ TerminationResult Terminator::terminateLine(std::string& line) {
 }
 
 void Terminator::terminateCheckedProcesses(CheckList& list, UncheckedLines unchecked) {
+    forgetRecordedProcesses();
     m_host.setProgress(0);
     m_host.setStatusText("");
     m_host.showStatus();

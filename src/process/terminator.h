@@ -6,8 +6,11 @@
 #include "process/process_backend.h"
 #include "process/process_snapshot.h"
 #include "process/screen_saver.h"
+#include "process/state_record.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace swivelton {
 
@@ -23,8 +26,10 @@ enum class TerminationResult { Failed = 0, Closed = 1, Forced = 2, NotAccessible
 // signals nothing more.
 class Terminator {
 public:
+    // closedLog: where a line that asks for its programs to be started again has them written down before they
+    // are signalled; without one, such lines end their processes like any other.
     Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
-               const ToggleConfig& config);
+               const ToggleConfig& config, ClosedProgramsLog* closedLog = nullptr);
 
     // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, whose pid now
     // names another process, that runs another program now, or (with spareUnsafe) that is unsafe now, counts as
@@ -32,8 +37,10 @@ public:
     TerminationResult terminateByPid(const ProcessRef& process, int waitMs, bool politeOnly,
                                      const std::string& name = {}, bool spareUnsafe = false);
 
-    // Four passes, each over a fresh snapshot; Failed, Closed, Forced or NothingMatched.
-    TerminationResult terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn);
+    // Four passes, each over a fresh snapshot; Failed, Closed, Forced or NothingMatched. With restore, each pass
+    // first writes down how to start again what it is about to end.
+    TerminationResult terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn,
+                                        bool restore = false);
 
     // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration
     // changed. Always true.
@@ -47,12 +54,23 @@ public:
 private:
     // The same, with what the line matched.
     TerminationResult terminateLine(std::string& line);
+    // Writes down the programs of the rows, once each and not those started by another of them; false when
+    // that failed and the rows must be left running.
+    bool recordForRestart(const std::vector<SnapshotRow>& rows);
+    bool descendsFrom(std::uint32_t pid, const std::set<std::uint32_t>& ancestors);
+    void leaveDescendantsToRecorded();
+    // A new walk: pids of the last one may name other processes now.
+    void forgetRecordedProcesses();
 
     ProcessBackend& m_backend;
     ProcessSnapshot& m_snapshot;
     ScreenSaver& m_screenSaver;
     EngineHost& m_host;
     const ToggleConfig& m_config;
+    ClosedProgramsLog* m_closedLog;
+    // Of the walk: the processes written down, and those left to a written-down ancestor.
+    std::set<std::uint32_t> m_recordedPids;
+    std::set<std::uint32_t> m_childPids;
 };
 
 } // namespace swivelton

@@ -91,6 +91,7 @@ public:
         if (during)
             during();
     }
+    void startClosedProgramsAgain() override { calls << "start again"; }
     bool walkStopped() const override { return stopWalks; }
     QStringList failedPrograms() const override { return failed; }
     void stopWalk() override {

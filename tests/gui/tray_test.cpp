@@ -22,6 +22,9 @@ public:
     void openBrowseKill() override { m_calls << "browse"; }
     void showHelp() override { m_calls << "help"; }
     void showAbout() override { m_calls << "about"; }
+    int closedProgramCount() override { return closedPrograms; }
+
+    int closedPrograms = 0;
 
 private:
     QStringList& m_calls;
@@ -100,6 +103,23 @@ private slots:
             tray.item(QString::fromLatin1(text))->trigger();
         QCOMPARE(tray.calls,
                  (QStringList{"terminate", "run", "options", "browse", "help", "about", "confirm quit", "end"}));
+    }
+
+    // The item that starts again what Off closed says how many there are when the menu opens, and is disabled when
+    // there are none; the state stays as it was.
+    void theStartAgainItemCountsWhatOffClosed() {
+        Tray tray;
+        auto* startAgain = tray.form.menu()->findChild<QAction*>(QStringLiteral("startAgainItem"));
+        QVERIFY(startAgain);
+        QCOMPARE(startAgain->text(), QStringLiteral("Start a&gain what Off closed"));
+        QVERIFY(!startAgain->isEnabled());
+        tray.trayCommands.closedPrograms = 3;
+        emit tray.form.menu()->aboutToShow();
+        QCOMPARE(startAgain->text(), QStringLiteral("Start a&gain what Off closed (3)"));
+        QVERIFY(startAgain->isEnabled());
+        startAgain->trigger();
+        QCOMPARE(tray.calls, QStringList{"start again"});
+        QCOMPARE(tray.model.state(), ToggleState::On);
     }
 
     // The walk starts after the click's handler has returned; clicks beyond two within the interval are part of

@@ -131,6 +131,17 @@ RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::
     return result;
 }
 
+std::string copyOf(const std::string& program, const std::string& path) {
+    std::filesystem::copy_file(program, path);
+    return path;
+}
+
+void writeSettings(const std::string& home) {
+    std::filesystem::create_directories(home + "/.config/swivelton");
+    std::ofstream(home + "/.config/swivelton/registry.reg")
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
+}
+
 std::vector<pid_t> processesRunning(const std::string& path) {
     std::vector<pid_t> pids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {

@@ -42,6 +42,12 @@ private:
     std::string m_outputFile;
 };
 
+// A program only this test runs, named so that nothing else can match it: a copy of program at path.
+std::string copyOf(const std::string& program, const std::string& path);
+
+// A settings store under home/.config that exists already: no first-run welcome.
+void writeSettings(const std::string& home);
+
 // Pids of the processes that run this very file.
 std::vector<pid_t> processesRunning(const std::string& path);
 

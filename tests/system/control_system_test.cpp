@@ -33,19 +33,6 @@ void writeConfig(const std::string& path, int startState, const std::string& run
                         << terminate;
 }
 
-// A settings key that exists already: no first-run welcome.
-void writeSettings(const std::string& home) {
-    std::filesystem::create_directories(home + "/.config/swivelton");
-    std::ofstream(home + "/.config/swivelton/registry.reg")
-        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
-}
-
-// A program only this test runs, named so that nothing else can match it.
-std::string copyOf(const std::string& program, const std::string& path) {
-    std::filesystem::copy_file(program, path);
-    return path;
-}
-
 // Running instances on a desktop of the test's own and a session bus of its own, driven as scripts and desktop
 // settings drive them: with gdbus and the command line.
 class ControlSystemTest : public ::testing::Test {

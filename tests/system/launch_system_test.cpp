@@ -292,7 +292,7 @@ TEST_F(Launching, ALineIsSkippedWhileItsProcessRuns) {
     LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot(backend);
     UnusedScreenSaver screenSaver;
-    ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
+    ProgramRunner runner(backend, snapshot, launcher, screenSaver, host, config);
     const std::string pattern = "*" + (folder / "keeper").string().substr(1);
     ASSERT_TRUE(waitUntil([&] { return runner.isProcessRunning(pattern); }, 10s));
 
@@ -392,7 +392,7 @@ TEST_F(LaunchOnDisplay, TheScreenSaverSwitchesOffAndBackToTheUsersTimeout) {
     RecordingEngineHost host(timeline);
     LinuxProcessBackend backend{ownExecutablePath()};
     ProcessSnapshot snapshot(backend);
-    ProgramRunner runner(snapshot, launcher, screenSaver, host, config);
+    ProgramRunner runner(backend, snapshot, launcher, screenSaver, host, config);
     EXPECT_TRUE(runner.launchProgramLine("ScreenSaver"));
     EXPECT_EQ(timeout(), 300);
 

@@ -86,13 +86,13 @@ TEST_F(SniTraySystemTest, TheItemTogglesShowsTheStateAndShutsDownThroughItsMenu)
     // The tray menu, exported for hosts that show menus only through DBusMenu, in order, with the state checked.
     ASSERT_NE(item->menuPath(), "/NO_DBUSMENU");
     std::vector<std::pair<std::string, int>> entries;
-    ASSERT_TRUE(waitUntil([&] { return (entries = item->menuEntries()).size() == 13; }, 20s)) << item->menuLayout();
+    ASSERT_TRUE(waitUntil([&] { return (entries = item->menuEntries()).size() == 14; }, 20s)) << item->menuLayout();
     std::vector<std::string> labels;
     for (const auto& entry : entries)
         labels.push_back(entry.first);
-    EXPECT_EQ(labels,
-              (std::vector<std::string>{"On", "Off", "-", "Options", "BrowseKill", "-", "Run Programs",
-                                        "Terminate Processes", "-", "Help", "About", "-", "Shutdown Swivelton"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"On", "Off", "-", "Options", "BrowseKill", "-", "Run Programs",
+                                                "Terminate Processes", "Start again what Off closed", "-", "Help",
+                                                "About", "-", "Shutdown Swivelton"}));
     EXPECT_NE(item->menuLayout().find("'label': <'Off'>, 'toggle-state': <1>"), std::string::npos)
         << item->menuLayout();
 

@@ -2,7 +2,8 @@
 //   ignore-term  ignores SIGTERM
 //   handle-term  ends on SIGTERM through a handler
 //   window       shows a window that takes WM_DELETE_WINDOW and ends when asked through it
-// Once set up it creates FOLDER/ready-PID; a SIGTERM that reaches a handler creates FOLDER/term-PID.
+// Once set up it creates FOLDER/ready-PID; a SIGTERM that reaches a handler creates FOLDER/term-PID. Further
+// arguments are not read.
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 namespace {
 
 std::string termMarker;
+constexpr unsigned LifetimeSeconds = 300;
 
 void touch(const std::string& path) {
     ::close(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
     if (mode == "window" && argc > 3)
         return showWindow(argv[3], readyMarker);
     touch(readyMarker);
+    // A copy that a killed test left behind, or that the program under test started on its own, ends by itself.
+    ::alarm(LifetimeSeconds);
     for (;;)
         ::pause();
 }

@@ -28,6 +28,10 @@ struct FakeProcess {
     bool accessible = true;
     bool killable = true;
     bool unsafe = false;
+    // How it was started: argv (empty: the path alone) and folder; its parent's pid.
+    std::vector<std::string> arguments = {};
+    std::string folder = "/";
+    std::uint32_t parent = 1;
 };
 
 // Processes that exist only in the test. Each close request, wait and kill is written to the timeline; waits
@@ -85,6 +89,21 @@ public:
         if (!found->accessible)
             return Error{"not accessible"};
         return std::unique_ptr<OpenedProcess>(std::make_unique<Opened>(*this, target.pid));
+    }
+
+    std::optional<ProgramStart> startOf(const ProcessRef& target) override {
+        const FakeProcess* found = find(target.pid);
+        if (!found || found->process.startTime != target.startTime)
+            return std::nullopt;
+        m_timeline.add("read " + std::to_string(target.pid));
+        ProgramStart start{found->path, found->arguments, found->folder, {}};
+        if (start.arguments.empty())
+            start.arguments = {found->path};
+        return start;
+    }
+    std::uint32_t parentOf(std::uint32_t pid) override {
+        const FakeProcess* found = find(pid);
+        return found ? found->parent : 0;
     }
 
     PathStyle pathStyle() const override { return style; }

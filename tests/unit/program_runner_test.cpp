@@ -49,8 +49,15 @@ public:
             return Error{"'" + request.program + "' cannot be found"};
         return {};
     }
+    Result<> startAgain(const ProgramStart& program) override {
+        startedAgain.push_back(program);
+        if (program.executable.starts_with("/missing/"))
+            return Error{"it cannot be found"};
+        return {};
+    }
     void waitForPending(std::chrono::milliseconds) override {}
     std::vector<LaunchRequest> requests;
+    std::vector<ProgramStart> startedAgain;
 };
 
 class FakeScreenSaver : public ScreenSaver {
@@ -87,7 +94,7 @@ protected:
     FakeLauncher launcher;
     FakeScreenSaver screenSaver;
     swivelton::testing::RecordingEngineHost host{timeline};
-    ProgramRunner runner{snapshot, launcher, screenSaver, host, config};
+    ProgramRunner runner{backend, snapshot, launcher, screenSaver, host, config};
 };
 
 TEST_F(ProgramRunning, WalksTheListWithItsStatusProgressAndPauses) {
@@ -197,6 +204,37 @@ TEST_F(ProgramRunning, OneLineNowStartsAndShowsItself) {
     EXPECT_EQ(timeline.events, (std::vector<std::string>{"progress 50", "status Running /usr/bin/app {arg -x}", "show",
                                                          "status Starting /usr/bin/app", "pause 10", "progress 75",
                                                          "pause 20", "progress 100", "pause 20", "hide"}));
+}
+
+// After the Run lines, what Off closed: started exactly as recorded, shown by name alone (arguments may hold secrets),
+// skipped when it already runs with the same arguments, reported when it cannot start; all of them dealt with.
+TEST_F(ProgramRunning, WhatOffClosedIsStartedAgainAfterTheLines) {
+    backend.add(60, "/opt/chat/chat").arguments = {"chat", "--token=secret"};
+    const std::vector<ProgramStart> closed{
+        {"/opt/chat/chat", {"chat", "--token=secret"}, "/home/u", ""},
+        {"/opt/chat/chat", {"chat", "--token=other"}, "/home/u", ""},
+        {"/missing/editor", {"editor", "--token=secret", ""}, "/home/u/project", ""},
+    };
+    EXPECT_EQ(runner.runCheckedPrograms(listOf({{"app", true}}), closed), 3u);
+    EXPECT_EQ(launcher.requests.size(), 1u);
+    EXPECT_EQ(launcher.startedAgain, (std::vector<ProgramStart>{closed[1], closed[2]}));
+    EXPECT_EQ(host.launchFailures, std::vector<std::string>{"editor: it cannot be found"});
+    std::vector<std::string> statuses;
+    for (const std::string& event : timeline.events) {
+        EXPECT_EQ(event.find("secret"), std::string::npos) << event;
+        if (event.starts_with("status "))
+            statuses.push_back(event);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"status ", "status Starting app", "status Skipping chat",
+                                                  "status Starting chat", "status Starting editor"}));
+    EXPECT_EQ(timeline.events.back(), "hide");
+}
+
+// A walk stopped during the lines leaves what Off closed for the next On.
+TEST_F(ProgramRunning, AStoppedWalkLeavesWhatOffClosed) {
+    host.stopAfterPaints = 0;
+    EXPECT_EQ(runner.runCheckedPrograms(listOf({{"app", true}}), {{"/opt/chat/chat", {"chat"}, "/", ""}}), 0u);
+    EXPECT_TRUE(launcher.startedAgain.empty());
 }
 
 } // namespace

@@ -27,6 +27,10 @@ inline std::string messageText(const CoreError& error) {
         return "Error: could not terminate '" + error.subject + "' (pid #" + std::to_string(error.number) + ").";
     case CoreError::Kind::TerminationFailed:
         return "Error: exception trying to terminate process.";
+    case CoreError::Kind::ClosedProgramsNotRecorded:
+        return "Could not write down how to start the programs again, so they were left running: " + error.subject;
+    case CoreError::Kind::ClosedProgramsUnreadable:
+        return "The record of what Off closed is damaged, so nothing was started from it: " + error.subject;
     }
     return {};
 }

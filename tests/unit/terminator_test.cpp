@@ -371,3 +371,85 @@ TEST_F(TerminatorTest, OneLineNowShowsItselfAndComesBackRewritten) {
 }
 
 } // namespace
+
+namespace {
+
+// Keeps what it is given in a record as the program's store does, and marks the moment in the timeline, so that a
+// test sees it come before the first signal; fails on request.
+class RecordingClosedLog : public ClosedProgramsLog {
+public:
+    explicit RecordingClosedLog(Timeline& timeline) : m_timeline(timeline) {}
+    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override {
+        m_timeline.add("record");
+        if (!failWith.empty())
+            return Error{failWith};
+        record.addClosedPrograms(programs);
+        return {};
+    }
+    std::string failWith;
+    StateRecord record;
+
+private:
+    Timeline& m_timeline;
+};
+
+class RestoringTerminatorTest : public TerminatorTest {
+protected:
+    RecordingClosedLog log{timeline};
+    Terminator restoring{backend, snapshot, screenSaver, host, config, &log};
+
+    std::string terminate(std::string line) {
+        CheckList list(PathStyle::Posix);
+        list.append(line, true);
+        restoring.terminateCheckedProcesses(list);
+        return list.at(0).line;
+    }
+};
+
+} // namespace
+
+// A browser with two helpers it started, a second copy of it with the same arguments and a third with others: the
+// record names each run once, leaves the helpers to their browser and is written before anything is signalled.
+TEST_F(RestoringTerminatorTest, ProgramsAreRecordedOnceBeforeTheFirstSignal) {
+    backend.add(20, "/opt/web/browser").arguments = {"browser", "--profile", "a b"};
+    backend.add(21, "/opt/web/browser").parent = 20;
+    backend.add(22, "/opt/web/helper").parent = 21;
+    backend.add(23, "/opt/web/browser").arguments = {"browser", "--profile", "a b"};
+    backend.add(24, "/opt/web/browser").arguments = {"browser", "--profile", ""};
+    backend.add(30, "/opt/other/tool");
+
+    EXPECT_EQ(terminate("/opt/web/* {restore}"), "/opt/web/* {restore}");
+    EXPECT_EQ(log.record.closedPrograms,
+              (std::vector<ProgramStart>{{"/opt/web/browser", {"browser", "--profile", "a b"}, "/", ""},
+                                         {"/opt/web/browser", {"browser", "--profile", ""}, "/", ""}}));
+    ASSERT_EQ(eventsWith("record").size(), 1u);
+    const auto recorded = std::find(timeline.events.begin(), timeline.events.end(), "record");
+    const auto firstClose = std::find_if(timeline.events.begin(), timeline.events.end(),
+                                         [](const std::string& e) { return e.starts_with("close"); });
+    EXPECT_LT(recorded, firstClose);
+    EXPECT_EQ(eventsWith("close").size(), 5u);
+    EXPECT_TRUE(backend.running(30));
+}
+
+// The learning mode rewrites its own option and keeps the record's; without the option nothing is recorded.
+TEST_F(RestoringTerminatorTest, OnlyALineWithTheOptionRecords) {
+    backend.add(40, "/opt/x/app");
+    EXPECT_EQ(terminate("*/app {learn} {restore} {rem keep}"), "*/app {restore} {rem keep}");
+    EXPECT_EQ(eventsWith("record").size(), 1u);
+    backend.add(41, "/opt/x/app");
+    terminate("*/app {harsh}");
+    EXPECT_EQ(eventsWith("record").size(), 1u);
+    EXPECT_FALSE(backend.running(41));
+}
+
+// What cannot be written down is not closed: the user is told why, and the program keeps running.
+TEST_F(RestoringTerminatorTest, AFailedRecordLeavesTheProcessesRunning) {
+    backend.add(50, "/opt/x/app");
+    log.failWith = "cannot write /state/x.record: No space left on device";
+    terminate("*/app {restore}");
+    EXPECT_TRUE(eventsWith("close").empty());
+    EXPECT_TRUE(backend.running(50));
+    EXPECT_THAT(eventsWith("message"),
+                ElementsAre("message Could not write down how to start the programs again, so they were left "
+                            "running: cannot write /state/x.record: No space left on device"));
+}

@@ -30,6 +30,16 @@ QString coreErrorText(const CoreError& error) {
             .arg(subject, QString::number(error.number));
     case CoreError::Kind::TerminationFailed:
         return QCoreApplication::translate("CoreError", "Error: exception trying to terminate process.");
+    case CoreError::Kind::ClosedProgramsNotRecorded:
+        return QCoreApplication::translate("CoreError",
+                                           "Could not write down how to start the programs again, so they were left "
+                                           "running: %1")
+            .arg(subject);
+    case CoreError::Kind::ClosedProgramsUnreadable:
+        return QCoreApplication::translate("CoreError",
+                                           "The record of what Off closed is damaged, so nothing was started from "
+                                           "it: %1")
+            .arg(subject);
     }
     return {};
 }

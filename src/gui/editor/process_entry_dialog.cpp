@@ -64,6 +64,7 @@ ProcessEntryDialog::~ProcessEntryDialog() = default;
 void ProcessEntryDialog::setLine(const std::string& entryLine) {
     std::string text = trim(entryLine);
     Mode mode = Mode::Normal;
+    bool startAgain = false;
     std::string comment;
     // From the end towards the process string, so the occurrence nearest it is the last one written.
     while (const std::optional<EntryOption> option = popOption(text)) {
@@ -75,12 +76,15 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
             mode = Mode::Polite;
         else if (tag == OptionTag::Learn)
             mode = Mode::Learning;
+        else if (tag == OptionTag::Restore)
+            startAgain = true;
         else if (tag == OptionTag::Comment)
             comment = argument;
     }
     setFieldText(m_ui->processEdit, text);
     setFieldText(m_ui->commentEdit, comment);
     setMode(mode);
+    m_ui->startAgain->setChecked(startAgain);
 }
 
 std::string ProcessEntryDialog::processString() const {
@@ -102,6 +106,8 @@ std::string ProcessEntryDialog::line() const {
     case Mode::Normal:
         break;
     }
+    if (m_ui->startAgain->isChecked())
+        result += optionText(OptionTag::Restore);
     return result + valueOption(OptionTag::Comment, m_ui->commentEdit);
 }
 
@@ -139,8 +145,10 @@ void ProcessEntryDialog::setMode(Mode mode) {
 bool ProcessEntryDialog::ask(Purpose purpose) {
     showHintBefore(purpose);
     m_ui->addRunLine->setChecked(false);
-    if (purpose == Purpose::Add)
+    if (purpose == Purpose::Add) {
         setMode(Mode::Learning);
+        m_ui->startAgain->setChecked(false);
+    }
     m_ui->processEdit->setFocus();
     return showAndWait();
 }

@@ -31,18 +31,19 @@ public:
     ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help, bool& showHint, QWidget* parent = nullptr);
     ~ProcessEntryDialog() override;
 
-    // Fills the process string, mode and comment from a line (trimmed first). Of repeated options and of
-    // several modes the leftmost counts; options the dialog does not show are dropped.
+    // Fills the process string, mode, start-again box and comment from a line (trimmed first). Of repeated options and
+    // of several modes the leftmost counts; options the dialog does not show are dropped.
     void setLine(const std::string& line);
     // The process string with braces made "?" and trimmed: the head of line() and what runLineForProcess takes.
     std::string processString() const;
-    // processString(), then {harsh}, {polite} or {learn}, then {rem} when the comment holds any character.
+    // processString(), then {harsh}, {polite} or {learn}, then {restore} when the program is to be started again,
+    // then {rem} when the comment holds any character.
     std::string line() const;
     // Whether the Run-list line for processString() is to be added as well.
     bool addRunLine() const;
 
     // Shows the dialog modally, after the first-entry hint for an Add while showHint is set. The Run-line box
-    // starts unticked; an Add starts in learning mode. True on OK.
+    // starts unticked; an Add starts in learning mode without starting again. True on OK.
     bool ask(Purpose purpose);
 
     Mode mode() const;

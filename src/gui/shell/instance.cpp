@@ -111,8 +111,11 @@ Instance::Instance(Platform& platform)
               else
                   showDesktopNotification(nullptr, title, body);
           }),
-      m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_document.config()),
-      m_runner(m_snapshot, platform.launcher(), platform.screenSaver(), m_host, m_document.config()),
+      m_record(platform.stateRecords(), m_document),
+      m_terminator(platform.processBackend(), m_snapshot, platform.screenSaver(), m_host, m_document.config(),
+                   &m_record),
+      m_runner(platform.processBackend(), m_snapshot, platform.launcher(), platform.screenSaver(), m_host,
+               m_document.config()),
       m_model(m_document, m_walks, *this, *this), m_missingFile([] { return std::make_unique<MissingFileDialog>(); }),
       m_welcome(m_endRequested), m_sizes(m_options, m_picker, m_browseKill),
       m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
@@ -285,7 +288,31 @@ void Instance::terminateCheckedProcesses() {
 }
 
 void Instance::runCheckedPrograms() {
-    m_runner.runCheckedPrograms(m_document.config().runList);
+    runAndStartAgain(m_document.config().runList);
+}
+
+void Instance::startClosedProgramsAgain() {
+    runAndStartAgain(CheckList(m_document.config().runList.pathStyle()));
+}
+
+void Instance::runAndStartAgain(const CheckList& runList) {
+    Result<std::vector<ProgramStart>> closed = m_record.closedPrograms();
+    if (!closed.ok()) {
+        m_host.showMessage({CoreError::Kind::ClosedProgramsUnreadable, closed.error()});
+        closed = std::vector<ProgramStart>();
+    }
+    const std::vector<ProgramStart>& programs = closed.value();
+    const std::size_t dealtWith = m_runner.runCheckedPrograms(runList, programs);
+    const Result<> forgotten =
+        m_record.forgetClosedPrograms({programs.begin(), programs.begin() + static_cast<std::ptrdiff_t>(dealtWith)});
+    // They would be looked at again by the next On, which skips what runs as it ran.
+    if (!forgotten.ok())
+        qWarning("swivelton: %s", forgotten.error().c_str());
+}
+
+int Instance::closedProgramCount() {
+    const Result<std::vector<ProgramStart>> closed = m_record.closedPrograms();
+    return closed.ok() ? static_cast<int>(closed.value().size()) : 0;
 }
 
 bool Instance::walkStopped() const {

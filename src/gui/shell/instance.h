@@ -16,6 +16,7 @@
 #include "gui/editor/process_picker.h"
 #include "gui/editor/start_at_login_note.h"
 #include "gui/shell/attention_dialog.h"
+#include "gui/shell/configuration_record.h"
 #include "gui/shell/first_run_welcome.h"
 #include "gui/shell/instance_model.h"
 #include "gui/shell/on_demand.h"
@@ -90,6 +91,7 @@ public:
     // The walks over the lists.
     void terminateCheckedProcesses() override;
     void runCheckedPrograms() override;
+    void startClosedProgramsAgain() override;
     bool walkStopped() const override;
     QStringList failedPrograms() const override;
     void stopWalk() override;
@@ -104,6 +106,7 @@ public:
 
     void showHelp() override;
     void showAbout() override;
+    int closedProgramCount() override;
 
     // The options window's and BrowseKill's commands.
     void runNow() override;
@@ -122,6 +125,8 @@ private:
     void saveGlobalSettings();
     std::unique_ptr<ProcessPicker> makePicker();
     std::unique_ptr<BrowseKillWindow> makeBrowseKill();
+    // The programs of the record that Off closed, run after the lines of runList; those dealt with leave the record.
+    void runAndStartAgain(const CheckList& runList);
 
     bool m_endRequested = false;
     bool m_loadedFromLastFile = false;
@@ -146,6 +151,7 @@ private:
     OptionsWindow m_options;
     StatusWindow m_status;
     StatusWindowHost m_host;
+    ConfigurationRecord m_record;
     Terminator m_terminator;
     ProgramRunner m_runner;
     AttentionDialog m_attention;

@@ -12,10 +12,14 @@ constexpr int HashBytes = 8;
 
 } // namespace
 
-QString instanceBusName(const std::string& canonicalPath) {
+QString configurationKey(const std::string& canonicalPath) {
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(canonicalPath), QCryptographicHash::Sha256);
-    return InstanceBus::GeneralName + QStringLiteral(".c") + QString::fromLatin1(hash.left(HashBytes).toHex());
+    return QString::fromLatin1(hash.left(HashBytes).toHex());
+}
+
+QString instanceBusName(const std::string& canonicalPath) {
+    return InstanceBus::GeneralName + QStringLiteral(".c") + configurationKey(canonicalPath);
 }
 
 std::string canonicalConfigurationPath(const std::string& file) {

@@ -16,8 +16,11 @@ inline const QString Interface = QStringLiteral("org.swivelton.Swivelton1");
 inline const QString BusyError = QStringLiteral("org.swivelton.Swivelton1.Error.Busy");
 } // namespace InstanceBus
 
-// The name the instance of a configuration file owns: the general name, ".c" and the first 8 bytes of the SHA-256
-// of the file's canonical path (its bytes as they are) in lower-case hex.
+// What names a configuration file wherever it is kept apart from others: the first 8 bytes of the SHA-256 of the
+// file's canonical path (its bytes as they are) in lower-case hex.
+QString configurationKey(const std::string& canonicalPath);
+
+// The name the instance of a configuration file owns: the general name, ".c" and the file's key.
 QString instanceBusName(const std::string& canonicalPath);
 
 // The configuration file's real path, links and dots resolved; the path made absolute when it cannot be resolved

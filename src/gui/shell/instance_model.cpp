@@ -1,6 +1,8 @@
 #include "gui/shell/instance_model.h"
 
 #include "config/config_document.h"
+#include "config/entry_line.h"
+#include "config/entry_options.h"
 #include "gui/common/walk_gate.h"
 
 #include <QTimer>
@@ -13,6 +15,17 @@ namespace {
 
 bool anyChecked(const CheckList& list) {
     return std::any_of(list.items().begin(), list.items().end(), [](const CheckItem& item) { return item.checked; });
+}
+
+// Checked Terminate lines whose programs On starts again give On work even without a Run line.
+bool anyStartedAgain(const CheckList& terminateList) {
+    return std::any_of(terminateList.items().begin(), terminateList.items().end(), [](const CheckItem& item) {
+        return item.checked && lineHasOption(item.line, OptionTag::Restore);
+    });
+}
+
+bool onHasWork(const ToggleConfig& config) {
+    return anyChecked(config.runList) || anyStartedAgain(config.terminateList);
 }
 
 } // namespace
@@ -55,6 +68,15 @@ void InstanceModel::runNow() {
 void InstanceModel::terminateNow() {
     m_walks.run([this] {
         doTerminateNow();
+        finishWalk();
+    });
+}
+
+void InstanceModel::startClosedProgramsAgain() {
+    m_walks.run([this] {
+        m_walked = true;
+        m_listWalks.startClosedProgramsAgain();
+        m_walkStopped = m_listWalks.walkStopped();
         finishWalk();
     });
 }
@@ -167,24 +189,25 @@ void InstanceModel::doToggle() {
 
 void InstanceModel::doTerminateNow() {
     const ToggleConfig& config = m_document.config();
-    walkTo(ToggleState::Off, config.terminateList, config.runList, &ListWalks::terminateCheckedProcesses,
+    walkTo(ToggleState::Off, !config.terminateList.empty(), onHasWork(config), &ListWalks::terminateCheckedProcesses,
            tr("There are no processes listed for termination.  If you wanted to browse a list of running processes, "
               "use the BrowseKill option."));
 }
 
 void InstanceModel::doRunNow() {
     const ToggleConfig& config = m_document.config();
-    walkTo(ToggleState::On, config.runList, config.terminateList, &ListWalks::runCheckedPrograms,
+    walkTo(ToggleState::On, !config.runList.empty() || anyStartedAgain(config.terminateList),
+           anyChecked(config.terminateList), &ListWalks::runCheckedPrograms,
            tr("There are no programs listed to run."));
 }
 
 // The state switches as the walk starts. A walk stopped early goes back to the state before it; one whose other
-// list has nothing checked comes round to the other state again, since the next toggle could do nothing.
-void InstanceModel::walkTo(ToggleState target, const CheckList& walked, const CheckList& other,
-                           void (ListWalks::*walk)(), const QString& nothingListed) {
+// side has nothing to do comes round to the other state again, since the next toggle could do nothing.
+void InstanceModel::walkTo(ToggleState target, bool listed, bool otherHasWork, void (ListWalks::*walk)(),
+                           const QString& nothingListed) {
     m_walkStopped = false;
     m_walked = false;
-    if (walked.empty()) {
+    if (!listed) {
         m_shell.tellAttention(nothingListed);
         return;
     }
@@ -195,7 +218,7 @@ void InstanceModel::walkTo(ToggleState target, const CheckList& walked, const Ch
     m_walkStopped = m_listWalks.walkStopped();
     if (m_walkStopped)
         setState(before);
-    else if (!anyChecked(other))
+    else if (!otherHasWork)
         setState(target == ToggleState::On ? ToggleState::Off : ToggleState::On);
 }
 

@@ -9,7 +9,6 @@
 
 namespace swivelton {
 
-class CheckList;
 class ConfigDocument;
 class WalkGate;
 
@@ -19,6 +18,8 @@ public:
     virtual ~ListWalks() = default;
     virtual void terminateCheckedProcesses() = 0;
     virtual void runCheckedPrograms() = 0;
+    // Starts again what Off closed, without the Run list.
+    virtual void startClosedProgramsAgain() = 0;
     // Whether the last walk was stopped before its end (Stop, Esc or a termination signal).
     virtual bool walkStopped() const = 0;
     // The programs of the last walk's Run lines that could not be started.
@@ -71,6 +72,8 @@ public:
     void runNow();
     // Terminates the Terminate list's processes and switches Off.
     void terminateNow();
+    // Starts again what Off closed; the state stays.
+    void startClosedProgramsAgain();
     // Sets the state without running or terminating anything.
     void setState(ToggleState state);
     // Offers to save changes, then ends the program.
@@ -96,7 +99,8 @@ private:
     void doToggle();
     void doRunNow();
     void doTerminateNow();
-    void walkTo(ToggleState target, const CheckList& walked, const CheckList& other, void (ListWalks::*walk)(),
+    // listed: whether the walk has lines at all; otherHasWork: whether the walk back would do anything.
+    void walkTo(ToggleState target, bool listed, bool otherHasWork, void (ListWalks::*walk)(),
                 const QString& nothingListed);
     void finishWalk();
     void startRequested();

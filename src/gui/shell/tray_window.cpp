@@ -96,11 +96,24 @@ void TrayWindow::buildMenu() {
     m_menu->addSeparator();
     m_menu->addAction(tr("&Run Programs"), this, [this] { m_model.runNow(); });
     m_menu->addAction(tr("&Terminate Processes"), this, [this] { m_model.terminateNow(); });
+    m_startAgainItem = m_menu->addAction(QString(), this, [this] { m_model.startClosedProgramsAgain(); });
+    m_startAgainItem->setObjectName(QStringLiteral("startAgainItem"));
+    showClosedProgramCount();
+    // The record changes with every walk, also one of another instance or of the command line.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayWindow::showClosedProgramCount);
+    connect(&m_model, &InstanceModel::walkFinished, this, &TrayWindow::showClosedProgramCount);
     m_menu->addSeparator();
     m_menu->addAction(tr("&Help"), this, [this] { m_commands.showHelp(); });
     m_menu->addAction(tr("&About"), this, [this] { m_commands.showAbout(); });
     m_menu->addSeparator();
     m_menu->addAction(tr("&Shutdown Swivelton"), this, [this] { m_model.quit(); });
+}
+
+void TrayWindow::showClosedProgramCount() {
+    const int count = m_commands.closedProgramCount();
+    m_startAgainItem->setText(count > 0 ? tr("Start a&gain what Off closed (%1)").arg(count)
+                                        : tr("Start a&gain what Off closed"));
+    m_startAgainItem->setEnabled(count > 0);
 }
 
 bool TrayWindow::showIcon() {

@@ -25,6 +25,8 @@ public:
     virtual void openBrowseKill() = 0;
     virtual void showHelp() = 0;
     virtual void showAbout() = 0;
+    // How many programs Off closed that the next On starts again.
+    virtual int closedProgramCount() = 0;
 };
 
 // The program's presence in the system tray, one view of the instance: the state with its icon and tooltip, the
@@ -56,6 +58,7 @@ private:
     void retryTray();
     void watchStatusNotifierWatcher();
     void showState(ToggleState state);
+    void showClosedProgramCount();
 
     InstanceModel& m_model;
     ConfigDocument& m_document;
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
     QAction* m_onItem = nullptr;
     QAction* m_offItem = nullptr;
+    QAction* m_startAgainItem = nullptr;
     QSystemTrayIcon* m_tray;
     QTimer* m_singleClick;
     // Runs from a double-click to the end of the interval its first click began; clicks meanwhile are part of it.

@@ -6,6 +6,7 @@
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/process_events.h"
 #include "platform/linux/reg_file_registry.h"
+#include "platform/linux/state_record_files.h"
 #include "platform/platform.h"
 
 namespace swivelton {
@@ -23,6 +24,7 @@ public:
     Launcher& launcher() override { return m_launcher; }
     ScreenSaver& screenSaver() override { return m_screenSaver; }
     FileSystem& fileSystem() override { return m_fileSystem; }
+    StateRecords& stateRecords() override { return m_stateRecords; }
     PathStyle pathStyle() const override { return m_backend.pathStyle(); }
     const std::string& executableFolder() const override { return m_executableFolder; }
     const std::string& dataFolder() const override { return m_dataFolder; }
@@ -37,6 +39,7 @@ private:
     PosixLauncher m_launcher;
     DesktopScreenSaver m_screenSaver;
     PosixFileSystem m_fileSystem;
+    StateRecordFiles m_stateRecords;
 };
 
 } // namespace swivelton

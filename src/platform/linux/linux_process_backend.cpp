@@ -3,6 +3,7 @@
 #include "platform/linux/pidfd_process.h"
 #include "platform/linux/proc_stat.h"
 #include "platform/linux/proc_text.h"
+#include "platform/linux/program_start_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -84,6 +85,15 @@ std::vector<TopLevelWindow> LinuxProcessBackend::topLevelWindows() {
 
 Result<std::unique_ptr<OpenedProcess>> LinuxProcessBackend::open(const ProcessRef& target) {
     return PidfdProcess::open(target, m_windows);
+}
+
+std::optional<ProgramStart> LinuxProcessBackend::startOf(const ProcessRef& process) {
+    return readProgramStart(process.pid, process.startTime);
+}
+
+std::uint32_t LinuxProcessBackend::parentOf(std::uint32_t pid) {
+    const std::optional<ProcStat> stat = readProcStatOf(pid);
+    return stat ? static_cast<std::uint32_t>(stat->parentPid) : 0;
 }
 
 // pid 0 is no process, pid 1 takes the machine with it, and a walk must not end itself.

@@ -26,6 +26,8 @@ public:
     std::uint64_t beginRefresh() override;
     std::vector<TopLevelWindow> topLevelWindows() override;
     Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) override;
+    std::optional<ProgramStart> startOf(const ProcessRef& process) override;
+    std::uint32_t parentOf(std::uint32_t pid) override;
     PathStyle pathStyle() const override { return PathStyle::Posix; }
     bool isUntouchable(std::uint32_t pid) const override;
     bool isUnsafe(const RunningProcess& process) const override;

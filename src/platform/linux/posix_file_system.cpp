@@ -182,7 +182,7 @@ Result<std::optional<std::string>> readTextFileAt(const std::string& path) {
     }
 }
 
-Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text) {
+Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text, std::optional<unsigned> mode) {
     const std::string target = resolveLink(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -196,8 +196,10 @@ Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text) {
     FileDescriptor fd(created.value().second);
     // Keeps the temporary file's lock until it is renamed, past the checked close.
     const FileDescriptor lockHolder(::dup(fd.get()));
-    const bool ok = writeAll(fd.get(), text) && (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
-                    ::fsync(fd.get()) == 0 && fd.close() && ::rename(temporary.c_str(), target.c_str()) == 0;
+    const bool takesDefaultMode = !mode && !exists;
+    const bool ok = (takesDefaultMode || ::fchmod(fd.get(), mode ? *mode : old.st_mode & 07777) == 0) &&
+                    writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.close() &&
+                    ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         Error error{errorText(errno)};
         ::unlink(temporary.c_str());

@@ -8,8 +8,10 @@ namespace swivelton {
 Result<std::optional<std::string>> readTextFileAt(const std::string& path);
 
 // Writes a temporary file in the same folder, flushes it to disk and renames it over the old file. Temporary files
-// that a killed save left behind are removed.
-Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text);
+// that a killed save left behind are removed. The file keeps the old one's permissions, or takes mode when given,
+// before any of the text is written.
+Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text,
+                               std::optional<unsigned> mode = std::nullopt);
 
 std::optional<FileStamp> stampOfFile(const std::string& path);
 

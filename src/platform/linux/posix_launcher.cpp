@@ -77,6 +77,22 @@ Result<> PosixLauncher::launch(const LaunchRequest& request) {
     return {};
 }
 
+Result<> PosixLauncher::startAgain(const ProgramStart& program) {
+    if (program.sandboxApp.empty()) {
+        const Result<pid_t> started = spawnDetached(program.executable, program.arguments, program.folder);
+        return started.ok() ? Result<>() : failure(started.error());
+    }
+    // Its executable lies inside the sandbox: the sandbox starts it, with the arguments after its own name.
+    const Result<LaunchTarget> flatpak = findLaunchTarget("flatpak");
+    if (!flatpak.ok() || flatpak.value().kind != LaunchTarget::Kind::Executable)
+        return failure("cannot start '" + program.sandboxApp + "': flatpak is not installed");
+    std::vector<std::string> argv{"flatpak", "run", program.sandboxApp};
+    if (!program.arguments.empty())
+        argv.insert(argv.end(), program.arguments.begin() + 1, program.arguments.end());
+    const Result<pid_t> started = spawnDetached(flatpak.value().location, argv, program.folder);
+    return started.ok() ? Result<>() : failure(started.error());
+}
+
 void PosixLauncher::waitForPending(std::chrono::milliseconds bound) {
     m_windowState.waitForPending(bound);
 }

@@ -10,6 +10,7 @@ namespace swivelton {
 class PosixLauncher : public Launcher {
 public:
     Result<> launch(const LaunchRequest& request) override;
+    Result<> startAgain(const ProgramStart& program) override;
     void waitForPending(std::chrono::milliseconds bound) override;
 
 private:

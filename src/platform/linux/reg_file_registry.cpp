@@ -4,18 +4,16 @@
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/reg_document.h"
 #include "platform/linux/store_folders.h"
+#include "platform/linux/store_lock.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace swivelton {
@@ -146,36 +144,6 @@ struct FileIdentity {
                modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
                changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
-};
-
-// Long enough for any other instance's save, short enough that a hung one cannot stop ours for good.
-constexpr auto LockWait = std::chrono::seconds(5);
-
-// Holds an flock on a lock file for as long as it lives; the kernel drops it when the process ends in any way.
-class StoreLock {
-public:
-    static Result<std::unique_ptr<StoreLock>> take(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return Error{"cannot open " + path + ": " + std::strerror(errno)};
-        auto lock = std::unique_ptr<StoreLock>(new StoreLock(fd));
-        const auto deadline = std::chrono::steady_clock::now() + LockWait;
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return Error{"cannot lock " + path + ": " + std::strerror(errno)};
-            if (std::chrono::steady_clock::now() >= deadline)
-                return Error{path + " stayed locked by another instance"};
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return lock;
-    }
-    ~StoreLock() { ::close(m_fd); }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-private:
-    explicit StoreLock(int fd) : m_fd(fd) {}
-    int m_fd;
 };
 
 } // namespace

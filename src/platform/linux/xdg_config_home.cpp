@@ -24,4 +24,10 @@ std::string xdgConfigHome() {
     return homeFolder() + "/.config";
 }
 
+std::string xdgStateHome() {
+    if (const char* configured = std::getenv("XDG_STATE_HOME"); configured && configured[0] == '/')
+        return configured;
+    return homeFolder() + "/.local/state";
+}
+
 } // namespace swivelton

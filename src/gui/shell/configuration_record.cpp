@@ -1,0 +1,51 @@
+#include "gui/shell/configuration_record.h"
+
+#include "config/config_document.h"
+#include "gui/shell/instance_bus_name.h"
+
+namespace swivelton {
+
+namespace {
+
+std::string keyOf(const std::string& canonicalFile) {
+    return configurationKey(canonicalFile).toStdString();
+}
+
+} // namespace
+
+ConfigurationRecord::ConfigurationRecord(StateRecords& records, const ConfigDocument& document)
+    : m_records(records), m_document(document) {}
+
+std::string ConfigurationRecord::canonicalFile() const {
+    const std::string& file = m_document.currentFile();
+    return file.empty() ? std::string() : canonicalConfigurationPath(file);
+}
+
+Result<> ConfigurationRecord::addClosedPrograms(const std::vector<ProgramStart>& programs) {
+    const std::string file = canonicalFile();
+    if (file.empty())
+        return Error{"the configuration has not been saved to a file yet"};
+    return m_records.change(keyOf(file), [&](StateRecord& record) {
+        record.configuration = file;
+        record.addClosedPrograms(programs);
+    });
+}
+
+Result<std::vector<ProgramStart>> ConfigurationRecord::closedPrograms() {
+    const std::string file = canonicalFile();
+    if (file.empty())
+        return std::vector<ProgramStart>();
+    Result<StateRecord> record = m_records.load(keyOf(file));
+    if (!record.ok())
+        return Error{record.error()};
+    return std::move(record.value().closedPrograms);
+}
+
+Result<> ConfigurationRecord::forgetClosedPrograms(const std::vector<ProgramStart>& programs) {
+    const std::string file = canonicalFile();
+    if (file.empty() || programs.empty())
+        return {};
+    return m_records.change(keyOf(file), [&](StateRecord& record) { record.forgetClosedPrograms(programs); });
+}
+
+} // namespace swivelton

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "process/state_record.h"
+
+#include <string>
+#include <vector>
+
+namespace swivelton {
+
+class ConfigDocument;
+
+// The record the program keeps between runs for the configuration file the instance works on: tied to the file's
+// canonical path, so that a changed file keeps its record and two files never share one.
+class ConfigurationRecord : public ClosedProgramsLog {
+public:
+    ConfigurationRecord(StateRecords& records, const ConfigDocument& document);
+
+    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override;
+    // What Off closed and On has not started again yet; an error when the record is damaged (it has been set
+    // aside, so nothing is started from it).
+    Result<std::vector<ProgramStart>> closedPrograms();
+    Result<> forgetClosedPrograms(const std::vector<ProgramStart>& programs);
+
+private:
+    // Empty while the configuration has no file.
+    std::string canonicalFile() const;
+
+    StateRecords& m_records;
+    const ConfigDocument& m_document;
+};
+
+} // namespace swivelton

@@ -1,0 +1,86 @@
+#include "platform/linux/program_start_reader.h"
+
+#include "platform/linux/proc_stat.h"
+#include "platform/linux/proc_text.h"
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace swivelton {
+
+namespace {
+
+// Command lines may be as long as the system allows arguments to be, far beyond a small file.
+std::optional<std::string> readWholeFileAt(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string content;
+    char chunk[16384];
+    ssize_t length = 0;
+    while ((length = ::read(fd, chunk, sizeof chunk)) > 0)
+        content.append(chunk, static_cast<std::size_t>(length));
+    ::close(fd);
+    if (length < 0)
+        return std::nullopt;
+    return content;
+}
+
+// Each argument ends in a NUL, empty ones too.
+std::vector<std::string> argumentsOf(const std::string& cmdline) {
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0; start < cmdline.size();) {
+        std::size_t end = cmdline.find('\0', start);
+        if (end == std::string::npos)
+            end = cmdline.size();
+        arguments.push_back(cmdline.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+// The application id from the sandbox's own description, as the process sees it at its root.
+std::string flatpakApplicationOf(int procDirFd) {
+    const std::optional<std::string> info = readSmallFileAt(procDirFd, "root/.flatpak-info");
+    if (!info)
+        return {};
+    bool inApplication = false;
+    std::string_view rest = *info;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.starts_with('['))
+            inApplication = line == "[Application]";
+        else if (inApplication && line.starts_with("name="))
+            return std::string(line.substr(5));
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<ProgramStart> readProgramStart(std::uint32_t pid, std::uint64_t startTime) {
+    const std::string folder = "/proc/" + std::to_string(pid);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return std::nullopt;
+    const auto sameProcess = [&] {
+        const std::optional<ProcStat> stat = readProcStat(dirFd);
+        return stat && stat->startTime == startTime && stat->state != 'Z';
+    };
+    std::optional<ProgramStart> start;
+    if (sameProcess()) {
+        const std::optional<std::string> executable = readExecutablePath(dirFd);
+        const std::optional<std::string> cmdline = readWholeFileAt(dirFd, "cmdline");
+        const std::optional<std::string> cwd = readLinkAt(dirFd, "cwd");
+        // Read again: the pid may have been reused meanwhile, and what was read would be another's.
+        if (executable && cmdline && !cmdline->empty() && cwd && sameProcess())
+            start = ProgramStart{*executable, argumentsOf(*cmdline), *cwd, flatpakApplicationOf(dirFd)};
+    }
+    ::close(dirFd);
+    return start;
+}
+
+} // namespace swivelton
