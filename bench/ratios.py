@@ -29,8 +29,10 @@ FIGURES = (
       (lines, extra, "process events" if events else "walking /proc"), walk(lines, extra, events),
       "BM_WalkPauses/%d/real_time" % lines)
      for lines in LINES for extra in EXTRA for events in (1, 0)] +
-    [("termination_bench", "closing 50 processes, 200 windows open", "BM_Close/50/200/real_time",
-      "BM_Close/50/0/real_time"),
+    [("termination_bench", "closing 50 processes, 200 windows open", "BM_Close/50/200/0/real_time",
+      "BM_Close/50/0/0/real_time"),
+     ("termination_bench", "closing 50 processes, each written down to start again", "BM_Close/50/0/1/real_time",
+      "BM_Close/50/0/0/real_time"),
      ("termination_bench", "title rows, 200 windows", "BM_TitleRows/200", "BM_TitleRoundTrips/200"),
      ("browse_kill_bench", "Kill All Checked, 2 checked among 200+ unchecked, delay 150",
       "BM_KillAllChecked/150/iterations:3/manual_time", "BM_EndTheTwoAlone/150/iterations:3/manual_time"),

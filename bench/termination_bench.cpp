@@ -5,8 +5,9 @@
 //                     (E 1, where it sends them: root) or walking /proc at each refresh (E 0, which costs L times P,
 //                     so its longest walks are left out), against
 //   WalkPauses/L      the pauses that walk must make (3 ms before each line and at the end).
-//   Close/50/200      closing 50 processes that end on SIGTERM with 200 windows open, against
-//   Close/50/0        the same with no window open.
+//   Close/50/200/0    closing 50 processes that end on SIGTERM with 200 windows open, against
+//   Close/50/0/0      the same with no window open;
+//   Close/50/0/1      the same through a line that has Off write down how to start them again, against it too.
 //   TitleRows/N       the title rows of N windows (client list, owners, titles), against
 //   TitleRoundTrips/N one round trip per window for its pid and its title over _NET_CLIENT_LIST.
 // Everything it starts dies with it, however it ends.
@@ -16,6 +17,7 @@
 #include "platform/linux/linux_process_backend.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/process_events.h"
+#include "platform/linux/state_record_files.h"
 #include "platform/linux/x11_window_list.h"
 #include "process/terminator.h"
 
@@ -166,9 +168,28 @@ private:
 Desktop* desktop = nullptr;
 bench::Crowd* crowd = nullptr;
 
-// The engine as the program puts it together, with Message_Delay 1; with the kernel's process events where given.
+// The record of one configuration, in a folder of the benchmark's own, as the program keeps it.
+class RecordLog : public ClosedProgramsLog {
+public:
+    explicit RecordLog(const std::string& folder) : m_records(folder) {}
+    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override {
+        return m_records.change("bench", [&](StateRecord& record) { record.addClosedPrograms(programs); });
+    }
+    void clear() {
+        (void)m_records.change("bench", [](StateRecord& record) { record.closedPrograms.clear(); });
+    }
+
+private:
+    StateRecordFiles m_records;
+};
+
+// The engine as the program puts it together, with Message_Delay 1; with the kernel's process events and a record
+// of what it closes where given.
 struct Engine {
-    explicit Engine(ProcessEvents* events = nullptr) : backend(ownExecutablePath(), events) { config.messageDelay = 1; }
+    explicit Engine(ProcessEvents* events = nullptr, ClosedProgramsLog* closedLog = nullptr)
+        : backend(ownExecutablePath(), events), terminator{backend, snapshot, screenSaver, host, config, closedLog} {
+        config.messageDelay = 1;
+    }
 
     LinuxProcessBackend backend;
     ProcessSnapshot snapshot{backend};
@@ -176,7 +197,7 @@ struct Engine {
     SleepingHost host;
     PosixFileSystem files;
     ToggleConfig config{host, backend.pathStyle(), files};
-    Terminator terminator{backend, snapshot, screenSaver, host, config};
+    Terminator terminator;
 };
 
 void BM_Walk(benchmark::State& state) {
@@ -240,12 +261,15 @@ void BM_Close(benchmark::State& state) {
     desktop->setWindows(static_cast<std::size_t>(state.range(1)));
     const bench::Folder folder;
     const std::string sleeper = folder.copy("/bin/sleep", "close-me");
-    Engine engine;
+    const bool restore = state.range(2) != 0;
+    RecordLog log(folder.path() + "/state");
+    Engine engine(nullptr, &log);
     for (auto _ : state) {
         state.PauseTiming();
         bench::Children children;
+        // Each with arguments of its own, so that a record holds every one.
         for (int i = 0; i < state.range(0); ++i)
-            children.start({sleeper, "3600"});
+            children.start({sleeper, std::to_string(3600 + i)});
         // Each child runs this program until it has executed the sleeper.
         for (int i = 0; i < 400; ++i) {
             engine.snapshot.refresh(false);
@@ -256,14 +280,20 @@ void BM_Close(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         state.ResumeTiming();
-        engine.terminator.terminateMatching(sleeper, false, false, false);
+        engine.terminator.terminateMatching(sleeper, false, false, false, restore);
         state.PauseTiming();
         children.stop();
+        log.clear();
         state.ResumeTiming();
     }
     desktop->setWindows(0);
 }
-BENCHMARK(BM_Close)->Args({50, 200})->Args({50, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Close)
+    ->Args({50, 200, 0})
+    ->Args({50, 0, 0})
+    ->Args({50, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_TitleRows(benchmark::State& state) {
     if (!desktop || !desktop->ready()) {

@@ -153,6 +153,8 @@ private slots:
                                              << "app {learn}";
         QTest::newRow("head trimmed") << "  spaced out  {polite}"
                                       << "spaced out {polite}";
+        QTest::newRow("start again after the mode") << "*/chat {rem token} {restore} {harsh}"
+                                                    << "*/chat {harsh} {restore} {rem token}";
     }
     void processLineComesBackWithModeThenComment() {
         QFETCH(QString, line);
@@ -173,6 +175,15 @@ private slots:
         QVERIFY(dialog.ask(ProcessEntryDialog::Purpose::Edit));
         QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("a {harsh} {rem old}"));
         QVERIFY(dialog.addRunLine());
+        // The start-again box, ticked with the keyboard, writes its option; an Add unticks it again.
+        MessageBox::setNextAnswerFor<ProcessEntryDialog>([](ProcessEntryDialog& shown) {
+            auto* startAgain = child<QCheckBox>(shown, "startAgain");
+            startAgain->setFocus();
+            QTest::keyClick(startAgain, Qt::Key_Space);
+            return true;
+        });
+        QVERIFY(dialog.ask(ProcessEntryDialog::Purpose::Edit));
+        QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("a {harsh} {restore} {rem old}"));
 
         // Add: string and comment as left, learning mode, the Run-line box unticked again.
         bool boxTickedWhenShown = true;
