@@ -1,5 +1,6 @@
 #include "uninstall/registry_cleanup.h"
 
+#include <filesystem>
 #include <string>
 
 namespace swivelton::uninstall {
@@ -30,6 +31,15 @@ Result<> removeRegistrySettings(Registry& registry) {
         }
     }
     return registry.deleteKey(SettingsKey);
+}
+
+void removeStoreLeftovers(const std::string& storeFile) {
+    std::error_code error;
+    if (std::filesystem::exists(storeFile, error) || error)
+        return;
+    std::filesystem::remove(storeFile + ".lock", error);
+    // Fails, as it should, while another file is there.
+    std::filesystem::remove(std::filesystem::path(storeFile).parent_path(), error);
 }
 
 } // namespace swivelton::uninstall

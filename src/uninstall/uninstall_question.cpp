@@ -54,8 +54,10 @@ void UninstallQuestion::uninstall() {
         MessageBox::show(this, tr("Error accessing registry.\n%1").arg(QString::fromLocal8Bit(removed.error())));
         confirm = false;
     }
-    if (confirm)
+    if (confirm) {
+        removeStoreLeftovers(registry.storeFile());
         MessageBox::show(this, tr("All Swivelton registry keys and autostart entries were removed from your system."));
+    }
 }
 
 void UninstallQuestion::cancel() {

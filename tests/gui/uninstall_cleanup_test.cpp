@@ -103,6 +103,16 @@ private slots:
         QCOMPARE(sandbox.autostartEntries(), kept);
     }
 
+    // A store that held nothing but our settings goes whole, with its lock file and its folder.
+    void aStoreOfOursAloneLeavesNothingBehind() {
+        Sandbox sandbox;
+        sandbox.write(StorePath,
+                      "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\r\n\"FirstRun\"=dword:0\r\n");
+        QCOMPARE(completelyRemove(), QStringList{Confirmation});
+        QVERIFY(!sandbox.has(QStringLiteral("config/swivelton")));
+        QVERIFY(sandbox.has(QStringLiteral("config")));
+    }
+
     void missingItemsArePassedOver_data() {
         QTest::addColumn<bool>("withStore");
         QTest::newRow("no configuration folder at all") << false;

@@ -22,7 +22,8 @@ const QString AutostartEntry = QStringLiteral("config/autostart/Swivelton1.deskt
 const QString InstalledProgram = QStringLiteral("bin/swivelton");
 const QString UpgradedProgram = QStringLiteral("work/swivelton");
 const QByteArray Store = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n\"LastFile\"=\"\"\n";
-const QByteArray CleanedStore = "REGEDIT4\n\n";
+// Our key was all it held: the file is gone (read as empty).
+const QByteArray CleanedStore;
 const QString InstalledPrompt = QStringLiteral("IMPORTANT: File swivelton could not be deleted - is it running in "
                                                "system tray? Close it now, then click OK to try again.");
 const QString UpgradePrompt =

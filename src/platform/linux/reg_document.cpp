@@ -285,6 +285,17 @@ std::string RegDocument::text() const {
     return result;
 }
 
+bool RegDocument::holdsNothing() const {
+    return m_sections.empty() && std::all_of(m_preamble.begin(), m_preamble.end(), [](std::string_view line) {
+               if (line.starts_with("\xEF\xBB\xBF"))
+                   line.remove_prefix(3);
+               if (line.ends_with('\r'))
+                   line.remove_suffix(1);
+               const std::string_view content = trimmed(line);
+               return content.empty() || content == "REGEDIT4";
+           });
+}
+
 bool RegDocument::hasKey(std::string_view path) const {
     const std::string key = lowered(path);
     if (m_index.contains(key))

@@ -59,6 +59,8 @@ public:
     static Result<RegDocument> parse(std::string_view text);
 
     std::string text() const;
+    // No key and nothing of a person's own (a comment) left: the signature and blank lines at most.
+    bool holdsNothing() const;
 
     // Key paths compare without case. A key exists when it or a key below it has a section.
     bool hasKey(std::string_view path) const;

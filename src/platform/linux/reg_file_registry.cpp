@@ -205,6 +205,15 @@ Result<> RegFileRegistry::change(const std::function<void(RegDocument&)>& edit) 
     if (Result<const RegDocument*> loaded = current(); !loaded.ok())
         return Error{loaded.error()};
     edit(m_cache->document);
+    // A store emptied of its last key leaves no file that holds only its first line.
+    if (m_cache->document.holdsNothing()) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            m_cache.reset();
+            return Error{"cannot remove " + path + ": " + std::strerror(errno)};
+        }
+        m_cache->identity = std::nullopt;
+        return {};
+    }
     const Result<> written = writeFileAtomicallyAt(path, m_cache->document.text());
     if (!written.ok()) {
         m_cache.reset();
