@@ -28,11 +28,14 @@ void ConfigDocument::edited(DocumentChange change) {
 
 void ConfigDocument::nameFile(const std::string& path) {
     m_currentFile = path;
+    if (!path.empty())
+        m_proposedFile.clear();
     announce(DocumentChange::FileName);
 }
 
 void ConfigDocument::newConfig() {
     m_currentFile.clear();
+    m_proposedFile.clear();
     m_config.resetToDefaults();
     replaced();
     announce(DocumentChange::FileName);

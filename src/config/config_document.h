@@ -57,6 +57,11 @@ public:
 
     // The file the document belongs to, named before it is read (start-up) or forgotten (empty).
     void nameFile(const std::string& path);
+    // A file the user named that was not there: the configuration belongs to no file, but the first Save As offers
+    // that name. Forgotten once the document has a file again.
+    void proposeFile(const std::string& path) { m_proposedFile = path; }
+    // The current file, else the proposed one.
+    const std::string& fileToOffer() const { return m_currentFile.empty() ? m_proposedFile : m_currentFile; }
     // The defaults, belonging to no file.
     void newConfig();
     // Reads the file into the document, which is unchanged afterwards; the file name stays as it was. False when
@@ -79,6 +84,7 @@ private:
     ToggleConfig m_config;
     StartWithLogin& m_startWithLogin;
     std::string m_currentFile;
+    std::string m_proposedFile;
     bool m_dirty = false;
     std::vector<Observer> m_observers;
 };

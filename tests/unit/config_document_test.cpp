@@ -78,6 +78,20 @@ TEST_F(ConfigDocumentTest, NewRestoresTheDefaultsWithoutAFile) {
 }
 
 // Changes that leave both lists empty are not worth a question; any line is.
+// A file named at start that was not there: the document has no file, but Save As offers that name until the
+// document has one or starts anew.
+TEST_F(ConfigDocumentTest, AMissingFileNameIsOfferedUntilThereIsAFile) {
+    document.proposeFile(folder.path("games.tni"));
+    EXPECT_EQ(document.currentFile(), "");
+    EXPECT_EQ(document.fileToOffer(), folder.path("games.tni"));
+    document.config().runList.append("/bin/true", true);
+    ASSERT_TRUE(document.saveAs(folder.path("other.tni")));
+    EXPECT_EQ(document.fileToOffer(), folder.path("other.tni"));
+    document.proposeFile(folder.path("games.tni"));
+    document.newConfig();
+    EXPECT_EQ(document.fileToOffer(), "");
+}
+
 TEST_F(ConfigDocumentTest, OnlyChangesWithLinesAreWorthSaving) {
     EXPECT_FALSE(document.worthSaving());
     document.edited(DocumentChange::Tooltips);

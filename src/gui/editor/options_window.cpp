@@ -302,7 +302,7 @@ void OptionsWindow::saveConfig() {
 }
 
 void OptionsWindow::saveConfigAs() {
-    const std::string& currentFile = m_document.currentFile();
+    const std::string& currentFile = m_document.fileToOffer();
     const QFileInfo current(QString::fromStdString(currentFile));
     FileDialog::Options options;
     options.title = tr("Save As...");

@@ -220,6 +220,9 @@ bool Instance::handleMissingConfigFile(const std::string& name) {
             QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
                 .arg(QString::fromStdString(name)));
         m_document.nameFile({});
+        // Saving offers the name the user gave, so that the file comes to be where it was looked for.
+        std::error_code error;
+        m_document.proposeFile(std::filesystem::absolute(name, error).string());
         return !m_endRequested;
     }
     for (;;) {
