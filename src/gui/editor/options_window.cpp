@@ -36,6 +36,8 @@ const QSize DesignSize(633, 578);
 constexpr int GettingStartedTopic = 4;
 constexpr int OptionsWindowTopic = 6;
 constexpr int ListLinesAtLeast = 4;
+// Triggers are a few programs: two lines keep the window within the smallest screens.
+constexpr int TriggerLinesAtLeast = 2;
 
 QButtonGroup* choiceGroup(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
     auto* group = new QButtonGroup(parent);
@@ -59,11 +61,11 @@ template <typename Choice> void checkChoice(QButtonGroup* group, Choice choice) 
     }
 }
 
-void setUpList(QListView* view, CheckListModel* model) {
+void setUpList(QListView* view, CheckListModel* model, int linesAtLeast = ListLinesAtLeast) {
     view->setModel(model);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // However small the screen, each list shows a few lines; the settings above them scroll instead.
-    view->setMinimumHeight(ListLinesAtLeast * (view->fontMetrics().height() + 4) + 2 * view->frameWidth());
+    view->setMinimumHeight(linesAtLeast * (view->fontMetrics().height() + 4) + 2 * view->frameWidth());
     // Thousands of lines stay quick to show and to change.
     view->setUniformItemSizes(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -139,7 +141,7 @@ Ui::OptionsWindow& OptionsWindow::controls() {
     buildListMenus();
     setUpList(m_ui->runList, m_runModel);
     setUpList(m_ui->terminateList, m_terminateModel);
-    setUpList(m_ui->triggerList, m_triggerModel);
+    setUpList(m_ui->triggerList, m_triggerModel, TriggerLinesAtLeast);
     m_doubleClickChoices =
         choiceGroup(this, {m_ui->doubleClickToggle, m_ui->doubleClickBrowse, m_ui->doubleClickOptions});
     m_startLocationChoices = choiceGroup(this, {m_ui->startInTray, m_ui->startInBrowseKill});
