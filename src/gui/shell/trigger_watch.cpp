@@ -87,6 +87,7 @@ void TriggerWatch::configure() {
     if (m_matcher->empty()) {
         delete m_starts;
         m_starts = nullptr;
+        m_watch.stopStarts();
         delete m_poll;
         m_poll = nullptr;
     } else if (!m_starts && !m_poll) {
@@ -97,6 +98,8 @@ void TriggerWatch::configure() {
         } else {
             m_poll = new QTimer(this);
             m_poll->setInterval(PollMilliseconds);
+            // A coarse timer may fire 5% late, past what a trigger may wait.
+            m_poll->setTimerType(Qt::PreciseTimer);
             connect(m_poll, &QTimer::timeout, this, &TriggerWatch::look);
             m_poll->start();
         }

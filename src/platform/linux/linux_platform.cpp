@@ -21,7 +21,7 @@ LinuxPlatform::LinuxPlatform()
     : m_executablePath(ownExecutablePath()), m_executableFolder(folderOf(m_executablePath)),
       m_dataFolder(dataFolderFor(m_executableFolder)), m_registry(xdgConfigHome()),
       m_processEvents(processEventsIfAllowed()), m_backend(m_executablePath, m_processEvents.get()),
-      m_watch(m_processEvents.get()), m_screenSaver(m_registry) {}
+      m_screenSaver(m_registry) {}
 
 std::string LinuxPlatform::startEntryLocation(const std::string& valueName) const {
     return m_registry.autostartFileOf(valueName);

@@ -9,18 +9,27 @@
 
 namespace swivelton {
 
-LinuxProcessWatch::LinuxProcessWatch(ProcessEvents* events) : m_events(events) {
-    if (m_events)
-        m_events->addListener(*this);
+LinuxProcessWatch::~LinuxProcessWatch() {
+    stopStarts();
 }
 
-LinuxProcessWatch::~LinuxProcessWatch() {
+// Asked again after a refusal, the kernel would refuse again: the namespaces and the rights stay.
+int LinuxProcessWatch::startsFd() {
+    if (!m_events && !m_refused) {
+        Result<std::unique_ptr<ProcessEvents>> events = ProcessEvents::subscribe(0, ProcessEvents::Kinds::ExecutedOnly);
+        m_refused = !events.ok();
+        if (events.ok()) {
+            m_events = std::move(events.value());
+            m_events->addListener(*this);
+        }
+    }
+    return m_events ? m_events->fd() : -1;
+}
+
+void LinuxProcessWatch::stopStarts() {
     if (m_events)
         m_events->removeListener(*this);
-}
-
-int LinuxProcessWatch::startsFd() {
-    return m_events ? m_events->fd() : -1;
+    m_events.reset();
 }
 
 bool LinuxProcessWatch::takeStarts() {
@@ -31,7 +40,6 @@ bool LinuxProcessWatch::takeStarts() {
 }
 
 void LinuxProcessWatch::processChanged(std::uint32_t, ProcessEvents::Change change) {
-    // A fork runs its parent's program, already looked at; a rename changes no path.
     if (change == ProcessEvents::Change::Executed)
         m_started = true;
 }

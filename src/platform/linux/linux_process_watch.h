@@ -3,26 +3,30 @@
 #include "platform/linux/process_events.h"
 #include "process/process_watch.h"
 
+#include <memory>
+
 namespace swivelton {
 
-// Starts from the kernel's process events where it sends them to us, ends through pidfds.
+// Starts from a subscription of its own to the kernel's process events, for program executions alone, made when
+// first asked for and where the kernel allows it; ends through pidfds.
 class LinuxProcessWatch : public ProcessWatch, private ProcessEvents::Listener {
 public:
-    // events: null where the kernel refused the subscription.
-    explicit LinuxProcessWatch(ProcessEvents* events);
+    LinuxProcessWatch() = default;
     ~LinuxProcessWatch() override;
     LinuxProcessWatch(const LinuxProcessWatch&) = delete;
     LinuxProcessWatch& operator=(const LinuxProcessWatch&) = delete;
 
     int startsFd() override;
     bool takeStarts() override;
+    void stopStarts() override;
     int endFd(const ProcessRef& process) override;
 
 private:
     void processChanged(std::uint32_t pid, ProcessEvents::Change change) override;
     void eventsLost() override;
 
-    ProcessEvents* m_events;
+    std::unique_ptr<ProcessEvents> m_events;
+    bool m_refused = false;
     bool m_started = false;
 };
 
