@@ -3,7 +3,9 @@
 
 - idle: an instance with three trigger patterns that match nothing against one without triggers, both started
   together and left alone for the same interval (60 s): the ratio of their CPU time and of their wake-ups (context
-  switches of all their threads). A third instance with the same triggers runs in a pid namespace of its own, where
+  switches of all their threads). Every program that any user starts meanwhile wakes the instance with triggers
+  once, so the processes started on the machine in the interval are printed beside: on a machine that builds
+  software the ratio says more about that than about the instance. A third instance with the same triggers runs in a pid namespace of its own, where
   the kernel refuses process events, so it looks at the processes every 2 s: its CPU time per minute is reported.
 - reaction: the time from starting a trigger program to the start of the Off walk (the first line the walk writes
   to its status trace), with process events and with the 2 s look, against the floor of starting a program that
@@ -46,6 +48,15 @@ def wake_ups(pid):
         except FileNotFoundError:
             pass
     return total
+
+
+def processes_started():
+    """Processes created on the whole machine since it booted: what process events wake a watcher for."""
+    with open("/proc/stat") as stat:
+        for line in stat:
+            if line.startswith("processes "):
+                return int(line.split()[1])
+    return 0
 
 
 def child_of(pid):
@@ -155,10 +166,11 @@ def run(swivelton, home, processes, seconds, reactions):
     polled_pid = child_of(polled.pid)
     time.sleep(3)
     pids = (plain.pid, with_triggers.pid, polled_pid)
-    cpu0, wake0 = [cpu_seconds(p) for p in pids], [wake_ups(p) for p in pids]
+    cpu0, wake0, started0 = [cpu_seconds(p) for p in pids], [wake_ups(p) for p in pids], processes_started()
     time.sleep(seconds)
     cpu = [cpu_seconds(p) - c for p, c in zip(pids, cpu0)]
     wake = [wake_ups(p) - w for p, w in zip(pids, wake0)]
+    started = processes_started() - started0
     errors.seek(0)
     events = EVENTS_LINE in errors.read()
     for process in (plain, with_triggers, polled):
@@ -216,6 +228,8 @@ def run(swivelton, home, processes, seconds, reactions):
              "%.2fx" % (cpu[1] / cpu[0]) if cpu[0] else "-"))
     print("| idle wake-ups over %.0f s, three triggers vs none | %d | %d | %s | <= 1x |"
           % (seconds, wake[1], wake[0], "%.2fx" % (wake[1] / wake[0]) if wake[0] else "-"))
+    print("| processes started on the machine meanwhile (each exec wakes a watcher with events) | %d | | | |"
+          % started)
     print("| idle CPU time per minute, three triggers looking every 2 s vs none | %.3f s | %.3f s | %s | reported |"
           % (cpu[2] * per_minute, cpu[0] * per_minute, "%.2fx" % (cpu[2] / cpu[0]) if cpu[0] else "-"))
     print("| idle wake-ups per minute, looking every 2 s vs none | %d | %d | | reported |"

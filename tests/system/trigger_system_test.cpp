@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "desktop_session.h"
+#include "platform/linux/process_events.h"
 #include "session_bus.h"
 
 #include <gtest/gtest.h>
@@ -142,10 +143,12 @@ TEST_F(TriggerSystemTest, AGameSwitchesOffWhileItRunsAndAManualSwitchWins) {
     running->signal(SIGTERM);
     running->waitForExit(20s);
     ASSERT_TRUE(settlesAt(config, "on"));
-    const std::string said = instance->output();
-    EXPECT_TRUE(said.find("triggers see programs start through the kernel's process events") != std::string::npos ||
-                said.find("triggers look at the processes every 2 s") != std::string::npos)
-        << said;
+    // Where this test may subscribe to process events, so may the instance.
+    const bool events = swivelton::ProcessEvents::subscribe().ok();
+    EXPECT_NE(instance->output().find(events ? "triggers see programs start through the kernel's process events"
+                                             : "triggers look at the processes every 2 s"),
+              std::string::npos)
+        << instance->output();
 }
 
 // The game ends and another starts while the game's Off walk runs (slowed by its message pauses): once the walk has
