@@ -6,7 +6,8 @@
   switches of all their threads). Every program that any user starts meanwhile wakes the instance with triggers
   once, so the processes started on the machine in the interval are printed beside: on a machine that builds
   software the ratio says more about that than about the instance. A third instance with the same triggers runs in a pid namespace of its own, where
-  the kernel refuses process events, so it looks at the processes every 2 s: its CPU time per minute is reported.
+  the kernel refuses process events, so it looks at the processes every 2 s, among 300 others as on a desktop: its
+  CPU time per minute is reported.
 - reaction: the time from starting a trigger program to the start of the Off walk (the first line the walk writes
   to its status trace), with process events and with the 2 s look, against the floor of starting a program that
   writes such a file itself, seen the same way. Goals: under 50 ms with events, under 2.1 s without.
@@ -25,6 +26,7 @@ from control_bench import BUS_CONFIGURATION, Processes, read_line, wait_until  #
 
 EVENTS_LINE = "triggers see programs start through the kernel's process events"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+DESKTOP_PROCESSES = 300
 
 
 def bus_name(path):
@@ -162,7 +164,10 @@ def run(swivelton, home, processes, seconds, reactions):
     plain_conf, three_conf, polled_conf = config("none", ""), config("three", three), config("polled", three)
     plain, _ = start(plain_conf, [swivelton, plain_conf], home + "/none.trace")
     with_triggers, errors = start(three_conf, [swivelton, three_conf], home + "/three.trace")
-    polled, _ = start(polled_conf, namespace + [swivelton, polled_conf], home + "/polled.trace")
+    # As many other processes in its namespace as a desktop session runs, for its look to walk over.
+    crowd = 'for i in $(seq %d); do sleep 100000 & done; exec "$1" "$2"' % DESKTOP_PROCESSES
+    polled, _ = start(polled_conf, namespace + ["/bin/sh", "-c", crowd, "sh", swivelton, polled_conf],
+                      home + "/polled.trace")
     polled_pid = child_of(polled.pid)
     time.sleep(3)
     pids = (plain.pid, with_triggers.pid, polled_pid)
