@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace swivelton::testing;
 using namespace std::chrono_literals;
@@ -171,6 +172,35 @@ TEST_F(TriggerSystemTest, ChangesDuringAWalkAreLookedAtOnceAfterIt) {
     later.waitForExit(20s);
     ASSERT_TRUE(settlesAt(config, "on")) << instance->output();
     EXPECT_EQ(offWalks(), 1u) << readFile(trace);
+}
+
+// A trigger program that another user runs counts for nothing: once the user's own one has ended, the state goes On
+// while the other still runs.
+TEST_F(TriggerSystemTest, ProgramsOfOtherUsersNeverTrigger) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a program as another user";
+    std::string pattern = "/tmp/swivelton-trigger-other-XXXXXX";
+    const std::string shared = ::mkdtemp(pattern.data());
+    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    const std::string theirs = shared + "/theirs.bin";
+    const std::string mine = shared + "/mine.bin";
+    std::filesystem::copy_file(TERMINATION_TARGET, theirs);
+    std::filesystem::copy_file(TERMINATION_TARGET, mine);
+    const std::string config = writeConfig("0=1 " + shared + "/*.bin\n");
+    const auto instance = startInstance({SWIVELTON_BINARY, config}, config);
+    {
+        ChildProcess other(
+            {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", theirs, "handle-term", shared});
+        ASSERT_TRUE(waitUntil([&] { return !processesRunning(theirs).empty(); }, 20s)) << other.output();
+        ChildProcess own({mine, "handle-term", marks});
+        ASSERT_TRUE(settlesAt(config, "off")) << instance->output();
+        own.signal(SIGTERM);
+        own.waitForExit(20s);
+        EXPECT_TRUE(settlesAt(config, "on")) << instance->output();
+        EXPECT_TRUE(other.running());
+        EXPECT_EQ(offWalks(), 1u);
+    }
+    std::filesystem::remove_all(shared);
 }
 
 // Without the kernel's process events (refused in a pid namespace of its own) the instance looks every 2 s: the game,
