@@ -83,8 +83,9 @@ void TriggerWatch::configure() {
     m_matcher.emplace(config.triggerList, config.terminateList);
     m_gameModeCounts = config.offWhileGameMode;
     m_gameMode.setWatching(m_gameModeCounts);
-    m_running.clear();
+    // The next look drops what the lines no longer match.
     if (m_matcher->empty()) {
+        m_running.clear();
         delete m_starts;
         m_starts = nullptr;
         m_watch.stopStarts();
@@ -129,12 +130,28 @@ void TriggerWatch::look() {
         return;
     }
     m_snapshot.refresh(m_windowTitlesCount());
-    const PathStyle style = m_document.config().triggerList.pathStyle();
+    std::vector<const SnapshotRow*> matched;
     for (const SnapshotRow& row : m_snapshot.rows()) {
-        const bool known = std::any_of(m_running.begin(), m_running.end(), [&row](const auto& running) {
-            return running->process.pid == row.process.pid && running->process.startTime == row.process.startTime;
-        });
-        if (known || !m_matcher->matches(row))
+        if (m_matcher->matches(row))
+            matched.push_back(&row);
+    }
+    const auto same = [](const ProcessRef& a, const ProcessRef& b) {
+        return a.pid == b.pid && a.startTime == b.startTime;
+    };
+    // Gone from the list (its end not told yet), or its window is: it holds nothing any more.
+    std::erase_if(m_running, [&](const auto& running) {
+        return std::none_of(matched.begin(), matched.end(),
+                            [&](const SnapshotRow* row) { return same(row->process, running->process); });
+    });
+    // Those held by a user's switch have all ended, whatever started since: the triggers watch again.
+    if (m_running.empty() && !(m_gameModeCounts && m_gameMode.clientCount() > 0))
+        m_manualHold = false;
+    const PathStyle style = m_document.config().triggerList.pathStyle();
+    for (const SnapshotRow* matchedRow : matched) {
+        const SnapshotRow& row = *matchedRow;
+        const bool known = std::any_of(m_running.begin(), m_running.end(),
+                                       [&](const auto& running) { return same(running->process, row.process); });
+        if (known)
             continue;
         const int fd = m_watch.endFd(row.process);
         if (fd < 0)
