@@ -15,6 +15,9 @@ namespace {
 
 constexpr const char* RunSection = "Run_Programs";
 constexpr const char* TerminateSection = "Terminate_Processes";
+// Readers before triggers read only the sections and keys they know, so they pass over this section and the game
+// mode key, and keep both when they save.
+constexpr const char* TriggerSection = "Trigger_Processes";
 constexpr const char* EndOfList = "___DONE___";
 
 // Decimal, or hexadecimal after "0x"; anything else is not a number. Hexadecimal wraps to 32 bits as a DWORD does.
@@ -58,6 +61,7 @@ template <typename Config, typename Visit> void forEachOption(Config& config, Vi
     visit(ConfigurationSection, "BrowseKill_DefaultChecks", config.browseKillDefaultChecks, false, false);
     visit(ConfigurationSection, "Hide_errors", config.hideErrors, false, false);
     visit(ConfigurationSection, "Message_Delay", config.messageDelay, 150, 200);
+    visit(ConfigurationSection, "Off_while_game_mode", config.offWhileGameMode, false, false);
     visit(IconsSection, "Alternate_On_Icon", config.onIconFile, "", "");
     visit(IconsSection, "Alternate_Off_Icon", config.offIconFile, "", "");
     visit(IconsSection, "On_Tooltip", config.onTooltip, "Swivelton: Double-Click to Terminate Processes", "");
@@ -120,7 +124,7 @@ void writeListSection(IniDocument& document, const char* name, const CheckList& 
 } // namespace
 
 ToggleConfig::ToggleConfig(MessageSink& messages, PathStyle style, FileSystem& files)
-    : runList(style), terminateList(style), m_messages(messages), m_files(files) {
+    : runList(style), terminateList(style), triggerList(style), m_messages(messages), m_files(files) {
     resetToDefaults();
 }
 
@@ -129,6 +133,7 @@ void ToggleConfig::resetToDefaults() {
                   [](OptionSection, const char*, auto& field, const auto& fresh, const auto&) { field = fresh; });
     runList.clear();
     terminateList.clear();
+    triggerList.clear();
 }
 
 bool ToggleConfig::loadFromFile(const std::string& path) {
@@ -144,7 +149,7 @@ bool ToggleConfig::loadFromFile(const std::string& path) {
 
     const std::vector<IniDocument::Section> sections =
         document.sections({OptionSectionNames[StartupSection], OptionSectionNames[ConfigurationSection],
-                           OptionSectionNames[IconsSection], RunSection, TerminateSection});
+                           OptionSectionNames[IconsSection], RunSection, TerminateSection, TriggerSection});
     forEachOption(*this,
                   [&sections](OptionSection section, const char* key, auto& field, const auto&, const auto& absent) {
                       using Field = std::remove_reference_t<decltype(field)>;
@@ -152,6 +157,7 @@ bool ToggleConfig::loadFromFile(const std::string& path) {
                   });
     readListSection(sections[3], runList);
     readListSection(sections[4], terminateList);
+    readListSection(sections[5], triggerList);
     if (stamp && exists)
         m_knownFile = KnownFile{*stamp, std::move(document)};
     return true;
@@ -197,12 +203,14 @@ void ToggleConfig::writeInto(IniDocument& document) const {
                   });
     document.eraseSection(RunSection);
     document.eraseSection(TerminateSection);
-    // Room for both lists at once, so that the lines are not moved again while the second one is added.
-    document.reserveMoreLines(runList.size() + terminateList.size() + 4);
+    document.eraseSection(TriggerSection);
+    // Room for the lists at once, so that the lines are not moved again while the later ones are added.
+    document.reserveMoreLines(runList.size() + terminateList.size() + triggerList.size() + 6);
     std::vector<IniDocument::ValueParts> values;
-    values.reserve(std::max(runList.size(), terminateList.size()));
+    values.reserve(std::max({runList.size(), terminateList.size(), triggerList.size()}));
     writeListSection(document, RunSection, runList, values);
     writeListSection(document, TerminateSection, terminateList, values);
+    writeListSection(document, TriggerSection, triggerList, values);
 }
 
 } // namespace swivelton

@@ -17,7 +17,7 @@ enum class StartState : int { On = 0, Off = 1 };
 enum class DoubleClickAction : int { Toggle = 0, Browse = 1, Options = 2 };
 
 // The configuration of one running instance: the option fields, named after their keys in the configuration
-// file, and the two lists. There is one per instance; it is never copied.
+// file, and the lists. There is one per instance; it is never copied.
 class ToggleConfig {
 public:
     // style: how the system writes the paths that the lines name; files: where the configuration files are.
@@ -36,6 +36,8 @@ public:
     DoubleClickAction doubleClickAction;
     StartState startState;
     bool browseKillDefaultChecks;
+    // Off while the game mode service counts a client, as a trigger program would switch it.
+    bool offWhileGameMode;
     std::string onIconFile;
     std::string offIconFile;
     std::string onTooltip;
@@ -43,6 +45,8 @@ public:
 
     CheckList runList;
     CheckList terminateList;
+    // Programs whose running holds the state Off: process lines without options.
+    CheckList triggerList;
 
     void resetToDefaults();
 

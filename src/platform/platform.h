@@ -5,6 +5,7 @@
 #include "config/registry.h"
 #include "process/launcher.h"
 #include "process/process_backend.h"
+#include "process/process_watch.h"
 #include "process/screen_saver.h"
 #include "process/state_record.h"
 
@@ -24,6 +25,7 @@ public:
     // The data of a start-with-login value: the command that starts this executable with the file.
     virtual std::string startCommandFor(const std::string& file) const = 0;
     virtual ProcessBackend& processBackend() = 0;
+    virtual ProcessWatch& processWatch() = 0;
     virtual Launcher& launcher() = 0;
     virtual ScreenSaver& screenSaver() = 0;
     virtual FileSystem& fileSystem() = 0;

@@ -128,6 +128,37 @@ private slots:
         QVERIFY(!config.terminateList.at(0).checked);
     }
 
+    // The Triggers list takes picked programs as lines (braces would read as options), deletes them, and the
+    // GameMode box goes into the configuration; a loaded file fills both.
+    void triggerLinesAndTheGameModeBoxEditTheConfiguration() {
+        testing::OptionsFixture fixture;
+        ToggleConfig& config = fixture.config;
+        OptionsWindow& form = fixture.options;
+        fixture.folder.write("t.tni", "[Configuration]\nOff_while_game_mode=1\n[Trigger_Processes]\n0=0 /games/*\n");
+        QVERIFY(fixture.document.load(fixture.folder.path("t.tni")));
+        QVERIFY(control<QCheckBox>(form, "offWhileGameMode")->isChecked());
+        auto* triggers = control<QListView>(form, "triggerList");
+        QCOMPARE(triggers->model()->rowCount(), 1);
+        QCOMPARE(triggers->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+        fixture.picker.answer = "/home/ann/Games/{beta}/game.bin";
+        form.addTriggerEntry();
+        QCOMPARE(fixture.picker.refreshes, QList<bool>{true});
+        QCOMPARE(config.triggerList.size(), std::size_t{2});
+        QCOMPARE(config.triggerList.at(1).line, "/home/ann/Games/?beta?/game.bin");
+        QVERIFY(config.triggerList.at(1).checked);
+        QVERIFY(fixture.document.dirty());
+        fixture.picker.answer.reset();
+        form.addTriggerEntry();
+        QCOMPARE(config.triggerList.size(), std::size_t{2});
+
+        triggers->setCurrentIndex(triggers->model()->index(0, 0));
+        form.deleteTriggerEntry();
+        QCOMPARE(config.triggerList.size(), std::size_t{1});
+        control<QCheckBox>(form, "offWhileGameMode")->click();
+        QVERIFY(!config.offWhileGameMode);
+    }
+
     void iconsChangeAtOnceAndResetToTheBuiltInOnes() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
@@ -174,8 +205,8 @@ private slots:
         QVERIFY(saved.find("DoubleClick_Action=7") != std::string::npos);
     }
 
-    // The lists share the height the window gives them (to a pixel an odd height cannot split); the other controls
-    // keep theirs.
+    // The three lists share the height the window gives them (to a pixel an odd height cannot split); the other
+    // controls keep theirs.
     void listsTakeTheGrowthAndTheWindowFitsTheScreen() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
@@ -184,25 +215,27 @@ private slots:
         // The settings show whole: the window is as wide as they need once they are styled.
         const QWidget* settings = control<QWidget>(form, "settingsPanel");
         QTRY_VERIFY(settings->parentWidget()->width() >= settings->minimumSizeHint().width());
-        const auto shareTheHeight = [&form] {
-            return qAbs(runList(form)->height() - terminateList(form)->height()) <= 1;
+        const auto triggerList = [&form] { return control<QListView>(form, "triggerList"); };
+        const auto shareTheHeight = [&] {
+            return qAbs(runList(form)->height() - terminateList(form)->height()) <= 1 &&
+                   qAbs(runList(form)->height() - triggerList()->height()) <= 1;
         };
         QVERIFY(shareTheHeight());
         const int runHeight = runList(form)->height();
-        const int terminateHeight = terminateList(form)->height();
         const int tooltipWidth = control<QLineEdit>(form, "onTooltip")->width();
-        form.resize(form.size() + QSize(100, 200));
-        QTRY_COMPARE(runList(form)->height(), runHeight + 100);
-        QCOMPARE(terminateList(form)->height(), terminateHeight + 100);
+        form.resize(form.size() + QSize(100, 300));
+        QTRY_VERIFY(qAbs(runList(form)->height() - (runHeight + 100)) <= 1);
+        QVERIFY(shareTheHeight());
         QCOMPARE(control<QLineEdit>(form, "onTooltip")->width(), tooltipWidth + 100);
         // Buttons and check boxes at the right edge stay there.
         const QWidget* browseKill = control<QPushButton>(form, "browseKillButton");
         QCOMPARE(browseKill->mapTo(&form, QPoint(browseKill->width(), 0)).x(),
                  terminateList(form)->mapTo(&form, QPoint(terminateList(form)->width(), 0)).x());
 
+        // At the smallest the Triggers list keeps fewer lines than the other two.
         form.resize(form.minimumSize());
-        QVERIFY(runList(form)->height() > 0);
-        QVERIFY(shareTheHeight());
+        QVERIFY(triggerList()->height() > 0);
+        QVERIFY(qAbs(runList(form)->height() - terminateList(form)->height()) <= 1);
         form.setOuterSize(QSize(100000, 100000));
         QVERIFY(form.screen()->availableGeometry().size().expandedTo(form.size()) ==
                 form.screen()->availableGeometry().size());

@@ -83,6 +83,15 @@ private slots:
         QCOMPARE(tray.form.trayIcon()->icon().pixmap(16, 16).toImage(),
                  tray.icons.icon(ToggleState::Off).pixmap(16, 16).toImage());
         QVERIFY(tray.calls.isEmpty());
+
+        // While a trigger holds the state, tooltip and menu say so; then the configuration's tooltip is back.
+        auto* off = tray.form.menu()->findChild<QAction*>(QStringLiteral("stateOffItem"));
+        tray.form.setHoldNote(QStringLiteral("Off while game.bin runs"));
+        QCOMPARE(tray.form.trayIcon()->toolTip(), QStringLiteral("Off while game.bin runs "));
+        QCOMPARE(off->text(), QStringLiteral("Off while game.bin runs"));
+        tray.form.setHoldNote({});
+        QCOMPARE(tray.form.trayIcon()->toolTip(), QStringLiteral("Other off "));
+        QCOMPARE(off->text(), QStringLiteral("Off"));
     }
 
     // The menu's first items show the state, checked, and cannot be chosen; the others are the instance's

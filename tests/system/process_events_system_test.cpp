@@ -109,6 +109,31 @@ TEST_F(ProcessEventsTest, LostEventsLeadToAFullWalk) {
     EXPECT_EQ(backend->fullWalks(), walks + 1);
 }
 
+// A subscriber of executions alone hears the child's exec and nothing of its fork or end, which the kernel drops.
+TEST(ProcessEventsExecutedOnly, OnlyExecutionsArrive) {
+    Result<std::unique_ptr<ProcessEvents>> subscribed = ProcessEvents::subscribe(0, ProcessEvents::Kinds::ExecutedOnly);
+    if (!subscribed.ok())
+        GTEST_SKIP() << "the kernel sends no process events to this test: " << subscribed.error();
+    struct Heard : ProcessEvents::Listener {
+        void processChanged(std::uint32_t pid, ProcessEvents::Change change) override {
+            if (pid == child)
+                changes.push_back(change);
+        }
+        void eventsLost() override {}
+        std::uint32_t child = 0;
+        std::vector<ProcessEvents::Change> changes;
+    } heard;
+    subscribed.value()->addListener(heard);
+    {
+        ChildProcess child({"/bin/true"});
+        heard.child = static_cast<std::uint32_t>(child.pid());
+        ASSERT_TRUE(child.waitForExit(20s).has_value());
+    }
+    subscribed.value()->drain();
+    EXPECT_EQ(heard.changes, std::vector<ProcessEvents::Change>{ProcessEvents::Change::Executed});
+    subscribed.value()->removeListener(heard);
+}
+
 // The kernel's rule for the connector, as the program meets it: root in the initial namespaces subscribes; an
 // ordinary user may not join the group; in a pid namespace of its own the kernel does not answer, as its events
 // would carry pids of another namespace. Each refusal leaves the program walking /proc.

@@ -87,6 +87,9 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
     config.runList.append("/usr/bin/kate {arg --new} {min}", true);
     config.runList.append("/opt/tools/a-very-long-program-name x", false);
     config.terminateList.append("*/kate {polite}", true);
+    config.offWhileGameMode = true;
+    config.triggerList.append("/games/*.bin", true);
+    config.triggerList.append("Game Window", false);
     ASSERT_TRUE(config.saveToFile("new.tni"));
 
     EXPECT_EQ(files.read("new.tni"), "[Swivelton]\n"
@@ -105,6 +108,7 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
                                      "BrowseKill_DefaultChecks=1\n"
                                      "Hide_errors=1\n"
                                      "Message_Delay=700\n"
+                                     "Off_while_game_mode=1\n"
                                      "\n"
                                      "[Icons]\n"
                                      "Alternate_On_Icon=/icons/on.png\n"
@@ -117,7 +121,11 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
                                      "1=0 /opt/tools/a-very-long-program-name x\n"
                                      "\n"
                                      "[Terminate_Processes]\n"
-                                     "0=1 */kate {polite}\n");
+                                     "0=1 */kate {polite}\n"
+                                     "\n"
+                                     "[Trigger_Processes]\n"
+                                     "0=1 /games/*.bin\n"
+                                     "1=0 Game Window\n");
 
     RecordingMessages otherMessages;
     ToggleConfig other(otherMessages, PathStyle::Posix, files);
@@ -133,6 +141,8 @@ TEST_F(ToggleConfigTest, NewFileHasTheFixedOrderAndReadsBackWhole) {
     EXPECT_EQ(other.offTooltip, "Off");
     EXPECT_EQ(itemsOf(other.runList), itemsOf(config.runList));
     EXPECT_EQ(itemsOf(other.terminateList), itemsOf(config.terminateList));
+    EXPECT_TRUE(other.offWhileGameMode);
+    EXPECT_EQ(itemsOf(other.triggerList), itemsOf(config.triggerList));
 }
 
 TEST_F(ToggleConfigTest, IntegersAndBooleans) {
@@ -195,7 +205,7 @@ TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
                      "Activate_onLaunch=0\nStart_Location=0\nStart_State=0\n"
                      "\n"
                      "[Configuration]\nDoubleClick_Action=0\nBrowseKill_DefaultChecks=0\nHide_errors=0\n"
-                     "Message_Delay=200\n"
+                     "Message_Delay=200\nOff_while_game_mode=0\n"
                      "\n"
                      "[Run_Programs]\n0=1 a\n1=1 b\n"
                      "\n"

@@ -36,6 +36,8 @@ const QSize DesignSize(633, 578);
 constexpr int GettingStartedTopic = 4;
 constexpr int OptionsWindowTopic = 6;
 constexpr int ListLinesAtLeast = 4;
+// Triggers are a few programs: two lines keep the window within the smallest screens.
+constexpr int TriggerLinesAtLeast = 2;
 
 QButtonGroup* choiceGroup(QWidget* parent, std::initializer_list<QAbstractButton*> buttons) {
     auto* group = new QButtonGroup(parent);
@@ -59,11 +61,11 @@ template <typename Choice> void checkChoice(QButtonGroup* group, Choice choice) 
     }
 }
 
-void setUpList(QListView* view, CheckListModel* model) {
+void setUpList(QListView* view, CheckListModel* model, int linesAtLeast = ListLinesAtLeast) {
     view->setModel(model);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // However small the screen, each list shows a few lines; the settings above them scroll instead.
-    view->setMinimumHeight(ListLinesAtLeast * (view->fontMetrics().height() + 4) + 2 * view->frameWidth());
+    view->setMinimumHeight(linesAtLeast * (view->fontMetrics().height() + 4) + 2 * view->frameWidth());
     // Thousands of lines stay quick to show and to change.
     view->setUniformItemSizes(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -82,8 +84,9 @@ OptionsWindow::OptionsWindow(ConfigDocument& document, const StateIcons& icons, 
                              QWidget* parent)
     : QMainWindow(parent), m_document(document), m_icons(icons), m_services(services),
       m_runModel(new CheckListModel(document.config().runList, this)),
-      m_terminateModel(new CheckListModel(document.config().terminateList, this)) {
-    for (CheckListModel* model : {m_runModel, m_terminateModel})
+      m_terminateModel(new CheckListModel(document.config().terminateList, this)),
+      m_triggerModel(new CheckListModel(document.config().triggerList, this)) {
+    for (CheckListModel* model : {m_runModel, m_terminateModel, m_triggerModel})
         connect(model, &CheckListModel::checkToggled, this, [this] { m_document.edited(DocumentChange::Values); });
     setOuterSize(DesignSize);
     updateCaption();
@@ -95,6 +98,7 @@ void OptionsWindow::follow(DocumentChange change) {
     case DocumentChange::Replaced:
         m_runModel->reload();
         m_terminateModel->reload();
+        m_triggerModel->reload();
         if (m_ui)
             fillControls();
         updateCaption();
@@ -118,7 +122,8 @@ void OptionsWindow::follow(DocumentChange change) {
 
 void OptionsWindow::reloadLists() {
     for (auto [model, list] : {std::pair{m_runModel, m_ui ? m_ui->runList : nullptr},
-                               std::pair{m_terminateModel, m_ui ? m_ui->terminateList : nullptr}}) {
+                               std::pair{m_terminateModel, m_ui ? m_ui->terminateList : nullptr},
+                               std::pair{m_triggerModel, m_ui ? m_ui->triggerList : nullptr}}) {
         if (model->reload() && list)
             list->setCurrentIndex(model->index(model->rowCount() - 1));
     }
@@ -136,6 +141,7 @@ Ui::OptionsWindow& OptionsWindow::controls() {
     buildListMenus();
     setUpList(m_ui->runList, m_runModel);
     setUpList(m_ui->terminateList, m_terminateModel);
+    setUpList(m_ui->triggerList, m_triggerModel, TriggerLinesAtLeast);
     m_doubleClickChoices =
         choiceGroup(this, {m_ui->doubleClickToggle, m_ui->doubleClickBrowse, m_ui->doubleClickOptions});
     m_startLocationChoices = choiceGroup(this, {m_ui->startInTray, m_ui->startInBrowseKill});
@@ -251,7 +257,8 @@ void OptionsWindow::connectEdits() {
                                 std::pair{m_ui->activateOnLaunch, &config.activateOnLaunch},
                                 std::pair{m_ui->quitAfterActivating, &config.quitAfterActivating},
                                 std::pair{m_ui->hideTerminationErrors, &config.hideErrors},
-                                std::pair{m_ui->hideSplashScreen, &config.hideSplashScreen}})
+                                std::pair{m_ui->hideSplashScreen, &config.hideSplashScreen},
+                                std::pair{m_ui->offWhileGameMode, &config.offWhileGameMode}})
         connect(box, &QCheckBox::toggled, this,
                 [this, setting](bool checked) { edit(*setting, checked, DocumentChange::Values); });
     const auto chosen = [this](QButtonGroup* group, auto& setting) {
@@ -376,6 +383,7 @@ void OptionsWindow::fillControls() {
     checkChoice(m_doubleClickChoices, config.doubleClickAction);
     m_ui->hideSplashScreen->setChecked(config.hideSplashScreen);
     m_ui->hideTerminationErrors->setChecked(config.hideErrors);
+    m_ui->offWhileGameMode->setChecked(config.offWhileGameMode);
     m_ui->messageDuration->setValue(config.messageDelay);
     m_ui->reportUnmatchedLines->setChecked(m_services.reportUnmatchedLines);
     m_ui->onTooltip->setText(QString::fromStdString(config.onTooltip));

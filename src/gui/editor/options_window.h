@@ -72,7 +72,7 @@ public:
     // Picks an icon file for a state; it takes effect in the tray at once.
     void changeIcon(ToggleState state);
     void resetIcons();
-    // The line commands of the two lists; each acts on the list's selected line where it needs one.
+    // The line commands of the lists; each acts on the list's selected line where it needs one.
     void addProgramEntry();
     void editProgramEntry();
     void deleteProgramEntry();
@@ -81,6 +81,9 @@ public:
     void editProcessEntry();
     void deleteProcessEntry();
     void doProcessEntry();
+    void addTriggerEntry();
+    void editTriggerEntry();
+    void deleteTriggerEntry();
 
     // The window's size with its frame, as the settings keep it. Never larger than the screen's free area.
     QSize outerSize() const;
@@ -134,7 +137,7 @@ private:
     };
 
     std::unique_ptr<Ui::OptionsWindow> m_ui;
-    std::array<ListCommands, 2> m_lineCommands;
+    std::array<ListCommands, 3> m_lineCommands;
     ConfigDocument& m_document;
     const StateIcons& m_icons;
     OptionsServices m_services;
@@ -148,6 +151,7 @@ private:
     SaveChangesPrompt* m_saveChanges = nullptr;
     CheckListModel* m_runModel;
     CheckListModel* m_terminateModel;
+    CheckListModel* m_triggerModel;
     QButtonGroup* m_doubleClickChoices = nullptr;
     QButtonGroup* m_startLocationChoices = nullptr;
     QButtonGroup* m_startStateChoices = nullptr;

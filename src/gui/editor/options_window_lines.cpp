@@ -1,7 +1,8 @@
-// The options window's commands on single lines of its two lists.
+// The options window's commands on single lines of its lists.
 #include "gui/editor/options_window.h"
 
 #include "config/config_document.h"
+#include "config/entry_line.h"
 
 #include "gui/common/keyboard_access.h"
 #include "gui/common/message_box.h"
@@ -9,10 +10,12 @@
 #include "gui/editor/check_list_model.h"
 #include "gui/editor/options_commands.h"
 #include "gui/editor/process_entry_dialog.h"
+#include "gui/editor/process_picking.h"
 #include "gui/editor/program_entry_dialog.h"
 #include "gui/editor/select_first_notice.h"
 #include "ui_options_window.h"
 
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -49,11 +52,17 @@ void OptionsWindow::buildListMenus() {
                                                        {tr("&Edit"), &OptionsWindow::editProcessEntry},
                                                        {tr("&Delete"), &OptionsWindow::deleteProcessEntry},
                                                        {tr("&Terminate Now"), &OptionsWindow::doProcessEntry}});
+    QMenu* triggerMenu =
+        listMenu(QStringLiteral("triggerListMenu"), {{tr("&Add"), &OptionsWindow::addTriggerEntry},
+                                                     {tr("&Edit"), &OptionsWindow::editTriggerEntry},
+                                                     {tr("&Delete"), &OptionsWindow::deleteTriggerEntry}});
 
     m_lineCommands = {ListCommands{m_ui->runList, runMenu, &OptionsWindow::addProgramEntry,
                                    &OptionsWindow::editProgramEntry, &OptionsWindow::deleteProgramEntry},
                       ListCommands{m_ui->terminateList, terminateMenu, &OptionsWindow::addProcessEntry,
-                                   &OptionsWindow::editProcessEntry, &OptionsWindow::deleteProcessEntry}};
+                                   &OptionsWindow::editProcessEntry, &OptionsWindow::deleteProcessEntry},
+                      ListCommands{m_ui->triggerList, triggerMenu, &OptionsWindow::addTriggerEntry,
+                                   &OptionsWindow::editTriggerEntry, &OptionsWindow::deleteTriggerEntry}};
     for (const ListCommands& commands : m_lineCommands) {
         QListView* list = commands.list;
         QMenu* menu = commands.menu;
@@ -64,6 +73,7 @@ void OptionsWindow::buildListMenus() {
     }
     connect(m_ui->runList, &QListView::doubleClicked, this, &OptionsWindow::editProgramEntry);
     connect(m_ui->terminateList, &QListView::doubleClicked, this, &OptionsWindow::editProcessEntry);
+    connect(m_ui->triggerList, &QListView::doubleClicked, this, &OptionsWindow::editTriggerEntry);
 }
 
 // Any button pressed on a line selects it, so that the popup commands act on the line under the pointer; a press
@@ -174,6 +184,33 @@ void OptionsWindow::deleteProgramEntry() {
 
 void OptionsWindow::deleteProcessEntry() {
     deleteLine(controls().terminateList, m_terminateModel);
+}
+
+// A trigger line is a process pattern alone: the running program picked, or the pattern typed. Braces would read
+// as options.
+void OptionsWindow::addTriggerEntry() {
+    if (const std::optional<std::string> picked = m_services.picker.pickEntryText(true); picked && !picked->empty()) {
+        appendLine(controls().triggerList, neutralizeBraces(*picked));
+        m_document.edited(DocumentChange::Values);
+    }
+}
+
+void OptionsWindow::editTriggerEntry() {
+    const int row = selectedRow(controls().triggerList);
+    if (row < 0)
+        return;
+    bool accepted = false;
+    const QString pattern = QInputDialog::getText(
+        this, tr("Trigger"), tr("Full path of the program (* matches any text), or a window title:"), QLineEdit::Normal,
+        QString::fromStdString(lineAt(controls().triggerList, row)), &accepted);
+    if (!accepted || pattern.trimmed().isEmpty())
+        return;
+    m_triggerModel->replaceLine(row, neutralizeBraces(pattern.trimmed().toStdString()));
+    m_document.edited(DocumentChange::Values);
+}
+
+void OptionsWindow::deleteTriggerEntry() {
+    deleteLine(controls().triggerList, m_triggerModel);
 }
 
 void OptionsWindow::doProgramEntry() {

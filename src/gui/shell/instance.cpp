@@ -116,9 +116,11 @@ Instance::Instance(Platform& platform)
                    &m_record),
       m_runner(platform.processBackend(), m_snapshot, platform.launcher(), platform.screenSaver(), m_host,
                m_document.config()),
-      m_model(m_document, m_walks, *this, *this), m_missingFile([] { return std::make_unique<MissingFileDialog>(); }),
-      m_welcome(m_endRequested), m_sizes(m_options, m_picker, m_browseKill),
-      m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
+      m_model(m_document, m_walks, *this, *this),
+      m_triggers(m_model, m_document, platform.processBackend(), platform.processWatch(), m_gameMode,
+                 [this] { return m_settings.windowTitlesCount; }),
+      m_missingFile([] { return std::make_unique<MissingFileDialog>(); }), m_welcome(m_endRequested),
+      m_sizes(m_options, m_picker, m_browseKill), m_settings(platform.registry(), m_messages, m_welcome, m_sizes) {
     platform.screenSaver().setConfigurationName([this] { return m_document.currentFile(); });
     // A termination signal closes whatever modal window is open and ends the event loop; a message after it (a
     // failed settings save) goes to standard error instead of a box nobody may answer. Start-up sees
@@ -200,6 +202,9 @@ int Instance::run(const std::string& commandLineText) {
     } else if (!m_endRequested) {
         m_options.show();
     }
+    QObject::connect(&m_triggers, &TriggerWatch::holdNoteChanged, m_tray.get(), &TrayWindow::setHoldNote);
+    if (!m_endRequested)
+        m_triggers.start();
 
     if (!m_endRequested)
         QApplication::exec();

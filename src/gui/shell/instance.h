@@ -18,6 +18,7 @@
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/configuration_record.h"
 #include "gui/shell/first_run_welcome.h"
+#include "gui/shell/game_mode_watch.h"
 #include "gui/shell/instance_model.h"
 #include "gui/shell/on_demand.h"
 #include "gui/shell/signal_handler.h"
@@ -25,6 +26,7 @@
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
 #include "gui/shell/tray_window.h"
+#include "gui/shell/trigger_watch.h"
 #include "platform/platform.h"
 #include "process/process_snapshot.h"
 #include "process/program_runner.h"
@@ -156,6 +158,9 @@ private:
     ProgramRunner m_runner;
     AttentionDialog m_attention;
     InstanceModel m_model;
+    GameModeWatch m_gameMode;
+    // Watches only once run() has made the start-up's own switch.
+    TriggerWatch m_triggers;
     // Only while the instance runs with its icon (run()); walks from the command line have none.
     std::unique_ptr<TrayWindow> m_tray;
     std::unique_ptr<InstanceBusObject> m_bus;

@@ -160,9 +160,17 @@ void TrayWindow::watchStatusNotifierWatcher() {
 }
 
 QString TrayWindow::trayToolTip() const {
+    if (!m_holdNote.isEmpty())
+        return trayToolTipText(m_holdNote);
     const ToggleConfig& config = m_document.config();
     return trayToolTipText(
         QString::fromStdString(m_model.state() == ToggleState::On ? config.onTooltip : config.offTooltip));
+}
+
+void TrayWindow::setHoldNote(const QString& note) {
+    m_holdNote = note;
+    m_offItem->setText(note.isEmpty() ? tr("Off") : note);
+    showIcon();
 }
 
 void TrayWindow::showState(ToggleState state) {

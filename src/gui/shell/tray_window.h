@@ -3,6 +3,7 @@
 #include "gui/common/toggle_state.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -47,6 +48,8 @@ public:
     QString trayToolTip() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QMenu* menu() const { return m_menu.get(); }
+    // What holds the state, shown in the tooltip and the menu while it is not empty ("Off while game.bin runs").
+    void setHoldNote(const QString& note);
     // Shows a short message beside the tray that needs no answer.
     void notify(const QString& title, const QString& body);
 
@@ -73,6 +76,7 @@ private:
     // Runs from a double-click to the end of the interval its first click began; clicks meanwhile are part of it.
     QTimer* m_doubleClickRest;
     QTimer* m_trayRetry;
+    QString m_holdNote;
 };
 
 // The tooltip as the tray takes it: one blank added, at most 63 characters.

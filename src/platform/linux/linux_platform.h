@@ -2,6 +2,7 @@
 
 #include "platform/linux/desktop_screen_saver.h"
 #include "platform/linux/linux_process_backend.h"
+#include "platform/linux/linux_process_watch.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/process_events.h"
@@ -21,6 +22,7 @@ public:
     std::string startEntryLocation(const std::string& valueName) const override;
     std::string startCommandFor(const std::string& file) const override;
     ProcessBackend& processBackend() override { return m_backend; }
+    ProcessWatch& processWatch() override { return m_watch; }
     Launcher& launcher() override { return m_launcher; }
     ScreenSaver& screenSaver() override { return m_screenSaver; }
     FileSystem& fileSystem() override { return m_fileSystem; }
@@ -36,6 +38,7 @@ private:
     RegFileRegistry m_registry;
     std::unique_ptr<ProcessEvents> m_processEvents;
     LinuxProcessBackend m_backend;
+    LinuxProcessWatch m_watch;
     PosixLauncher m_launcher;
     DesktopScreenSaver m_screenSaver;
     PosixFileSystem m_fileSystem;

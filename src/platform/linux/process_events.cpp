@@ -44,7 +44,7 @@ bool send(int fd, proc_cn_mcast_op operation, std::uint32_t number) {
 // Keeps the events of processes and the kernel's answers; drops what only threads do and the events no listener
 // needs, so that they take no room in the socket's buffer. Classic BPF loads words in network byte order; the
 // pids are only compared with each other.
-void attachFilter(int fd) {
+void attachFilter(int fd, ProcessEvents::Kinds kinds) {
     const auto what = [](std::uint32_t value) { return static_cast<std::uint32_t>(htonl(value)); };
     // clang-format off
     std::array<sock_filter, 16> program{{
@@ -68,8 +68,17 @@ void attachFilter(int fd) {
         BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF),
         BPF_STMT(BPF_RET | BPF_K, 0),
     }};
+    std::array<sock_filter, 5> executedOnly{{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, WhatAt),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, what(proc_event::PROC_EVENT_NONE), 1, 0),  // keep
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, what(proc_event::PROC_EVENT_EXEC), 0, 1),  // keep, else drop
+        BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+    }};
     // clang-format on
     sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    if (kinds == ProcessEvents::Kinds::ExecutedOnly)
+        filter = {static_cast<unsigned short>(executedOnly.size()), executedOnly.data()};
     // Without the filter every event still arrives; the listeners skip the others.
     ::setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter);
 }
@@ -102,12 +111,12 @@ Result<> readAnswer(int fd, std::uint32_t number) {
 
 } // namespace
 
-Result<std::unique_ptr<ProcessEvents>> ProcessEvents::subscribe(int receiveBuffer) {
+Result<std::unique_ptr<ProcessEvents>> ProcessEvents::subscribe(int receiveBuffer, Kinds kinds) {
     const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_CONNECTOR);
     if (fd < 0)
         return Error{"no process connector: " + std::string(std::strerror(errno))};
     std::unique_ptr<ProcessEvents> events(new ProcessEvents(fd));
-    attachFilter(fd);
+    attachFilter(fd, kinds);
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
     address.nl_groups = CN_IDX_PROC;

@@ -27,8 +27,10 @@ public:
 
     // The subscription, or why the kernel refused it: binding the connector's group needs CAP_NET_ADMIN, and the
     // kernel answers only a subscriber in the initial user and pid namespaces, whose pids the events carry.
-    // receiveBuffer: the socket's buffer in bytes once subscribed; 0 keeps the system's default.
-    static Result<std::unique_ptr<ProcessEvents>> subscribe(int receiveBuffer = 0);
+    // receiveBuffer: the socket's buffer in bytes once subscribed; 0 keeps the system's default. A subscriber that
+    // needs only Executed lets the kernel drop the rest before they wake it.
+    enum class Kinds { All, ExecutedOnly };
+    static Result<std::unique_ptr<ProcessEvents>> subscribe(int receiveBuffer = 0, Kinds kinds = Kinds::All);
     ~ProcessEvents();
     ProcessEvents(const ProcessEvents&) = delete;
     ProcessEvents& operator=(const ProcessEvents&) = delete;
