@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -14,6 +15,17 @@ namespace {
 
 const QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+}
+
+// Before a window is first shown its frame is not known, and a plain move would put its client area at the place,
+// its title bar above it, off a screen's top edge; the window manager places the frame itself when told that the
+// place is the frame's.
+void moveFrameTo(QWidget& window, const QPoint& place) {
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setFramePosition(place);
+    else
+        window.move(place);
 }
 
 } // namespace
@@ -52,7 +64,9 @@ void centreOnScreen(QWidget& window) {
     const QRect area = screen->availableGeometry();
     window.resize(window.size().boundedTo(area.size() - OuterFrameSize));
     const QSize outer = outerSizeOf(window);
-    window.move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    // Kept whole on the screen where halving the sizes rounds towards its edge.
+    moveOntoScreen(window,
+                   area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2));
 }
 
 } // namespace swivelton
@@ -83,8 +97,8 @@ void moveOntoScreen(QWidget& window, const QPoint& place) {
     }
     const QRect area = screen->availableGeometry();
     const QSize outer = outerSizeOf(window).boundedTo(area.size());
-    window.move(std::clamp(place.x(), area.left(), area.right() + 1 - outer.width()),
-                std::clamp(place.y(), area.top(), area.bottom() + 1 - outer.height()));
+    moveFrameTo(window, QPoint(std::clamp(place.x(), area.left(), area.right() + 1 - outer.width()),
+                               std::clamp(place.y(), area.top(), area.bottom() + 1 - outer.height())));
 }
 
 } // namespace swivelton

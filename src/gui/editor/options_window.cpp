@@ -174,16 +174,18 @@ void OptionsWindow::stackRowsOnNarrowScreen() {
 }
 
 void OptionsWindow::setVisible(bool visible) {
-    if (visible && !isVisible()) {
+    const bool appearing = visible && !isVisible();
+    if (appearing) {
         controls();
         if (m_place)
             moveOntoScreen(*this, *m_place);
-        else
-            centreOnScreen(*this);
     } else if (!visible && isVisible()) {
         m_place = pos();
     }
     QMainWindow::setVisible(visible);
+    // Centred at the size the window takes once its content is laid out for the screen.
+    if (appearing && !m_place)
+        centreOnScreen(*this);
 }
 
 std::optional<QPoint> OptionsWindow::place() const {
