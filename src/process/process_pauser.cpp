@@ -1,5 +1,7 @@
 #include "process/process_pauser.h"
 
+#include <algorithm>
+
 namespace swivelton {
 
 namespace {
@@ -15,7 +17,9 @@ ProcessPauser::ProcessPauser(ProcessBackend& backend, Recorder record)
 Result<> ProcessPauser::writeDown(const std::vector<ProcessRef>& processes) {
     std::vector<ProcessRef> fresh;
     for (const ProcessRef& process : processes) {
-        if (!m_recorded.contains({process.pid, process.startTime}) && mayPause(process))
+        const bool listed =
+            std::any_of(fresh.begin(), fresh.end(), [&](const ProcessRef& other) { return other.pid == process.pid; });
+        if (!listed && !m_recorded.contains({process.pid, process.startTime}) && mayPause(process))
             fresh.push_back(process);
     }
     if (fresh.empty())
@@ -46,6 +50,7 @@ Result<std::size_t> ProcessPauser::pauseTree(const ProcessRef& root) {
             const Result<std::unique_ptr<OpenedProcess>> opened = m_backend.open(process);
             if (opened.ok() && opened.value() && opened.value()->pause()) {
                 tree.push_back(process);
+                m_paused.insert(process.pid);
                 ++paused;
             }
         }

@@ -26,6 +26,8 @@ public:
     // tree was taken is found the next time. Each is written down before its signal; never one that may not be
     // paused (see mayPause). The number paused, or the recorder's error.
     Result<std::size_t> pauseTree(const ProcessRef& root);
+    // Whether a tree of this pauser has paused the process.
+    bool paused(std::uint32_t pid) const { return m_paused.contains(pid); }
 
     // Lets each process go on that still exists with the same start time; one whose pid names another process now
     // is left alone.
@@ -38,6 +40,7 @@ private:
     ProcessBackend& m_backend;
     Recorder m_record;
     std::set<std::pair<std::uint32_t, std::uint64_t>> m_recorded;
+    std::set<std::uint32_t> m_paused;
 };
 
 } // namespace swivelton

@@ -160,6 +160,9 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
     for (const SnapshotRow& row : rows) {
         if (m_host.stopRequested())
             break;
+        // Its window's row, or a descendant of a process paused before it.
+        if (pauser.paused(row.process.pid))
+            continue;
         m_host.setStatusText("Pausing " + shortenForStatus(waitName(row, m_backend.pathStyle()), 77));
         const std::int64_t shown = m_host.clockMs();
         const Result<std::size_t> paused = pauser.pauseTree(row.process);

@@ -466,10 +466,10 @@ TEST_F(RestoringTerminatorTest, AFailedRecordLeavesTheProcessesRunning) {
 }
 
 // A parent with a child and a grandchild, and a second child it starts just as it is paused: each is written down
-// before its signal and all four are paused, none closed. Another user's child, a session process named exactly and
-// a process the pattern does not name stay running.
+// before its signal and all four are paused once, none closed. Another user's child, a session process named exactly
+// and a process the pattern does not name stay running.
 TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
-    backend.add(20, "/opt/x/app");
+    backend.add(20, "/opt/x/app").titles = {"/opt/x/app"};
     backend.add(21, "/opt/x/helper").parent = 20;
     backend.add(22, "/opt/x/helper").parent = 21;
     FakeProcess& foreign = backend.add(26, "/opt/x/helper");
@@ -477,6 +477,8 @@ TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
     foreign.ownUsers = false;
     backend.add(30, "/usr/bin/pipewire").unsafe = true;
     backend.add(31, "/opt/other/tool");
+    // Its window's row matches too.
+    host.titlesCount = true;
     backend.onPause = [this](std::uint32_t pid) {
         if (pid == 20 && !backend.running(25))
             backend.add(25, "/opt/x/late").parent = 20;
