@@ -14,12 +14,12 @@ constexpr int MaxRounds = 64;
 ProcessPauser::ProcessPauser(ProcessBackend& backend, Recorder record)
     : m_backend(backend), m_record(std::move(record)) {}
 
-Result<> ProcessPauser::writeDown(const std::vector<ProcessRef>& processes) {
+Result<> ProcessPauser::writeDown(const std::vector<ProcessRef>& processes, bool unsafeChecked) {
     std::vector<ProcessRef> fresh;
     for (const ProcessRef& process : processes) {
         const bool listed =
             std::any_of(fresh.begin(), fresh.end(), [&](const ProcessRef& other) { return other.pid == process.pid; });
-        if (!listed && !m_recorded.contains({process.pid, process.startTime}) && mayPause(process))
+        if (!listed && !m_recorded.contains({process.pid, process.startTime}) && mayPause(process, unsafeChecked))
             fresh.push_back(process);
     }
     if (fresh.empty())
@@ -31,8 +31,9 @@ Result<> ProcessPauser::writeDown(const std::vector<ProcessRef>& processes) {
     return {};
 }
 
-bool ProcessPauser::mayPause(const ProcessRef& process) {
-    return !m_backend.isUntouchable(process.pid) && m_backend.isOwnUsers(process) && !m_backend.isUnsafeNow(process);
+bool ProcessPauser::mayPause(const ProcessRef& process, bool unsafeChecked) {
+    return !m_backend.isUntouchable(process.pid) && m_backend.isOwnUsers(process) &&
+           (unsafeChecked || !m_backend.isUnsafeNow(process));
 }
 
 Result<std::size_t> ProcessPauser::pauseTree(const ProcessRef& root) {

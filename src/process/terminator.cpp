@@ -154,7 +154,7 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
     std::vector<ProcessRef> matched;
     for (const SnapshotRow& row : rows)
         matched.push_back(row.process);
-    if (Result<> written = pauser.writeDown(matched); !written.ok())
+    if (Result<> written = pauser.writeDown(matched, true); !written.ok())
         return notRecorded(written.error());
     TerminationResult result = TerminationResult::NothingMatched;
     for (const SnapshotRow& row : rows) {
@@ -163,14 +163,14 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
         // Its window's row, or a descendant of a process paused before it.
         if (pauser.paused(row.process.pid))
             continue;
+        // No pause after it: pausing takes no time to wait for, and a paced walk would leave the processes of a
+        // tree running while the others wait.
         m_host.setStatusText("Pausing " + shortenForStatus(waitName(row, m_backend.pathStyle()), 77));
-        const std::int64_t shown = m_host.clockMs();
         const Result<std::size_t> paused = pauser.pauseTree(row.process);
         if (!paused.ok())
             return notRecorded(paused.error());
         if (paused.value() > 0)
             result = TerminationResult::Closed;
-        pauseForMessageSince(m_host, m_config, 2, shown);
     }
     return result;
 }

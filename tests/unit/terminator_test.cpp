@@ -475,6 +475,9 @@ TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
     FakeProcess& foreign = backend.add(26, "/opt/x/helper");
     foreign.parent = 20;
     foreign.ownUsers = false;
+    FakeProcess& bus = backend.add(27, "/usr/bin/dbus-daemon");
+    bus.parent = 20;
+    bus.unsafe = true;
     backend.add(30, "/usr/bin/pipewire").unsafe = true;
     backend.add(31, "/opt/other/tool");
     // Its window's row matches too.
@@ -499,7 +502,7 @@ TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
     }
     EXPECT_EQ(log.record.pausedProcesses.size(), 4u);
     EXPECT_TRUE(eventsWith("close").empty());
-    EXPECT_FALSE(backend.isPaused(26) || backend.isPaused(30) || backend.isPaused(31));
+    EXPECT_FALSE(backend.isPaused(26) || backend.isPaused(27) || backend.isPaused(30) || backend.isPaused(31));
     EXPECT_THAT(eventsWith("status Pausing"), ElementsAre("status Pausing app"));
 }
 
