@@ -8,6 +8,11 @@
 //   Close/50/200/0    closing 50 processes that end on SIGTERM with 200 windows open, against
 //   Close/50/0/0      the same with no window open;
 //   Close/50/0/1      the same through a line that has Off write down how to start them again, against it too.
+//   Pause/50          pausing 50 processes through a {freeze} line (snapshot, record, tree walk, pidfd signals),
+//                     against
+//   StopFloor/50      SIGSTOP sent to each of the 50 with kill();
+//   Resume/50         letting the 50 go on from the record's pids and start times, against
+//   ContinueFloor/50  SIGCONT sent to each with kill().
 //   TitleRows/N       the title rows of N windows (client list, owners, titles), against
 //   TitleRoundTrips/N one round trip per window for its pid and its title over _NET_CLIENT_LIST.
 // Everything it starts dies with it, however it ends.
@@ -19,6 +24,7 @@
 #include "platform/linux/process_events.h"
 #include "platform/linux/state_record_files.h"
 #include "platform/linux/x11_window_list.h"
+#include "process/process_pauser.h"
 #include "process/terminator.h"
 
 #include "bench_children.h"
@@ -169,14 +175,24 @@ Desktop* desktop = nullptr;
 bench::Crowd* crowd = nullptr;
 
 // The record of one configuration, in a folder of the benchmark's own, as the program keeps it.
-class RecordLog : public ClosedProgramsLog {
+class RecordLog : public WalkRecordLog {
 public:
     explicit RecordLog(const std::string& folder) : m_records(folder) {}
     Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override {
         return m_records.change("bench", [&](StateRecord& record) { record.addClosedPrograms(programs); });
     }
+    Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) override {
+        return m_records.change("bench", [&](StateRecord& record) { record.addPausedProcesses(processes); });
+    }
+    std::vector<ProcessRef> paused() {
+        const Result<StateRecord> record = m_records.load("bench");
+        return record.ok() ? record.value().pausedProcesses : std::vector<ProcessRef>();
+    }
     void clear() {
-        (void)m_records.change("bench", [](StateRecord& record) { record.closedPrograms.clear(); });
+        (void)m_records.change("bench", [](StateRecord& record) {
+            record.closedPrograms.clear();
+            record.pausedProcesses.clear();
+        });
     }
 
 private:
@@ -186,7 +202,7 @@ private:
 // The engine as the program puts it together, with Message_Delay 1; with the kernel's process events and a record
 // of what it closes where given.
 struct Engine {
-    explicit Engine(ProcessEvents* events = nullptr, ClosedProgramsLog* closedLog = nullptr)
+    explicit Engine(ProcessEvents* events = nullptr, WalkRecordLog* closedLog = nullptr)
         : backend(ownExecutablePath(), events), terminator{backend, snapshot, screenSaver, host, config, closedLog} {
         config.messageDelay = 1;
     }
@@ -294,6 +310,77 @@ BENCHMARK(BM_Close)
     ->Args({50, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Sleepers under a name only this run uses, listed by the engine's snapshot; their pids.
+std::vector<pid_t> startSleepers(bench::Children& children, Engine& engine, const std::string& sleeper, int count) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < count; ++i)
+        pids.push_back(children.start({sleeper, std::to_string(3600 + i)}));
+    for (int i = 0; i < 400; ++i) {
+        engine.snapshot.refresh(false);
+        const auto listed = std::count_if(engine.snapshot.rows().begin(), engine.snapshot.rows().end(),
+                                          [&](const SnapshotRow& row) { return row.matchText == sleeper; });
+        if (listed == count)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pids;
+}
+
+// Off and On of a {freeze} line (range 1: 0) or the bare signals (1), each way (range 2: 0 pause, 1 resume).
+void pauseOrResume(benchmark::State& state, bool bare, bool resume) {
+    crowd->resize(0);
+    const bench::Folder folder;
+    const std::string sleeper = folder.copy("/bin/sleep", "pause-me");
+    RecordLog log(folder.path() + "/state");
+    Engine engine(nullptr, &log);
+    bench::Children children;
+    const std::vector<pid_t> pids = startSleepers(children, engine, sleeper, static_cast<int>(state.range(0)));
+    const auto signalAll = [&](int signal) {
+        for (pid_t pid : pids)
+            ::kill(pid, signal);
+    };
+    for (auto _ : state) {
+        if (resume) {
+            state.PauseTiming();
+            engine.terminator.pauseMatching(sleeper);
+            const std::vector<ProcessRef> paused = log.paused();
+            state.ResumeTiming();
+            if (bare)
+                signalAll(SIGCONT);
+            else
+                ProcessPauser(engine.backend).resume(paused);
+            state.PauseTiming();
+        } else {
+            if (bare)
+                signalAll(SIGSTOP);
+            else
+                engine.terminator.pauseMatching(sleeper);
+            state.PauseTiming();
+            signalAll(SIGCONT);
+        }
+        log.clear();
+        state.ResumeTiming();
+    }
+    signalAll(SIGCONT);
+    children.stop();
+}
+void BM_Pause(benchmark::State& state) {
+    pauseOrResume(state, false, false);
+}
+void BM_StopFloor(benchmark::State& state) {
+    pauseOrResume(state, true, false);
+}
+void BM_Resume(benchmark::State& state) {
+    pauseOrResume(state, false, true);
+}
+void BM_ContinueFloor(benchmark::State& state) {
+    pauseOrResume(state, true, true);
+}
+BENCHMARK(BM_Pause)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StopFloor)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Resume)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ContinueFloor)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TitleRows(benchmark::State& state) {
     if (!desktop || !desktop->ready()) {

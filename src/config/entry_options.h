@@ -20,6 +20,8 @@ inline constexpr std::string_view Polite = "polite";
 inline constexpr std::string_view Learn = "learn";
 // Off writes down how to start the closed program again, and the next On starts it.
 inline constexpr std::string_view Restore = "restore";
+// Off pauses the matching processes and their descendants instead of ending them; On lets them go on.
+inline constexpr std::string_view Freeze = "freeze";
 } // namespace OptionTag
 
 // An option as a line carries it after its head: " {tag}", or " {tag argument}" when there is an argument.

@@ -29,6 +29,8 @@ struct CoreError {
         ClosedProgramsNotRecorded,
         // What Off closed cannot be started again: its record was damaged; subject: why, and where it went.
         ClosedProgramsUnreadable,
+        // The processes a line asks to pause could not be written down, so they were left running; subject: why.
+        PausedProcessesNotRecorded,
     };
 
     Kind kind;

@@ -49,6 +49,10 @@ public:
 
     // Forced termination; true when the process is gone or going.
     virtual bool kill() = 0;
+
+    // Stops the process where it is, and lets a stopped one go on; false when the signal could not be sent.
+    virtual bool pause() = 0;
+    virtual bool resume() = 0;
 };
 
 // The operating system's side of the process snapshot and of termination, with the system's rules for them.
@@ -85,6 +89,10 @@ public:
     virtual std::optional<ProgramStart> startOf(const ProcessRef& process) = 0;
     // The pid of the process's parent; 0 when it has none or has ended.
     virtual std::uint32_t parentOf(std::uint32_t pid) = 0;
+    // The process's children as they are now; none when it has ended or its pid names another process now.
+    virtual std::vector<ProcessRef> childrenOf(const ProcessRef& process) = 0;
+    // Whether the process runs as the user that runs this program.
+    virtual bool isOwnUsers(const ProcessRef& process) = 0;
 
     // How the paths of the processes are written.
     virtual PathStyle pathStyle() const = 0;

@@ -1,15 +1,18 @@
 #include "process/state_record.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace swivelton {
 
 namespace {
 
 constexpr std::string_view Header = "swivelton-record 1";
-constexpr std::string_view Comment = "# What Off closed, for the next On to start again. Written by Swivelton.";
+constexpr std::string_view Comment =
+    "# What Off closed or paused, for the next On to start again or let go on. Written by Swivelton.";
 constexpr std::string_view ConfigurationKey = "configuration";
 constexpr std::string_view ClosedKey = "closed";
+constexpr std::string_view PausedKey = "paused";
 constexpr char Separator = '\t';
 // executable, folder, sandboxed application, then at least the program's own name.
 constexpr std::size_t ClosedFieldsBeforeArguments = 3;
@@ -87,7 +90,32 @@ Result<ProgramStart> closedProgramOf(const std::vector<std::string_view>& fields
     return program;
 }
 
+template <typename Number> bool readNumber(std::string_view field, Number& out) {
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), out);
+    return error == std::errc() && end == field.data() + field.size() && !field.empty();
+}
+
+Result<ProcessRef> pausedProcessOf(const std::vector<std::string_view>& fields) {
+    ProcessRef process;
+    if (fields.size() != 3 || !readNumber(fields[1], process.pid) || !readNumber(fields[2], process.startTime) ||
+        process.pid == 0)
+        return Error{"not a pid and a start time"};
+    return process;
+}
+
+bool sameProcess(const ProcessRef& a, const ProcessRef& b) {
+    return a.pid == b.pid && a.startTime == b.startTime;
+}
+
 } // namespace
+
+void StateRecord::addPausedProcesses(const std::vector<ProcessRef>& processes) {
+    for (const ProcessRef& process : processes) {
+        if (std::none_of(pausedProcesses.begin(), pausedProcesses.end(),
+                         [&](const ProcessRef& recorded) { return sameProcess(recorded, process); }))
+            pausedProcesses.push_back({process.pid, process.startTime});
+    }
+}
 
 std::size_t StateRecord::addClosedPrograms(const std::vector<ProgramStart>& programs) {
     std::size_t added = 0;
@@ -132,6 +160,14 @@ std::string StateRecord::text() const {
         }
         out += '\n';
     }
+    for (const ProcessRef& process : pausedProcesses) {
+        out += PausedKey;
+        out += Separator;
+        out += std::to_string(process.pid);
+        out += Separator;
+        out += std::to_string(process.startTime);
+        out += '\n';
+    }
     return out;
 }
 
@@ -166,6 +202,11 @@ Result<StateRecord> StateRecord::parse(std::string_view text) {
             if (!program.ok())
                 return damaged(program.error());
             record.closedPrograms.push_back(std::move(program.value()));
+        } else if (fields[0] == PausedKey) {
+            const Result<ProcessRef> process = pausedProcessOf(fields);
+            if (!process.ok())
+                return damaged(process.error());
+            record.pausedProcesses.push_back(process.value());
         } else {
             return damaged("an unknown entry");
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/result.h"
+#include "process/process_backend.h"
 #include "process/program_start.h"
 
 #include <functional>
@@ -10,17 +11,22 @@
 
 namespace swivelton {
 
-// What the program keeps between runs for one configuration: the programs Off closed that the next On starts again.
+// What the program keeps between runs for one configuration: the programs Off closed that the next On starts again,
+// and the processes Off paused that On lets go on.
 struct StateRecord {
     // The configuration's canonical path, for whoever looks at the file.
     std::string configuration;
     std::vector<ProgramStart> closedPrograms;
+    // Pid and start time of each; no image.
+    std::vector<ProcessRef> pausedProcesses;
 
-    bool empty() const { return closedPrograms.empty(); }
+    bool empty() const { return closedPrograms.empty() && pausedProcesses.empty(); }
     // Adds the programs that are not recorded yet with the same arguments; how many were new.
     std::size_t addClosedPrograms(const std::vector<ProgramStart>& programs);
     // Removes those programs, once each.
     void forgetClosedPrograms(const std::vector<ProgramStart>& programs);
+    // Adds the processes that are not recorded yet.
+    void addPausedProcesses(const std::vector<ProcessRef>& processes);
 
     // A text file of lines: any byte of a path or an argument survives the round trip.
     std::string text() const;
@@ -38,13 +44,15 @@ public:
     virtual Result<> change(const std::string& key, const std::function<void(StateRecord&)>& edit) = 0;
 };
 
-// Where Off writes down, for the configuration it walks, the programs it is about to close.
-class ClosedProgramsLog {
+// Where Off writes down, for the configuration it walks, the programs it is about to close and the processes it is
+// about to pause.
+class WalkRecordLog {
 public:
     virtual Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) = 0;
+    virtual Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) = 0;
 
 protected:
-    ~ClosedProgramsLog() = default;
+    ~WalkRecordLog() = default;
 };
 
 } // namespace swivelton

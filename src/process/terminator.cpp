@@ -2,6 +2,7 @@
 
 #include "config/entry_line.h"
 #include "config/entry_options.h"
+#include "process/process_pauser.h"
 #include "process/wildcard.h"
 
 #include <algorithm>
@@ -48,9 +49,9 @@ std::string waitName(const SnapshotRow& row, PathStyle style) {
 } // namespace
 
 Terminator::Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
-                       const ToggleConfig& config, ClosedProgramsLog* closedLog)
-    : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config),
-      m_closedLog(closedLog) {}
+                       const ToggleConfig& config, WalkRecordLog* log)
+    : m_backend(backend), m_snapshot(snapshot), m_screenSaver(screenSaver), m_host(host), m_config(config), m_log(log) {
+}
 
 TerminationResult Terminator::terminateByPid(const ProcessRef& target, int waitMs, bool politeOnly,
                                              const std::string& name, bool spareUnsafe) {
@@ -99,7 +100,7 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
                     !(row.unsafe && mask.hasWildcards()))
                     rows.push_back(row);
             }
-            if (restore && m_closedLog && !recordForRestart(rows))
+            if (restore && m_log && !recordForRestart(rows))
                 return TerminationResult::Failed;
             for (const SnapshotRow& row : rows) {
                 if (m_host.stopRequested())
@@ -132,6 +133,48 @@ TerminationResult Terminator::terminateMatching(const std::string& pattern, bool
     return final;
 }
 
+TerminationResult Terminator::pauseMatching(const std::string& pattern) {
+    const WildcardMask mask(pattern, m_backend.pathStyle());
+    if (!m_log)
+        return TerminationResult::NothingMatched;
+    m_snapshot.refresh(m_host.windowTitlesCount());
+    std::vector<SnapshotRow> rows;
+    for (const SnapshotRow& row : m_snapshot.rows()) {
+        // What the session or this program depends on is never paused, not even by a line that names it.
+        if (mask.matches(row.matchText) && !row.unsafe)
+            rows.push_back(row);
+    }
+    ProcessPauser pauser(
+        m_backend, [this](const std::vector<ProcessRef>& processes) { return m_log->addPausedProcesses(processes); });
+    const auto notRecorded = [this](const std::string& why) {
+        if (!m_config.hideErrors)
+            m_host.showMessage({CoreError::Kind::PausedProcessesNotRecorded, why});
+        return TerminationResult::Failed;
+    };
+    std::vector<ProcessRef> matched;
+    for (const SnapshotRow& row : rows)
+        matched.push_back(row.process);
+    if (Result<> written = pauser.writeDown(matched, true); !written.ok())
+        return notRecorded(written.error());
+    TerminationResult result = TerminationResult::NothingMatched;
+    for (const SnapshotRow& row : rows) {
+        if (m_host.stopRequested())
+            break;
+        // Its window's row, or a descendant of a process paused before it.
+        if (pauser.paused(row.process.pid))
+            continue;
+        // No pause after it: pausing takes no time to wait for, and a paced walk would leave the processes of a
+        // tree running while the others wait.
+        m_host.setStatusText("Pausing " + shortenForStatus(waitName(row, m_backend.pathStyle()), 77));
+        const Result<std::size_t> paused = pauser.pauseTree(row.process);
+        if (!paused.ok())
+            return notRecorded(paused.error());
+        if (paused.value() > 0)
+            result = TerminationResult::Closed;
+    }
+    return result;
+}
+
 bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
     std::set<std::uint32_t> ancestors = m_recordedPids;
     for (const SnapshotRow& row : rows)
@@ -156,7 +199,7 @@ bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
     if (programs.empty())
         return true;
     // Written before the first signal, so that a walk cut short by a crash loses nothing.
-    if (const Result<> written = m_closedLog->addClosedPrograms(programs); !written.ok()) {
+    if (const Result<> written = m_log->addClosedPrograms(programs); !written.ok()) {
         if (!m_config.hideErrors)
             m_host.showMessage({CoreError::Kind::ClosedProgramsNotRecorded, written.error()});
         return false;
@@ -213,17 +256,21 @@ TerminationResult Terminator::terminateLine(std::string& line) {
     bool polite = false;
     bool learn = false;
     bool restore = false;
+    bool freeze = false;
     while (const std::optional<EntryOption> option = popOption(head)) {
         harsh = harsh || option->tag == OptionTag::Harsh;
         polite = polite || option->tag == OptionTag::Polite;
         learn = learn || option->tag == OptionTag::Learn;
         restore = restore || option->tag == OptionTag::Restore;
+        freeze = freeze || option->tag == OptionTag::Freeze;
     }
     const std::string pattern = trim(head);
     if (isScreenSaverKeyword(pattern)) {
         m_screenSaver.disableScreenSaver();
         return TerminationResult::Closed;
     }
+    if (freeze)
+        return pauseMatching(pattern);
     const TerminationResult result = terminateMatching(pattern, harsh, polite, learn, restore);
     if (!learn || m_host.stopRequested())
         return result;

@@ -26,10 +26,11 @@ enum class TerminationResult { Failed = 0, Closed = 1, Forced = 2, NotAccessible
 // signals nothing more.
 class Terminator {
 public:
-    // closedLog: where a line that asks for its programs to be started again has them written down before they
-    // are signalled; without one, such lines end their processes like any other.
+    // log: where a line that asks for its programs to be started again has them written down before they are
+    // signalled, and a line that pauses its processes writes them down before pausing them. Without one, the first
+    // end their processes like any other line and the second pause nothing: nothing could let them go on.
     Terminator(ProcessBackend& backend, ProcessSnapshot& snapshot, ScreenSaver& screenSaver, EngineHost& host,
-               const ToggleConfig& config, ClosedProgramsLog* closedLog = nullptr);
+               const ToggleConfig& config, WalkRecordLog* log = nullptr);
 
     // Failed, Closed, Forced or NotAccessible. A process that has ended before it could be opened, whose pid now
     // names another process, that runs another program now, or (with spareUnsafe) that is unsafe now, counts as
@@ -41,6 +42,10 @@ public:
     // first writes down how to start again what it is about to end.
     TerminationResult terminateMatching(const std::string& pattern, bool harsh, bool polite, bool learn,
                                         bool restore = false);
+
+    // Pauses each matching process with its descendants, over one snapshot: a paused process cannot end or start
+    // another. Closed when any was paused, Failed when they could not be written down, else NothingMatched.
+    TerminationResult pauseMatching(const std::string& pattern);
 
     // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration
     // changed. Always true.
@@ -67,7 +72,7 @@ private:
     ScreenSaver& m_screenSaver;
     EngineHost& m_host;
     const ToggleConfig& m_config;
-    ClosedProgramsLog* m_closedLog;
+    WalkRecordLog* m_log;
     // Of the walk: the processes written down, and those left to a written-down ancestor.
     std::set<std::uint32_t> m_recordedPids;
     std::set<std::uint32_t> m_childPids;

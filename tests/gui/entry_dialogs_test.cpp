@@ -155,6 +155,10 @@ private slots:
                                       << "spaced out {polite}";
         QTest::newRow("start again after the mode") << "*/chat {rem token} {restore} {harsh}"
                                                     << "*/chat {harsh} {restore} {rem token}";
+        QTest::newRow("pause") << "*/game {rem save first} {freeze}"
+                               << "*/game {freeze} {rem save first}";
+        QTest::newRow("pause never starts again") << "*/game {restore} {freeze}"
+                                                  << "*/game {freeze}";
     }
     void processLineComesBackWithModeThenComment() {
         QFETCH(QString, line);
@@ -184,6 +188,24 @@ private slots:
         });
         QVERIFY(dialog.ask(ProcessEntryDialog::Purpose::Edit));
         QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("a {harsh} {restore} {rem old}"));
+        // Pausing, chosen with the mouse, greys the start-again box and shows the note on sound.
+        QVERIFY(dialog.soundWarning().isEmpty());
+        QString pauseText;
+        bool startAgainEnabled = true;
+        QString note;
+        MessageBox::setNextAnswerFor<ProcessEntryDialog>([&](ProcessEntryDialog& shown) {
+            auto* pause = child<QRadioButton>(shown, "freezeMode");
+            pauseText = pause->text();
+            QTest::mouseClick(pause, Qt::LeftButton);
+            startAgainEnabled = child<QCheckBox>(shown, "startAgain")->isEnabled();
+            note = shown.soundWarning();
+            return true;
+        });
+        QVERIFY(dialog.ask(ProcessEntryDialog::Purpose::Edit));
+        QCOMPARE(pauseText, QStringLiteral("Pause (On lets it continue)"));
+        QVERIFY(!startAgainEnabled);
+        QVERIFY(note.contains(QStringLiteral("sound")));
+        QCOMPARE(QString::fromStdString(dialog.line()), QStringLiteral("a {freeze} {rem old}"));
 
         // Add: string and comment as left, learning mode, the Run-line box unticked again.
         bool boxTickedWhenShown = true;

@@ -32,6 +32,8 @@ struct FakeProcess {
     std::vector<std::string> arguments = {};
     std::string folder = "/";
     std::uint32_t parent = 1;
+    bool ownUsers = true;
+    bool paused = false;
 };
 
 // Processes that exist only in the test. Each close request, wait and kill is written to the timeline; waits
@@ -50,10 +52,16 @@ public:
     std::uint64_t stamp = 0;
     // Called with each close request's pid: where a test lets other processes change while one is being ended.
     std::function<void(std::uint32_t)> onClose;
+    // Called with each paused pid: where a test lets a process start a child while its tree is being paused.
+    std::function<void(std::uint32_t)> onPause;
 
     FakeProcess& add(std::uint32_t pid, std::string path, int closesAfterMs = 0) {
         processes.push_back({{pid, 1000 + pid}, std::move(path), {}, closesAfterMs});
         return processes.back();
+    }
+    bool isPaused(std::uint32_t pid) {
+        const FakeProcess* found = find(pid);
+        return found && found->paused;
     }
     bool running(std::uint32_t pid) const {
         return std::any_of(processes.begin(), processes.end(),
@@ -104,6 +112,21 @@ public:
     std::uint32_t parentOf(std::uint32_t pid) override {
         const FakeProcess* found = find(pid);
         return found ? found->parent : 0;
+    }
+    std::vector<ProcessRef> childrenOf(const ProcessRef& target) override {
+        const FakeProcess* found = find(target.pid);
+        std::vector<ProcessRef> children;
+        if (!found || found->process.startTime != target.startTime)
+            return children;
+        for (const FakeProcess& p : processes) {
+            if (p.parent == target.pid)
+                children.push_back(p.process);
+        }
+        return children;
+    }
+    bool isOwnUsers(const ProcessRef& target) override {
+        const FakeProcess* found = find(target.pid);
+        return found && found->ownUsers;
     }
 
     PathStyle pathStyle() const override { return style; }
@@ -156,6 +179,21 @@ private:
             if (process && !process->killable)
                 return false;
             m_backend.remove(m_pid);
+            return true;
+        }
+
+        bool pause() override {
+            m_backend.m_timeline.add("stop " + std::to_string(m_pid));
+            if (FakeProcess* process = m_backend.find(m_pid))
+                process->paused = true;
+            if (m_backend.onPause)
+                m_backend.onPause(m_pid);
+            return true;
+        }
+        bool resume() override {
+            m_backend.m_timeline.add("continue " + std::to_string(m_pid));
+            if (FakeProcess* process = m_backend.find(m_pid))
+                process->paused = false;
             return true;
         }
 

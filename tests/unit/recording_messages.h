@@ -31,6 +31,8 @@ inline std::string messageText(const CoreError& error) {
         return "Could not write down how to start the programs again, so they were left running: " + error.subject;
     case CoreError::Kind::ClosedProgramsUnreadable:
         return "The record of what Off closed is damaged, so nothing was started from it: " + error.subject;
+    case CoreError::Kind::PausedProcessesNotRecorded:
+        return "Could not write down which processes to pause, so they were left running: " + error.subject;
     }
     return {};
 }

@@ -33,6 +33,21 @@ TEST(StateRecordText, EveryArgumentVectorComesBackAsItWas) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 7);
 }
 
+// Paused processes beside closed programs: each once, and back with pid and start time.
+TEST(StateRecordText, PausedProcessesComeBackWithTheirStartTimes) {
+    StateRecord record;
+    record.closedPrograms.push_back({"/usr/bin/chat", {"chat"}, "/", ""});
+    record.addPausedProcesses({{4194303, 18446744073709551615ULL, 7}, {12, 5}, {12, 5}, {12, 6}});
+    const Result<StateRecord> read = StateRecord::parse(record.text());
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_EQ(read.value().pausedProcesses.size(), 3u);
+    EXPECT_EQ(read.value().pausedProcesses[0].pid, 4194303u);
+    EXPECT_EQ(read.value().pausedProcesses[0].startTime, 18446744073709551615ULL);
+    EXPECT_EQ(read.value().pausedProcesses[2].startTime, 6u);
+    EXPECT_EQ(read.value().closedPrograms.size(), 1u);
+    EXPECT_FALSE(read.value().empty());
+}
+
 // A record that is not one, or was cut or changed by hand, is refused as a whole, saying where.
 TEST(StateRecordText, ADamagedRecordIsRefusedWithWhere) {
     const std::string header = "swivelton-record 1\n";
@@ -49,6 +64,10 @@ TEST(StateRecordText, ADamagedRecordIsRefusedWithWhere) {
         {header + "closed\t\t/\t\tx\n", "line 2: no executable"},
         {header + "closed\t/bin/x\t/\t\tr\xc3\xa9sum\xc3\xa9\n", "line 2: a raw control or non-ASCII byte"},
         {header + "# fine\n\nopened\t/bin/x\n", "line 4: an unknown entry"},
+        {header + "paused\t12\n", "line 2: not a pid and a start time"},
+        {header + "paused\t12\t-5\n", "line 2: not a pid and a start time"},
+        {header + "paused\t0\t5\n", "line 2: not a pid and a start time"},
+        {header + "paused\t12\t5x\n", "line 2: not a pid and a start time"},
     };
     for (const auto& c : cases) {
         const Result<StateRecord> read = StateRecord::parse(c.text);

@@ -3,6 +3,7 @@
 #include "config/utf8.h"
 #include "fake_process_backend.h"
 #include "memory_file_system.h"
+#include "process/process_pauser.h"
 #include "process/single_line.h"
 #include "process/terminator.h"
 #include "recording_engine_host.h"
@@ -376,7 +377,7 @@ namespace {
 
 // Keeps what it is given in a record as the program's store does, and marks the moment in the timeline, so that a
 // test sees it come before the first signal; fails on request.
-class RecordingClosedLog : public ClosedProgramsLog {
+class RecordingClosedLog : public WalkRecordLog {
 public:
     explicit RecordingClosedLog(Timeline& timeline) : m_timeline(timeline) {}
     Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override {
@@ -384,6 +385,16 @@ public:
         if (!failWith.empty())
             return Error{failWith};
         record.addClosedPrograms(programs);
+        return {};
+    }
+    Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) override {
+        std::string event = "record";
+        for (const ProcessRef& process : processes)
+            event += " " + std::to_string(process.pid);
+        m_timeline.add(event);
+        if (!failWith.empty())
+            return Error{failWith};
+        record.addPausedProcesses(processes);
         return {};
     }
     std::string failWith;
@@ -452,4 +463,75 @@ TEST_F(RestoringTerminatorTest, AFailedRecordLeavesTheProcessesRunning) {
     EXPECT_THAT(eventsWith("message"),
                 ElementsAre("message Could not write down how to start the programs again, so they were left "
                             "running: cannot write /state/x.record: No space left on device"));
+}
+
+// A parent with a child and a grandchild, and a second child it starts just as it is paused: each is written down
+// before its signal and all four are paused once, none closed. Another user's child, a session process named exactly
+// and a process the pattern does not name stay running.
+TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
+    backend.add(20, "/opt/x/app").titles = {"/opt/x/app"};
+    backend.add(21, "/opt/x/helper").parent = 20;
+    backend.add(22, "/opt/x/helper").parent = 21;
+    FakeProcess& foreign = backend.add(26, "/opt/x/helper");
+    foreign.parent = 20;
+    foreign.ownUsers = false;
+    FakeProcess& bus = backend.add(27, "/usr/bin/dbus-daemon");
+    bus.parent = 20;
+    bus.unsafe = true;
+    backend.add(30, "/usr/bin/pipewire").unsafe = true;
+    backend.add(31, "/opt/other/tool");
+    // Its window's row matches too.
+    host.titlesCount = true;
+    backend.onPause = [this](std::uint32_t pid) {
+        if (pid == 20 && !backend.running(25))
+            backend.add(25, "/opt/x/late").parent = 20;
+    };
+
+    terminate("/opt/x/app {freeze}");
+    terminate("/usr/bin/pipewire {freeze}");
+
+    EXPECT_THAT(eventsWith("stop"), ElementsAre("stop 20", "stop 21", "stop 25", "stop 22"));
+    EXPECT_THAT(eventsWith("record"), ElementsAre("record 20", "record 21 25", "record 22"));
+    std::string recorded;
+    for (const std::string& event : timeline.events) {
+        if (event.starts_with("record")) {
+            recorded += event.substr(6) + " ";
+        } else if (event.starts_with("stop")) {
+            EXPECT_NE(recorded.find(event.substr(4) + " "), std::string::npos) << event;
+        }
+    }
+    EXPECT_EQ(log.record.pausedProcesses.size(), 4u);
+    EXPECT_TRUE(eventsWith("close").empty());
+    EXPECT_FALSE(backend.isPaused(26) || backend.isPaused(27) || backend.isPaused(30) || backend.isPaused(31));
+    EXPECT_THAT(eventsWith("status Pausing"), ElementsAre("status Pausing app"));
+}
+
+// What cannot be written down is not paused.
+TEST_F(RestoringTerminatorTest, AFailedRecordPausesNothing) {
+    backend.add(50, "/opt/x/app");
+    log.failWith = "cannot write /state/x.record: No space left on device";
+    terminate("*/app {freeze}");
+    EXPECT_TRUE(eventsWith("stop").empty());
+    EXPECT_THAT(eventsWith("message"),
+                ElementsAre("message Could not write down which processes to pause, so they were left running: "
+                            "cannot write /state/x.record: No space left on device"));
+}
+
+// Without a record nothing could let a paused process go on: the line pauses nothing.
+TEST_F(TerminatorTest, FreezeWithoutARecordPausesNothing) {
+    backend.add(50, "/opt/x/app");
+    std::string line = "*/app {freeze}";
+    terminator.terminateProcessLine(line);
+    EXPECT_TRUE(eventsWith("stop").empty());
+    EXPECT_TRUE(eventsWith("close").empty());
+}
+
+// Resuming lets go on what still runs as it was recorded; an ended process and a pid that names another process
+// now are left alone.
+TEST_F(TerminatorTest, ResumeSkipsEndedAndReusedPids) {
+    backend.add(60, "/opt/x/app").paused = true;
+    backend.add(61, "/opt/x/other").paused = true;
+    ProcessPauser(backend).resume({{60, 1060}, {61, 999}, {62, 1062}});
+    EXPECT_THAT(eventsWith("continue"), ElementsAre("continue 60"));
+    EXPECT_TRUE(backend.isPaused(61));
 }

@@ -40,6 +40,11 @@ QString coreErrorText(const CoreError& error) {
                                            "The record of what Off closed is damaged, so nothing was started from "
                                            "it: %1")
             .arg(subject);
+    case CoreError::Kind::PausedProcessesNotRecorded:
+        return QCoreApplication::translate("CoreError",
+                                           "Could not write down which processes to pause, so they were left "
+                                           "running: %1")
+            .arg(subject);
     }
     return {};
 }

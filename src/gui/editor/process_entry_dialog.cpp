@@ -24,7 +24,9 @@ ProcessEntryDialog::ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help,
     connect(m_ui->processEdit, &QLineEdit::textChanged, this, &ProcessEntryDialog::showBareNameWarning);
     connect(m_ui->fixBareName, &QPushButton::clicked, this,
             [this] { setFieldText(m_ui->processEdit, anyFolderPattern(processString())); });
+    connect(m_ui->freezeMode, &QRadioButton::toggled, this, &ProcessEntryDialog::showModeOptions);
     showBareNameWarning();
+    showModeOptions();
     setUpButtons(m_ui->okButton, m_ui->cancelButton, m_ui->helpButton, HelpContext, m_ui->pickProcessButton,
                  m_ui->processEdit, true);
 }
@@ -55,6 +57,18 @@ void ProcessEntryDialog::showBareNameWarning() {
     fitHeightToWidth();
 }
 
+void ProcessEntryDialog::showModeOptions() {
+    const bool pausing = m_ui->freezeMode->isChecked();
+    m_ui->startAgain->setEnabled(!pausing);
+    m_ui->startAgainHint->setEnabled(!pausing);
+    m_ui->soundWarning->setVisible(pausing);
+    fitHeightToWidth();
+}
+
+QString ProcessEntryDialog::soundWarning() const {
+    return m_ui->soundWarning->isVisibleTo(this) ? m_ui->soundWarning->text() : QString();
+}
+
 QString ProcessEntryDialog::bareNameWarning() const {
     return m_ui->bareNameWarning->isVisibleTo(this) ? m_ui->bareNameWarning->text() : QString();
 }
@@ -76,6 +90,8 @@ void ProcessEntryDialog::setLine(const std::string& entryLine) {
             mode = Mode::Polite;
         else if (tag == OptionTag::Learn)
             mode = Mode::Learning;
+        else if (tag == OptionTag::Freeze)
+            mode = Mode::Freeze;
         else if (tag == OptionTag::Restore)
             startAgain = true;
         else if (tag == OptionTag::Comment)
@@ -103,10 +119,13 @@ std::string ProcessEntryDialog::line() const {
     case Mode::Learning:
         result += optionText(OptionTag::Learn);
         break;
+    case Mode::Freeze:
+        result += optionText(OptionTag::Freeze);
+        break;
     case Mode::Normal:
         break;
     }
-    if (m_ui->startAgain->isChecked())
+    if (m_ui->startAgain->isChecked() && mode() != Mode::Freeze)
         result += optionText(OptionTag::Restore);
     return result + valueOption(OptionTag::Comment, m_ui->commentEdit);
 }
@@ -122,6 +141,8 @@ ProcessEntryDialog::Mode ProcessEntryDialog::mode() const {
         return Mode::Polite;
     if (m_ui->learningMode->isChecked())
         return Mode::Learning;
+    if (m_ui->freezeMode->isChecked())
+        return Mode::Freeze;
     return Mode::Normal;
 }
 
@@ -138,6 +159,9 @@ void ProcessEntryDialog::setMode(Mode mode) {
         break;
     case Mode::Learning:
         m_ui->learningMode->setChecked(true);
+        break;
+    case Mode::Freeze:
+        m_ui->freezeMode->setChecked(true);
         break;
     }
 }

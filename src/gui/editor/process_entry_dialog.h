@@ -26,7 +26,7 @@ std::string anyFolderPattern(const std::string& name);
 class ProcessEntryDialog : public EntryDialog {
     Q_OBJECT
 public:
-    enum class Mode { Normal, Harsh, Polite, Learning };
+    enum class Mode { Normal, Harsh, Polite, Learning, Freeze };
 
     ProcessEntryDialog(ProcessPicking& picker, HelpTopics& help, bool& showHint, QWidget* parent = nullptr);
     ~ProcessEntryDialog() override;
@@ -36,8 +36,8 @@ public:
     void setLine(const std::string& line);
     // The process string with braces made "?" and trimmed: the head of line() and what runLineForProcess takes.
     std::string processString() const;
-    // processString(), then {harsh}, {polite} or {learn}, then {restore} when the program is to be started again,
-    // then {rem} when the comment holds any character.
+    // processString(), then {harsh}, {polite}, {learn} or {freeze}, then {restore} when the program is to be started
+    // again (never with {freeze}: a paused program is not closed), then {rem} when the comment holds any character.
     std::string line() const;
     // Whether the Run-list line for processString() is to be added as well.
     bool addRunLine() const;
@@ -52,8 +52,13 @@ public:
     // The warning under the field while it holds a bare name; empty when none shows.
     QString bareNameWarning() const;
 
+    // The note on paused programs that play sound; empty when none shows.
+    QString soundWarning() const;
+
 private:
     void showBareNameWarning();
+    // Starting again belongs to closing; pausing has its own note.
+    void showModeOptions();
 
     std::unique_ptr<Ui::ProcessEntryDialog> m_ui;
 };

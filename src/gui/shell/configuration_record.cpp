@@ -48,4 +48,30 @@ Result<> ConfigurationRecord::forgetClosedPrograms(const std::vector<ProgramStar
     return m_records.change(keyOf(file), [&](StateRecord& record) { record.forgetClosedPrograms(programs); });
 }
 
+Result<> ConfigurationRecord::addPausedProcesses(const std::vector<ProcessRef>& processes) {
+    const std::string file = canonicalFile();
+    if (file.empty())
+        return Error{"the configuration has not been saved to a file yet"};
+    return m_records.change(keyOf(file), [&](StateRecord& record) {
+        record.configuration = file;
+        record.addPausedProcesses(processes);
+    });
+}
+
+Result<> ConfigurationRecord::resumePausedProcesses(const std::function<void(const std::vector<ProcessRef>&)>& resume) {
+    const std::string file = canonicalFile();
+    if (file.empty())
+        return {};
+    // Most starts and Ons find nothing paused: they take no lock and write nothing.
+    const Result<StateRecord> recorded = m_records.load(keyOf(file));
+    if (!recorded.ok())
+        return Error{recorded.error()};
+    if (recorded.value().pausedProcesses.empty())
+        return {};
+    return m_records.change(keyOf(file), [&](StateRecord& record) {
+        resume(record.pausedProcesses);
+        record.pausedProcesses.clear();
+    });
+}
+
 } // namespace swivelton

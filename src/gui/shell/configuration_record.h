@@ -2,6 +2,7 @@
 
 #include "process/state_record.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ class ConfigDocument;
 
 // The record the program keeps between runs for the configuration file the instance works on: tied to the file's
 // canonical path, so that a changed file keeps its record and two files never share one.
-class ConfigurationRecord : public ClosedProgramsLog {
+class ConfigurationRecord : public WalkRecordLog {
 public:
     ConfigurationRecord(StateRecords& records, const ConfigDocument& document);
 
@@ -20,6 +21,10 @@ public:
     // aside, so nothing is started from it).
     Result<std::vector<ProgramStart>> closedPrograms();
     Result<> forgetClosedPrograms(const std::vector<ProgramStart>& programs);
+
+    Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) override;
+    // Under the record's lock: hands the paused processes to resume, then clears them from the record.
+    Result<> resumePausedProcesses(const std::function<void(const std::vector<ProcessRef>&)>& resume);
 
 private:
     // Empty while the configuration has no file.

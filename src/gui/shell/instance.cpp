@@ -5,6 +5,7 @@
 #include "gui/shell/command_line.h"
 #include "gui/shell/desktop_notification.h"
 #include "gui/shell/instance_bus_object.h"
+#include "process/process_pauser.h"
 #include "process/single_line.h"
 
 #include <QApplication>
@@ -192,6 +193,9 @@ int Instance::run(const std::string& commandLineText) {
     m_bus->publish();
     if (!current.empty() && !m_endRequested) {
         m_document.load(current);
+        // After a crash, say; a start that switches Off keeps them paused and adds to them.
+        if (!m_document.config().activateOnLaunch || m_loadedFromLastFile)
+            resumePausedProcesses();
         if (m_settings.firstRun)
             m_options.show();
         else if (!m_document.config().hideSplashScreen)
@@ -208,6 +212,9 @@ int Instance::run(const std::string& commandLineText) {
 
     if (!m_endRequested)
         QApplication::exec();
+    // Quitting and a termination signal both end here; nothing would let them go on otherwise.
+    if (!endsAsOneShotOff())
+        resumePausedProcesses();
     // The orderly end by a signal saves the settings as the tray's shutdown does.
     if (!m_settingsSaved)
         saveGlobalSettings();
@@ -309,6 +316,8 @@ void Instance::runAndStartAgain(const CheckList& runList) {
         m_host.showMessage({CoreError::Kind::ClosedProgramsUnreadable, closed.error()});
         closed = std::vector<ProgramStart>();
     }
+    // Before the Run list, whose programs may talk to them.
+    resumePausedProcesses();
     const std::vector<ProgramStart>& programs = closed.value();
     const std::size_t dealtWith = m_runner.runCheckedPrograms(runList, programs);
     const Result<> forgotten =
@@ -316,6 +325,20 @@ void Instance::runAndStartAgain(const CheckList& runList) {
     // They would be looked at again by the next On, which skips what runs as it ran.
     if (!forgotten.ok())
         qWarning("swivelton: %s", forgotten.error().c_str());
+}
+
+void Instance::resumePausedProcesses() {
+    ProcessPauser pauser(m_platform.processBackend());
+    const Result<> resumed = m_record.resumePausedProcesses(
+        [&pauser](const std::vector<ProcessRef>& processes) { pauser.resume(processes); });
+    if (!resumed.ok())
+        qWarning("swivelton: %s", resumed.error().c_str());
+}
+
+bool Instance::endsAsOneShotOff() const {
+    const ToggleConfig& config = m_document.config();
+    return config.activateOnLaunch && config.quitAfterActivating && !m_loadedFromLastFile &&
+           m_model.state() == ToggleState::Off;
 }
 
 int Instance::closedProgramCount() {

@@ -129,6 +129,10 @@ private:
     std::unique_ptr<BrowseKillWindow> makeBrowseKill();
     // The programs of the record that Off closed, run after the lines of runList; those dealt with leave the record.
     void runAndStartAgain(const CheckList& runList);
+    // Lets go on what Off paused for the configuration, and clears it from the record.
+    void resumePausedProcesses();
+    // A configuration that switches Off at start and quits: what it paused waits for the next On.
+    bool endsAsOneShotOff() const;
 
     bool m_endRequested = false;
     bool m_loadedFromLastFile = false;

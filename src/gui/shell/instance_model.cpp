@@ -17,10 +17,11 @@ bool anyChecked(const CheckList& list) {
     return std::any_of(list.items().begin(), list.items().end(), [](const CheckItem& item) { return item.checked; });
 }
 
-// Checked Terminate lines whose programs On starts again give On work even without a Run line.
+// Checked Terminate lines whose programs On starts again or lets go on give On work even without a Run line.
 bool anyStartedAgain(const CheckList& terminateList) {
     return std::any_of(terminateList.items().begin(), terminateList.items().end(), [](const CheckItem& item) {
-        return item.checked && lineHasOption(item.line, OptionTag::Restore);
+        return item.checked &&
+               (lineHasOption(item.line, OptionTag::Restore) || lineHasOption(item.line, OptionTag::Freeze));
     });
 }
 

@@ -5,10 +5,13 @@
 #include "platform/linux/proc_text.h"
 #include "platform/linux/program_start_reader.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
 namespace swivelton {
@@ -94,6 +97,43 @@ std::optional<ProgramStart> LinuxProcessBackend::startOf(const ProcessRef& proce
 std::uint32_t LinuxProcessBackend::parentOf(std::uint32_t pid) {
     const std::optional<ProcStat> stat = readProcStatOf(pid);
     return stat ? static_cast<std::uint32_t>(stat->parentPid) : 0;
+}
+
+std::vector<ProcessRef> LinuxProcessBackend::childrenOf(const ProcessRef& process) {
+    std::vector<ProcessRef> children;
+    const std::string folder = "/proc/" + std::to_string(process.pid);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return children;
+    const std::optional<ProcStat> stat = readProcStat(dirFd);
+    const int taskFd =
+        stat && stat->startTime == process.startTime ? ::openat(dirFd, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    // Each thread lists the children it started; a process started by a thread other than the first is one too.
+    if (DIR* tasks = taskFd >= 0 ? ::fdopendir(taskFd) : nullptr) {
+        while (const dirent* task = ::readdir(tasks)) {
+            if (task->d_name[0] == '.')
+                continue;
+            const std::string list = std::string(task->d_name) + "/children";
+            std::istringstream pids(readSmallFileAt(::dirfd(tasks), list.c_str()).value_or(std::string()));
+            for (std::uint32_t child = 0; pids >> child;) {
+                // Its parent is still the process we were given, whose start time was checked while it held the pid.
+                if (const std::optional<ProcStat> childStat = readProcStatOf(child);
+                    childStat && childStat->parentPid == process.pid)
+                    children.push_back({child, childStat->startTime});
+            }
+        }
+        ::closedir(tasks);
+    } else if (taskFd >= 0) {
+        ::close(taskFd);
+    }
+    ::close(dirFd);
+    return children;
+}
+
+bool LinuxProcessBackend::isOwnUsers(const ProcessRef& process) {
+    struct stat owner {};
+    const std::string folder = "/proc/" + std::to_string(process.pid);
+    return ::stat(folder.c_str(), &owner) == 0 && owner.st_uid == ::getuid();
 }
 
 // pid 0 is no process, pid 1 takes the machine with it, and a walk must not end itself.

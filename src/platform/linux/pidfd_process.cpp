@@ -99,4 +99,14 @@ bool PidfdProcess::kill() {
     return pidfdSignal(m_pidFd, SIGKILL) == 0 || errno == ESRCH;
 }
 
+// SIGSTOP rather than the cgroup freezer: it reaches exactly the processes named, whereas an application's cgroup
+// may also hold processes no line matched, and it cannot be caught or ignored.
+bool PidfdProcess::pause() {
+    return pidfdSignal(m_pidFd, SIGSTOP) == 0;
+}
+
+bool PidfdProcess::resume() {
+    return pidfdSignal(m_pidFd, SIGCONT) == 0;
+}
+
 } // namespace swivelton

@@ -23,6 +23,8 @@ public:
     void requestClose() override;
     WaitResult waitForEnd(int milliseconds, const std::function<bool()>& keepWaiting) override;
     bool kill() override;
+    bool pause() override;
+    bool resume() override;
 
 private:
     PidfdProcess(int pidFd, const ProcessRef& process, X11WindowList& windows);

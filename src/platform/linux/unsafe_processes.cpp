@@ -24,9 +24,10 @@ constexpr int MaxAncestors = 64;
 
 // The processes a Linux desktop session ends with: init and systemd, the X servers (also those of virtual and
 // remote displays) and xinit, window managers and desktop shells, session and display managers, the message bus,
-// the sound server, remote and console logins. Several are listed under each name their packages install.
+// the sound server, the desktop portals, remote and console logins. Several are listed under each name their packages
+// install.
 // clang-format off
-constexpr std::array<std::string_view, 47> SessionPrograms{
+constexpr std::array<std::string_view, 53> SessionPrograms{
     "systemd", "systemd-logind",
     "Xorg", "Xwayland", "Xvfb", "Xtigervnc", "xinit",
     "gnome-shell", "mutter", "kwin_x11", "kwin_wayland", "kwin_wayland_wrapper", "plasmashell", "xfwm4",
@@ -36,6 +37,8 @@ constexpr std::array<std::string_view, 47> SessionPrograms{
     "gdm", "gdm3", "gdm-x-session", "gdm-wayland-session", "lightdm", "sddm",
     "dbus-daemon", "dbus-broker",
     "pulseaudio", "pipewire", "pipewire-pulse", "wireplumber",
+    "xdg-desktop-portal", "xdg-desktop-portal-gtk", "xdg-desktop-portal-gnome", "xdg-desktop-portal-kde",
+    "xdg-document-portal", "xdg-permission-store",
     "sshd", "getty", "agetty", "login"};
 // clang-format on
 

@@ -1,0 +1,255 @@
+#include "child_process.h"
+#include "desktop_session.h"
+#include "session_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace swivelton::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The state letter of /proc/<pid>/stat: 'T' while stopped; '?' once it has gone.
+char stateOf(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+bool allIn(const std::vector<pid_t>& pids, bool paused) {
+    for (pid_t pid : pids) {
+        if ((stateOf(pid) == 'T') != paused)
+            return false;
+    }
+    return true;
+}
+
+// Off pauses what {freeze} lines match and On lets it go on: the real program, in a home of the test's own, with a
+// tree of a parent and two children that only this test runs.
+class FreezeSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(bus.address().empty()) << "no session bus";
+        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-freeze-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        writeSettings(home);
+        marks = home + "/marks";
+        std::filesystem::create_directory(marks);
+        parent = copyOf("/bin/sh", home + "/swivelton-freeze-parent");
+        child = copyOf(TERMINATION_TARGET, home + "/swivelton-freeze-child");
+    }
+    void TearDown() override {
+        // A stopped process acts on no signal but SIGKILL until it is continued; both, to be sure.
+        for (const std::string& program : {parent, child}) {
+            for (pid_t pid : processesRunning(program)) {
+                ::kill(pid, SIGCONT);
+                ::kill(pid, SIGKILL);
+            }
+        }
+        tree.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+
+    // The parent and its two children, once both are ready; the parent first.
+    std::vector<pid_t> startTree() {
+        tree = std::make_unique<ChildProcess>(std::vector<std::string>{
+            parent, "-c", "\"$0\" handle-term \"$1\" & \"$0\" handle-term \"$1\" & wait", child, marks});
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const std::vector<pid_t> children = processesRunning(child);
+                return children.size() == 2 && ready(children[0]) && ready(children[1]);
+            },
+            20s));
+        std::vector<pid_t> pids{tree->pid()};
+        for (pid_t pid : processesRunning(child))
+            pids.push_back(pid);
+        return pids;
+    }
+
+    std::string configWith(const std::string& terminateLines, const std::string& folder) const {
+        const std::string config = folder + "/freeze.tni";
+        std::ofstream(config) << "[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=0\n"
+                              << "[Configuration]\nMessage_Delay=1\n[Run_Programs]\n[Terminate_Processes]\n"
+                              << terminateLines;
+        return config;
+    }
+
+    RunResult swivelton(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) const {
+        std::vector<std::string> argv{SWIVELTON_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runToEnd(argv, environment, 60s);
+    }
+    std::vector<std::string> windowless() const {
+        return mergedEnvironment(bus.environment(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                                     "XDG_STATE_HOME=", "DISPLAY=", "QT_QPA_PLATFORM="});
+    }
+
+    std::vector<std::string> records(const std::string& folder) const {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder + "/.local/state/swivelton", ec)) {
+            if (entry.path().extension() == ".record")
+                found.push_back(entry.path().string());
+        }
+        return found;
+    }
+
+    bool ready(pid_t pid) const { return std::filesystem::exists(marks + "/ready-" + std::to_string(pid)); }
+    bool anyTermMark() const {
+        for (const auto& entry : std::filesystem::directory_iterator(marks)) {
+            if (entry.path().filename().string().starts_with("term-"))
+                return true;
+        }
+        return false;
+    }
+
+    SessionBus bus;
+    std::string home;
+    std::string marks;
+    std::string parent;
+    std::string child;
+    std::unique_ptr<ChildProcess> tree;
+};
+
+// A line naming the parent pauses it and both children, ends none of them and writes them down privately; On lets
+// all three go on and clears the record.
+TEST_F(FreezeSystemTest, OffPausesTheTreeAndOnLetsItGoOn) {
+    const std::vector<pid_t> pids = startTree();
+    ASSERT_EQ(pids.size(), 3u);
+    const std::string config = configWith("0=1 " + parent + " {freeze}\n", home);
+
+    const RunResult off = swivelton({"--off", config}, windowless());
+    ASSERT_EQ(off.exitCode, 0) << off.output;
+    EXPECT_TRUE(waitUntil([&] { return allIn(pids, true); }, 20s)) << off.output;
+    const std::vector<std::string> written = records(home);
+    ASSERT_EQ(written.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::stat(written[0].c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    const std::string record = readFile(written[0]);
+    for (pid_t pid : pids)
+        EXPECT_NE(record.find("paused\t" + std::to_string(pid) + "\t"), std::string::npos) << record;
+
+    const RunResult on = swivelton({"--on", config}, windowless());
+    ASSERT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_TRUE(waitUntil([&] { return allIn(pids, false); }, 20s)) << on.output;
+    EXPECT_TRUE(records(home).empty());
+    EXPECT_FALSE(anyTermMark());
+}
+
+// The record names the pid with another start time, as when the paused process ended and its pid was given to a
+// new one: On signals nothing, and the record is cleared all the same.
+TEST_F(FreezeSystemTest, APidReusedBetweenOffAndOnIsNotSignalled) {
+    ChildProcess other({child, "handle-term", marks, "--other"});
+    ASSERT_TRUE(waitUntil([&] { return ready(other.pid()); }, 20s));
+    const std::string config = configWith("0=1 " + child + " {freeze}\n", home);
+    ASSERT_EQ(swivelton({"--off", config}, windowless()).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(other.pid()) == 'T'; }, 20s));
+    const std::vector<std::string> written = records(home);
+    ASSERT_EQ(written.size(), 1u);
+    std::string record = readFile(written[0]);
+    const std::string entry = "paused\t" + std::to_string(other.pid()) + "\t";
+    const std::size_t at = record.find(entry);
+    ASSERT_NE(at, std::string::npos) << record;
+    const std::size_t startAt = at + entry.size();
+    const std::size_t startEnd = record.find('\n', startAt);
+    const unsigned long long startTime = std::stoull(record.substr(startAt, startEnd - startAt));
+    record.replace(startAt, startEnd - startAt, std::to_string(startTime + 1));
+    std::ofstream(written[0], std::ios::trunc) << record;
+
+    const RunResult on = swivelton({"--on", config}, windowless());
+    ASSERT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_EQ(stateOf(other.pid()), 'T');
+    EXPECT_TRUE(records(home).empty());
+}
+
+// In a pid namespace of its own a "*" {freeze} line runs for real: it pauses the ordinary process and none of the
+// session's (an X server, the message bus, the sound server), whatever the line says.
+TEST_F(FreezeSystemTest, AWildcardLinePausesNoSessionProcess) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "needs root and unshare";
+    std::string start;
+    std::string report;
+    for (const std::string name : {"Xorg", "dbus-daemon", "pipewire", "swivelton-freeze-child"}) {
+        if (name != "swivelton-freeze-child")
+            copyOf(TERMINATION_TARGET, home + "/" + name);
+        start += "\"$F/" + name + "\" handle-term \"$F/marks\" & echo $! > \"$F/pid-" + name + "\"\n";
+        report += "p=$(cat \"$F/pid-" + name + "\"); until [ -e \"$F/marks/ready-$p\" ]; do sleep 0.02; done\n";
+    }
+    const std::string config = configWith("0=1 * {freeze}\n", home);
+    const std::string inside = home + "/inside.sh";
+    std::ofstream(inside) << "#!/bin/sh\nF=\"" << home << "\"\n"
+                          << start << report << "\"" << SWIVELTON_BINARY << "\" --off \"" << config << "\"\n"
+                          << "for name in Xorg dbus-daemon pipewire swivelton-freeze-child; do\n"
+                          << "  echo \"$name $(sed 's/.*) \\(.\\).*/\\1/' /proc/$(cat \"$F/pid-$name\")/stat)\"\n"
+                          << "done\n";
+    std::filesystem::permissions(inside, std::filesystem::perms::owner_all);
+    // --kill-child: whatever happens, the namespace and all in it end with unshare.
+    const RunResult run =
+        runToEnd({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child", inside}, windowless(), 60s);
+    if (run.output.find("Xorg") == std::string::npos)
+        GTEST_SKIP() << "no pid namespace here: " << run.output;
+    EXPECT_NE(run.output.find("swivelton-freeze-child T\n"), std::string::npos) << run.output;
+    for (const std::string name : {"Xorg", "dbus-daemon", "pipewire"}) {
+        EXPECT_NE(run.output.find(name + " S\n"), std::string::npos) << name << "\n" << run.output;
+    }
+}
+
+// A running instance on a desktop of the test's own: killed while the tree is paused, the next start of the
+// configuration lets it go on; paused again, a termination signal to the instance lets it go on before it ends.
+class FreezeInstanceTest : public FreezeSystemTest {
+protected:
+    std::vector<std::string> onDesktop() const {
+        return mergedEnvironment(mergedEnvironment(desktop.environment(), bus.environment()), {"XDG_STATE_HOME="});
+    }
+    // The instance on config, once it answers to the command line.
+    std::unique_ptr<ChildProcess> startInstance(const std::string& config) {
+        auto instance = std::make_unique<ChildProcess>(std::vector<std::string>{SWIVELTON_BINARY, config}, onDesktop(),
+                                                       desktop.home());
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return swivelton({"--state", config}, onDesktop()).exitCode == 0;
+            },
+            30s))
+            << instance->output();
+        return instance;
+    }
+
+    DesktopSession desktop;
+};
+
+TEST_F(FreezeInstanceTest, AKilledInstanceOrATerminationSignalLeavesNothingPaused) {
+    ASSERT_TRUE(desktop.ready()) << "no X server or tray";
+    writeSettings(desktop.home());
+    const std::vector<pid_t> pids = startTree();
+    const std::string config = configWith("0=1 " + parent + " {freeze}\n", desktop.home());
+
+    auto instance = startInstance(config);
+    ASSERT_EQ(swivelton({"--off", config}, onDesktop()).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return allIn(pids, true); }, 20s)) << instance->output();
+    instance->signal(SIGKILL);
+    ASSERT_TRUE(instance->waitForExit(10s).has_value());
+    EXPECT_TRUE(allIn(pids, true));
+    ASSERT_EQ(records(desktop.home()).size(), 1u);
+
+    instance = startInstance(config);
+    EXPECT_TRUE(waitUntil([&] { return allIn(pids, false); }, 20s)) << instance->output();
+    EXPECT_TRUE(records(desktop.home()).empty());
+
+    ASSERT_EQ(swivelton({"--off", config}, onDesktop()).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return allIn(pids, true); }, 20s)) << instance->output();
+    instance->signal(SIGTERM);
+    ASSERT_TRUE(instance->waitForExit(20s).has_value());
+    EXPECT_TRUE(allIn(pids, false)) << instance->output();
+    EXPECT_TRUE(records(desktop.home()).empty());
+    EXPECT_FALSE(anyTermMark());
+}
+
+} // namespace
