@@ -175,9 +175,12 @@ void ProcessEvents::drain() {
 }
 
 void ProcessEvents::dispatch(const char* data, std::size_t length) {
-    auto remaining = static_cast<int>(length);
-    for (auto* header = reinterpret_cast<const nlmsghdr*>(data); NLMSG_OK(header, remaining);
-         header = NLMSG_NEXT(header, remaining)) {
+    // The steps of NLMSG_OK and NLMSG_NEXT, in unsigned sizes throughout.
+    for (std::size_t offset = 0, size = 0; offset + sizeof(nlmsghdr) <= length; offset += NLMSG_ALIGN(size)) {
+        const auto* header = reinterpret_cast<const nlmsghdr*>(data + offset);
+        size = header->nlmsg_len;
+        if (size < sizeof(nlmsghdr) || size > length - offset)
+            break;
         if (header->nlmsg_len < EventAt + sizeof(proc_event))
             continue;
         const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
