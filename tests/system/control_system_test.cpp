@@ -317,11 +317,16 @@ TEST_F(ControlWithoutInstanceTest, DuringRunsTheCommandBetweenTheWalks) {
     // What the command finds when it starts, its arguments, and when it ends.
     const std::string script = "test -e \"$1\" && echo off-done > \"$2/command\"; shift 2;"
                                "printf '[%s]' \"$@\" >> \"" +
-                               home + "/command\"; date +%s%N > \"" + home + "/command.time\"; exit 7";
+                               home + "/command\"; date +%s%N > \"" + home + "/command.time\"; ulimit -Sn > \"" + home +
+                               "/command.limit\"; exit 7";
+    // Started with a low limit of open files, which the program raises for itself but not for the command.
     const RunResult during =
-        swivelton({"--during", config, "--", "/bin/sh", "-c", script, "sh", ended, home, "a b", "", "--wait", "*"});
+        runToEnd({"/bin/sh", "-c", "ulimit -Sn 700 && exec \"$@\"", "sh", SWIVELTON_BINARY, "--during", config, "--",
+                  "/bin/sh", "-c", script, "sh", ended, home, "a b", "", "--wait", "*"},
+                 environment(true), 60s);
     EXPECT_EQ(during.exitCode, 7) << during.output;
     EXPECT_EQ(readFile(home + "/command"), "off-done\n[a b][][--wait][*]");
+    EXPECT_EQ(readFile(home + "/command.limit"), "700\n");
     const std::string commandEnd = readFile(home + "/command.time");
     const std::string onStart = readFile(home + "/on.time");
     ASSERT_FALSE(commandEnd.empty());

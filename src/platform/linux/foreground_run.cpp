@@ -1,11 +1,13 @@
 #include "platform/linux/foreground_run.h"
 
+#include "platform/linux/open_file_limit.h"
 #include "platform/linux/session_bus_address.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace swivelton {
@@ -33,8 +35,18 @@ Result<int> runInForeground(const std::vector<std::string>& argv, const std::fun
     ::sigemptyset(&none);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The command gets the limit of open files we started with: it may use select(), which the raised one breaks.
+    // posix_spawn passes on only our own limit, so ours is lowered for the moment of the spawn.
+    rlimit raised{};
+    const bool lowered = ::getrlimit(RLIMIT_NOFILE, &raised) == 0;
+    if (lowered) {
+        const rlimit starting = startingOpenFileLimit();
+        ::setrlimit(RLIMIT_NOFILE, &starting);
+    }
     pid_t child = 0;
     const int failed = ::posix_spawnp(&child, argp[0], nullptr, &attributes, argp.data(), envp.data());
+    if (lowered)
+        ::setrlimit(RLIMIT_NOFILE, &raised);
     ::posix_spawnattr_destroy(&attributes);
     if (failed == 0)
         started(child);
