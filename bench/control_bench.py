@@ -111,22 +111,9 @@ def timed(argv, env):
     return elapsed * 1000, result.stdout
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("build")
-    ap.add_argument("-r", type=int, default=30, help="runs of each command")
-    ap.add_argument("-m", type=int, default=5, help="starts of each instance for the memory figure")
-    a = ap.parse_args()
-    swivelton = os.path.join(os.path.abspath(a.build), "swivelton")
-    processes = Processes()
-    with tempfile.TemporaryDirectory(prefix="swivelton-control-bench-") as home:
-        try:
-            run(swivelton, home, processes, a.r, a.m)
-        finally:
-            processes.end_all()
-
-
-def run(swivelton, home, processes, runs, starts):
+def private_desktop(home, processes):
+    """An X server and a session bus of the benchmark's own, and a settings store in home: the environment without
+    the bus, and with it."""
     base = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY")}
     base.update(HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_RUNTIME_DIR=home, NO_AT_BRIDGE="1",
                 QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")
@@ -150,6 +137,26 @@ def run(swivelton, home, processes, runs, starts):
     os.makedirs(home + "/.config/swivelton")
     with open(home + "/.config/swivelton/registry.reg", "w") as settings:
         settings.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n")
+    return base, with_bus
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("-r", type=int, default=30, help="runs of each command")
+    ap.add_argument("-m", type=int, default=5, help="starts of each instance for the memory figure")
+    a = ap.parse_args()
+    swivelton = os.path.join(os.path.abspath(a.build), "swivelton")
+    processes = Processes()
+    with tempfile.TemporaryDirectory(prefix="swivelton-control-bench-") as home:
+        try:
+            run(swivelton, home, processes, a.r, a.m)
+        finally:
+            processes.end_all()
+
+
+def run(swivelton, home, processes, runs, starts):
+    base, with_bus = private_desktop(home, processes)
     config = home + "/bench.tni"
     with open(config, "w") as conf:
         conf.write("[Startup_Options]\nStart_with_windows=0\nHide_Splashscreen=1\nStart_State=0\n"

@@ -22,7 +22,7 @@ BUILD_DIR holds swivelton (the default preset's build folder)."""
 import argparse, glob, hashlib, os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from control_bench import BUS_CONFIGURATION, Processes, read_line, wait_until  # noqa: E402
+from control_bench import Processes, private_desktop, wait_until  # noqa: E402
 
 EVENTS_LINE = "triggers see programs start through the kernel's process events"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -108,26 +108,7 @@ def main():
 
 
 def run(swivelton, home, processes, seconds, reactions):
-    base = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY")}
-    base.update(HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_RUNTIME_DIR=home, NO_AT_BRIDGE="1",
-                QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")
-    read_fd, write_fd = os.pipe()
-    processes.start(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp"], base, pass_fds=[write_fd],
-                    stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    base["DISPLAY"] = ":" + read_line(read_fd, 20)
-    os.close(read_fd)
-    with open(home + "/session.conf", "w") as conf:
-        conf.write(BUS_CONFIGURATION % home)
-    read_fd, write_fd = os.pipe()
-    processes.start(["dbus-daemon", "--config-file=" + home + "/session.conf", "--nofork", "--nopidfile",
-                     "--print-address=%d" % write_fd], base, pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    env = dict(base, DBUS_SESSION_BUS_ADDRESS=read_line(read_fd, 20))
-    os.close(read_fd)
-    os.makedirs(home + "/.config/swivelton")
-    with open(home + "/.config/swivelton/registry.reg", "w") as settings:
-        settings.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n")
+    env = private_desktop(home, processes)[1]
 
     game = home + "/swivelton-bench-game.bin"
     shutil.copy("/bin/sleep", game)

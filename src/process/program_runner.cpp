@@ -78,9 +78,12 @@ void ProgramRunner::startAgain(const ProgramStart& program) {
 }
 
 bool ProgramRunner::isRunningAsBefore(const ProgramStart& program) {
-    m_snapshot.refresh(false);
+    const auto& arguments = program.arguments;
     return std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(), [&](const SnapshotRow& row) {
-        if (row.isTitle || row.matchText != program.executable)
+        // A script's row shows the script, which its interpreter's arguments name.
+        const bool sameProgram = row.matchText == program.executable ||
+                                 std::find(arguments.begin(), arguments.end(), row.matchText) != arguments.end();
+        if (row.isTitle || !sameProgram)
             return false;
         const std::optional<ProgramStart> running = m_backend.startOf(row.process);
         return running && running->sameRun(program);
@@ -104,6 +107,9 @@ std::size_t ProgramRunner::runCheckedPrograms(const CheckList& list, const std::
         pauseForMessage(m_host, m_config, 5);
         m_host.setProgress(percentage);
     }
+    // One look at what runs for all of them: those started here are other runs than the ones still to come.
+    if (!closedPrograms.empty())
+        m_snapshot.refresh(false);
     std::size_t dealtWith = 0;
     for (; dealtWith < closedPrograms.size() && !m_host.stopRequested(); ++dealtWith) {
         startAgain(closedPrograms[dealtWith]);

@@ -142,6 +142,16 @@ void writeSettings(const std::string& home) {
         << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n";
 }
 
+std::vector<std::string> stateRecordFiles(const std::string& home) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(home + "/.local/state/swivelton", ec)) {
+        if (entry.path().extension() == ".record")
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
 std::vector<pid_t> processesRunning(const std::string& path) {
     std::vector<pid_t> pids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {

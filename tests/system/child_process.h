@@ -48,6 +48,9 @@ std::string copyOf(const std::string& program, const std::string& path);
 // A settings store under home/.config that exists already: no first-run welcome.
 void writeSettings(const std::string& home);
 
+// The record files the program keeps for configurations under home's default state folder.
+std::vector<std::string> stateRecordFiles(const std::string& home);
+
 // Pids of the processes that run this very file.
 std::vector<pid_t> processesRunning(const std::string& path);
 

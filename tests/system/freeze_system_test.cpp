@@ -91,16 +91,6 @@ protected:
                                                      "XDG_STATE_HOME=", "DISPLAY=", "QT_QPA_PLATFORM="});
     }
 
-    std::vector<std::string> records(const std::string& folder) const {
-        std::vector<std::string> found;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder + "/.local/state/swivelton", ec)) {
-            if (entry.path().extension() == ".record")
-                found.push_back(entry.path().string());
-        }
-        return found;
-    }
-
     bool ready(pid_t pid) const { return std::filesystem::exists(marks + "/ready-" + std::to_string(pid)); }
     bool anyTermMark() const {
         for (const auto& entry : std::filesystem::directory_iterator(marks)) {
@@ -128,7 +118,7 @@ TEST_F(FreezeSystemTest, OffPausesTheTreeAndOnLetsItGoOn) {
     const RunResult off = swivelton({"--off", config}, windowless());
     ASSERT_EQ(off.exitCode, 0) << off.output;
     EXPECT_TRUE(waitUntil([&] { return allIn(pids, true); }, 20s)) << off.output;
-    const std::vector<std::string> written = records(home);
+    const std::vector<std::string> written = stateRecordFiles(home);
     ASSERT_EQ(written.size(), 1u);
     struct stat info {};
     ASSERT_EQ(::stat(written[0].c_str(), &info), 0);
@@ -140,7 +130,7 @@ TEST_F(FreezeSystemTest, OffPausesTheTreeAndOnLetsItGoOn) {
     const RunResult on = swivelton({"--on", config}, windowless());
     ASSERT_EQ(on.exitCode, 0) << on.output;
     EXPECT_TRUE(waitUntil([&] { return allIn(pids, false); }, 20s)) << on.output;
-    EXPECT_TRUE(records(home).empty());
+    EXPECT_TRUE(stateRecordFiles(home).empty());
     EXPECT_FALSE(anyTermMark());
 }
 
@@ -152,7 +142,7 @@ TEST_F(FreezeSystemTest, APidReusedBetweenOffAndOnIsNotSignalled) {
     const std::string config = configWith("0=1 " + child + " {freeze}\n", home);
     ASSERT_EQ(swivelton({"--off", config}, windowless()).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return stateOf(other.pid()) == 'T'; }, 20s));
-    const std::vector<std::string> written = records(home);
+    const std::vector<std::string> written = stateRecordFiles(home);
     ASSERT_EQ(written.size(), 1u);
     std::string record = readFile(written[0]);
     const std::string entry = "paused\t" + std::to_string(other.pid()) + "\t";
@@ -167,7 +157,7 @@ TEST_F(FreezeSystemTest, APidReusedBetweenOffAndOnIsNotSignalled) {
     const RunResult on = swivelton({"--on", config}, windowless());
     ASSERT_EQ(on.exitCode, 0) << on.output;
     EXPECT_EQ(stateOf(other.pid()), 'T');
-    EXPECT_TRUE(records(home).empty());
+    EXPECT_TRUE(stateRecordFiles(home).empty());
 }
 
 // In a pid namespace of its own a "*" {freeze} line runs for real: it pauses the ordinary process and none of the
@@ -237,18 +227,18 @@ TEST_F(FreezeInstanceTest, AKilledInstanceOrATerminationSignalLeavesNothingPause
     instance->signal(SIGKILL);
     ASSERT_TRUE(instance->waitForExit(10s).has_value());
     EXPECT_TRUE(allIn(pids, true));
-    ASSERT_EQ(records(desktop.home()).size(), 1u);
+    ASSERT_EQ(stateRecordFiles(desktop.home()).size(), 1u);
 
     instance = startInstance(config);
     EXPECT_TRUE(waitUntil([&] { return allIn(pids, false); }, 20s)) << instance->output();
-    EXPECT_TRUE(records(desktop.home()).empty());
+    EXPECT_TRUE(stateRecordFiles(desktop.home()).empty());
 
     ASSERT_EQ(swivelton({"--off", config}, onDesktop()).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return allIn(pids, true); }, 20s)) << instance->output();
     instance->signal(SIGTERM);
     ASSERT_TRUE(instance->waitForExit(20s).has_value());
     EXPECT_TRUE(allIn(pids, false)) << instance->output();
-    EXPECT_TRUE(records(desktop.home()).empty());
+    EXPECT_TRUE(stateRecordFiles(desktop.home()).empty());
     EXPECT_FALSE(anyTermMark());
 }
 

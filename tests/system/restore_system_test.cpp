@@ -63,17 +63,6 @@ protected:
                                   "QT_QPA_PLATFORM=", "SWIVELTON_STATUS_TRACE=" + home + "/status.trace"});
     }
 
-    // The record files in the default state folder.
-    std::vector<std::string> records() const {
-        std::vector<std::string> found;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(home + "/.local/state/swivelton", ec)) {
-            if (entry.path().extension() == ".record")
-                found.push_back(entry.path().string());
-        }
-        return found;
-    }
-
     bool ready(pid_t pid) const { return std::filesystem::exists(marks + "/ready-" + std::to_string(pid)); }
 
     // The argument vectors of the running copies of a program, sorted.
@@ -140,7 +129,7 @@ TEST_F(RestoreSystemTest, WhatOffClosedComesBackExactlyOnce) {
     ASSERT_EQ(off.exitCode, 0) << off.output;
     for (const std::string& path : {editor, plain, starter, helper})
         EXPECT_TRUE(waitUntil([&] { return processesRunning(path).empty(); }, 20s)) << path;
-    const std::vector<std::string> written = records();
+    const std::vector<std::string> written = stateRecordFiles(home);
     ASSERT_EQ(written.size(), 1u);
     struct stat info {};
     ASSERT_EQ(::stat(written[0].c_str(), &info), 0);
@@ -164,7 +153,7 @@ TEST_F(RestoreSystemTest, WhatOffClosedComesBackExactlyOnce) {
     };
     EXPECT_TRUE(waitUntil(startedByStarter, 20s));
     EXPECT_TRUE(processesRunning(plain).empty());
-    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(stateRecordFiles(home).empty());
     // Arguments never reach the output: they may hold secrets.
     EXPECT_EQ(on.output.find("two words"), std::string::npos) << on.output;
 }
@@ -194,14 +183,14 @@ TEST_F(RestoreSystemTest, AnOffCutShortByAKillLosesNothing) {
     ASSERT_TRUE(first.waitForExit(10s).has_value());
     off.signal(SIGKILL);
     ASSERT_TRUE(off.waitForExit(10s).has_value());
-    ASSERT_EQ(records().size(), 1u);
+    ASSERT_EQ(stateRecordFiles(home).size(), 1u);
 
     const RunResult on = swivelton({"--on", config});
     EXPECT_EQ(on.exitCode, 0) << on.output;
     EXPECT_TRUE(waitUntil([&] { return processesRunning(quick).size() == 1; }, 20s)) << on.output;
     EXPECT_EQ(commandLines(quick), std::vector<std::string>{joined({quick, "handle-term", marks, "--quick"})});
     EXPECT_EQ(processesRunning(stubborn), std::vector<pid_t>{second.pid()});
-    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(stateRecordFiles(home).empty());
 }
 
 } // namespace

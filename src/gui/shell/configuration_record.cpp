@@ -21,14 +21,18 @@ std::string ConfigurationRecord::canonicalFile() const {
     return file.empty() ? std::string() : canonicalConfigurationPath(file);
 }
 
-Result<> ConfigurationRecord::addClosedPrograms(const std::vector<ProgramStart>& programs) {
+Result<> ConfigurationRecord::addTo(const std::function<void(StateRecord&)>& add) {
     const std::string file = canonicalFile();
     if (file.empty())
         return Error{"the configuration has not been saved to a file yet"};
     return m_records.change(keyOf(file), [&](StateRecord& record) {
         record.configuration = file;
-        record.addClosedPrograms(programs);
+        add(record);
     });
+}
+
+Result<> ConfigurationRecord::addClosedPrograms(const std::vector<ProgramStart>& programs) {
+    return addTo([&](StateRecord& record) { record.addClosedPrograms(programs); });
 }
 
 Result<std::vector<ProgramStart>> ConfigurationRecord::closedPrograms() {
@@ -49,13 +53,7 @@ Result<> ConfigurationRecord::forgetClosedPrograms(const std::vector<ProgramStar
 }
 
 Result<> ConfigurationRecord::addPausedProcesses(const std::vector<ProcessRef>& processes) {
-    const std::string file = canonicalFile();
-    if (file.empty())
-        return Error{"the configuration has not been saved to a file yet"};
-    return m_records.change(keyOf(file), [&](StateRecord& record) {
-        record.configuration = file;
-        record.addPausedProcesses(processes);
-    });
+    return addTo([&](StateRecord& record) { record.addPausedProcesses(processes); });
 }
 
 Result<> ConfigurationRecord::resumePausedProcesses(const std::function<void(const std::vector<ProcessRef>&)>& resume) {

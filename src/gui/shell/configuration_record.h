@@ -29,6 +29,8 @@ public:
 private:
     // Empty while the configuration has no file.
     std::string canonicalFile() const;
+    // Adds to the record under the file's key, naming the file in it; an error while the configuration has no file.
+    Result<> addTo(const std::function<void(StateRecord&)>& add);
 
     StateRecords& m_records;
     const ConfigDocument& m_document;
