@@ -3,7 +3,7 @@
 #include "gui/shell/instance_bus_name.h"
 #include "gui/shell/local_walks.h"
 #include "gui/shell/remote_instance.h"
-#include "gui/shell/signal_handler.h"
+#include "gui/shell/termination_signals.h"
 #include "platform/linux/foreground_run.h"
 
 #include <iostream>
@@ -19,7 +19,7 @@ constexpr int CannotRun = 127;
 // The walk through the instance of file when there is one: a walk of someone else's that runs is waited for and
 // ours asked for again. False when there is no instance (any more) to walk.
 bool walkThroughInstance(const std::string& file, ToggleState target) {
-    const QString method = target == ToggleState::On ? QStringLiteral("On") : QStringLiteral("Off");
+    const char* method = target == ToggleState::On ? "On" : "Off";
     RemoteInstance instance(instanceBusName(file));
     while (instance.found()) {
         instance.listenForWalkEnd();
@@ -46,11 +46,11 @@ int runDuring(const std::string& file, const std::vector<std::string>& program, 
     LocalWalks here(platform, programName);
     walk(file, ToggleState::Off, here);
     // Asked to end before the program started: it never does.
-    if (SignalHandler::terminationPending())
-        return 128 + SignalHandler::lastSignal();
+    if (TerminationSignals::pending())
+        return 128 + TerminationSignals::last();
 
-    const Result<int> status = runInForeground(program, [](pid_t child) { SignalHandler::forwardTo(child); });
-    SignalHandler::forwardTo(0);
+    const Result<int> status = runInForeground(program, [](pid_t child) { TerminationSignals::forwardTo(child); });
+    TerminationSignals::forwardTo(0);
     if (!status.ok())
         std::cerr << "swivelton: " << status.error() << '\n';
 

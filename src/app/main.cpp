@@ -1,49 +1,63 @@
-#include "app/control_command.h"
+#include "app/gui_module.h"
+#include "app/instance_control.h"
 #include "gui/shell/command_line.h"
-#include "gui/shell/display_guard.h"
-#include "gui/shell/instance.h"
-#include "gui/shell/signal_handler.h"
+#include "gui/shell/termination_signals.h"
+#include "platform/linux/app_paths.h"
+#include "platform/linux/private_modules.h"
 #include "platform/linux/session_bus_address.h"
-#include "platform/platform.h"
 
-#include <QApplication>
+#include <dlfcn.h>
 
+#include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-int main(int argc, char* argv[]) {
-    swivelton::SignalHandler::install();
-    const std::unique_ptr<swivelton::Platform> platform = swivelton::createPlatform();
+namespace {
 
-    const swivelton::CommandLine commandLine =
-        swivelton::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (commandLine.action == swivelton::CommandLine::Action::Help) {
-        std::cout << swivelton::usageText(platform->dataFolder());
+int runGuiModule(const swivelton::CommandLine& commandLine, char* programName) {
+    const std::string path = swivelton::privateModulePath(swivelton::GuiModuleName);
+    // Never closed: Qt cannot be unloaded.
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    const auto entry =
+        module ? reinterpret_cast<swivelton::GuiModuleMain>(::dlsym(module, swivelton::GuiModuleEntry)) : nullptr;
+    if (!entry) {
+        std::cerr << "swivelton: the program is not installed whole: " << (module ? path : ::dlerror()) << '\n';
+        return EXIT_FAILURE;
+    }
+    return entry(commandLine, programName);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    using namespace swivelton;
+    TerminationSignals::holdBack();
+    const CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::string executableFolder = folderOf(ownExecutablePath());
+    if (commandLine.action == CommandLine::Action::Help) {
+        std::cout << usageText(dataFolderFor(executableFolder));
         return 0;
     }
-    if (commandLine.action == swivelton::CommandLine::Action::Version) {
+    if (commandLine.action == CommandLine::Action::Version) {
         std::cout << "swivelton " << SWIVELTON_VERSION << '\n';
         return 0;
     }
-    if (commandLine.action == swivelton::CommandLine::Action::UsageError) {
+    if (commandLine.action == CommandLine::Action::UsageError) {
         std::cerr << "swivelton: " << commandLine.error << "\nTry 'swivelton --help' for more information.\n";
-        return swivelton::ControlExit::Usage;
+        return ControlExit::Usage;
     }
 
     // Qt's tray and accessibility reach for the session bus on their own; with none named they would start one.
-    swivelton::keepOffUnnamedSessionBus();
-    if (commandLine.action == swivelton::CommandLine::Action::Control)
-        return swivelton::runControlCommand(commandLine, *platform, argv[0]);
-
-    // The whole command line is the configuration name, so Qt gets none of it.
-    int qtArgc = 1;
-    std::optional<swivelton::DisplayGuard> guard(std::in_place, "swivelton");
-    QApplication app(qtArgc, argv);
-    guard.reset();
-    swivelton::Instance::prepareApplication();
-    swivelton::Instance instance(*platform);
-    return instance.run(commandLine.configName);
+    keepOffUnnamedSessionBus();
+    if (commandLine.action == CommandLine::Action::Control && commandLine.command != ControlCommand::During) {
+        const std::optional<std::string> file =
+            controlledFile(commandLine, configurationFolders(executableFolder, dataFolderFor(executableFolder)));
+        if (!file)
+            return ControlExit::Usage;
+        if (const std::optional<int> done = controlWithoutWidgets(commandLine, *file))
+            return *done;
+    }
+    return runGuiModule(commandLine, argv[0]);
 }

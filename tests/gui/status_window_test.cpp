@@ -4,6 +4,7 @@
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
+#include "gui/shell/termination_signals.h"
 
 #include "layout_faults.h"
 
@@ -280,7 +281,7 @@ private slots:
 
     // Last: the signal stays pending for the rest of this program.
     void aTerminationSignalEndsAPauseAtOnce() {
-        SignalHandler::install();
+        TerminationSignals::install();
         SignalHandler handler;
         StatusWindow status;
         StatusWindowHost host(status, {});

@@ -99,8 +99,8 @@ TEST(ControlCommandLine, UsageErrorsSayWhatIsWrong) {
 
 // Scripts find an instance by these names: the first 8 bytes of the SHA-256 of the path's bytes, lower-case hex.
 TEST(instanceBusName, HashesThePathsBytes) {
-    EXPECT_EQ(instanceBusName("/home/ann/Games/game.tni").toStdString(), "org.swivelton.Swivelton.cec899eb623ce43f9");
-    EXPECT_EQ(instanceBusName("/home/zo\xc3\xab/Spiele/vor dem Spiel.tni").toStdString(),
+    EXPECT_EQ(instanceBusName("/home/ann/Games/game.tni"), "org.swivelton.Swivelton.cec899eb623ce43f9");
+    EXPECT_EQ(instanceBusName("/home/zo\xc3\xab/Spiele/vor dem Spiel.tni"),
               "org.swivelton.Swivelton.cce4f1990ba471a09");
 }
 

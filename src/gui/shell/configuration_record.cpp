@@ -8,7 +8,7 @@ namespace swivelton {
 namespace {
 
 std::string keyOf(const std::string& canonicalFile) {
-    return configurationKey(canonicalFile).toStdString();
+    return configurationKey(canonicalFile);
 }
 
 } // namespace

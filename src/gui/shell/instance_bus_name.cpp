@@ -1,6 +1,6 @@
 #include "gui/shell/instance_bus_name.h"
 
-#include <QCryptographicHash>
+#include <glib.h>
 
 #include <filesystem>
 
@@ -8,18 +8,20 @@ namespace swivelton {
 
 namespace {
 
-constexpr int HashBytes = 8;
+constexpr std::size_t HashHexDigits = 16;
 
 } // namespace
 
-QString configurationKey(const std::string& canonicalPath) {
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(canonicalPath), QCryptographicHash::Sha256);
-    return QString::fromLatin1(hash.left(HashBytes).toHex());
+std::string configurationKey(const std::string& canonicalPath) {
+    gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(canonicalPath.data()),
+                                             canonicalPath.size());
+    std::string key(hex, HashHexDigits);
+    g_free(hex);
+    return key;
 }
 
-QString instanceBusName(const std::string& canonicalPath) {
-    return InstanceBus::GeneralName + QStringLiteral(".c") + configurationKey(canonicalPath);
+std::string instanceBusName(const std::string& canonicalPath) {
+    return std::string(InstanceBus::GeneralName) + ".c" + configurationKey(canonicalPath);
 }
 
 std::string canonicalConfigurationPath(const std::string& file) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 namespace swivelton {
@@ -10,18 +8,18 @@ namespace swivelton {
 // names: they never change.
 namespace InstanceBus {
 // Owned by the first instance started; the others queue for it and the next takes it over when it ends.
-inline const QString GeneralName = QStringLiteral("org.swivelton.Swivelton");
-inline const QString ObjectPath = QStringLiteral("/org/swivelton/Swivelton");
-inline const QString Interface = QStringLiteral("org.swivelton.Swivelton1");
-inline const QString BusyError = QStringLiteral("org.swivelton.Swivelton1.Error.Busy");
+inline constexpr char GeneralName[] = "org.swivelton.Swivelton";
+inline constexpr char ObjectPath[] = "/org/swivelton/Swivelton";
+inline constexpr char Interface[] = "org.swivelton.Swivelton1";
+inline constexpr char BusyError[] = "org.swivelton.Swivelton1.Error.Busy";
 } // namespace InstanceBus
 
 // What names a configuration file wherever it is kept apart from others: the first 8 bytes of the SHA-256 of the
 // file's canonical path (its bytes as they are) in lower-case hex.
-QString configurationKey(const std::string& canonicalPath);
+std::string configurationKey(const std::string& canonicalPath);
 
 // The name the instance of a configuration file owns: the general name, ".c" and the file's key.
-QString instanceBusName(const std::string& canonicalPath);
+std::string instanceBusName(const std::string& canonicalPath);
 
 // The configuration file's real path, links and dots resolved; the path made absolute when it cannot be resolved
 // (a file that has gone since).

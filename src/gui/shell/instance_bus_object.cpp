@@ -67,11 +67,11 @@ InstanceBusObject::~InstanceBusObject() {
 
 void InstanceBusObject::publish() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.registerVirtualObject(InstanceBus::ObjectPath, this))
+    if (!bus.isConnected() || !bus.registerVirtualObject(QLatin1String(InstanceBus::ObjectPath), this))
         return;
     m_published = true;
     m_announced = properties();
-    bus.interface()->registerService(InstanceBus::GeneralName, QDBusConnectionInterface::QueueService,
+    bus.interface()->registerService(QLatin1String(InstanceBus::GeneralName), QDBusConnectionInterface::QueueService,
                                      QDBusConnectionInterface::DontAllowReplacement);
     followFile();
     m_document.observe([this](DocumentChange change) {
@@ -97,7 +97,7 @@ bool InstanceBusObject::handleMessage(const QDBusMessage& message, const QDBusCo
         return true;
     }
     // A call may leave the interface out.
-    if (!message.interface().isEmpty() && message.interface() != InstanceBus::Interface)
+    if (!message.interface().isEmpty() && message.interface() != QLatin1String(InstanceBus::Interface))
         return false;
     connection.send(answerMethod(message));
     return true;
@@ -108,7 +108,7 @@ QDBusMessage InstanceBusObject::answerMethod(const QDBusMessage& message) {
     const QString method = message.member();
     if (const std::optional<InstanceModel::WalkRequest> walk = walkRequestOf(method)) {
         if (!m_model.requestWalk(*walk))
-            return message.createErrorReply(InstanceBus::BusyError,
+            return message.createErrorReply(QLatin1String(InstanceBus::BusyError),
                                             QStringLiteral("A walk is running; nothing else happens until it ends"));
     } else if (method == QLatin1String("Stop")) {
         m_model.stopWalk();
@@ -127,7 +127,7 @@ QDBusMessage InstanceBusObject::answerProperties(const QDBusMessage& message) co
     const QString interface = arguments.value(0).toString();
     const QString name = arguments.value(1).toString();
     const QVariantMap values = properties();
-    if (!interface.isEmpty() && interface != InstanceBus::Interface)
+    if (!interface.isEmpty() && interface != QLatin1String(InstanceBus::Interface))
         return message.createErrorReply(QDBusError::UnknownInterface, interface);
     if (message.member() == QLatin1String("GetAll"))
         return message.createReply(values);
@@ -151,9 +151,9 @@ void InstanceBusObject::announce(const QString& property, const QVariant& value)
     if (m_announced.value(property) == value)
         return;
     m_announced.insert(property, value);
-    QDBusMessage changed =
-        QDBusMessage::createSignal(InstanceBus::ObjectPath, PropertiesInterface, QStringLiteral("PropertiesChanged"));
-    changed << InstanceBus::Interface << QVariantMap{{property, value}} << QStringList();
+    QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(InstanceBus::ObjectPath), PropertiesInterface,
+                                                      QStringLiteral("PropertiesChanged"));
+    changed << QString::fromLatin1(InstanceBus::Interface) << QVariantMap{{property, value}} << QStringList();
     QDBusConnection::sessionBus().send(changed);
 }
 
@@ -169,7 +169,7 @@ void InstanceBusObject::followFile() {
     if (!m_fileName.isEmpty())
         names->unregisterService(m_fileName);
     m_file = file;
-    m_fileName = canonical.empty() ? QString() : instanceBusName(canonical);
+    m_fileName = canonical.empty() ? QString() : QString::fromStdString(instanceBusName(canonical));
     if (!m_fileName.isEmpty())
         names->registerService(m_fileName, QDBusConnectionInterface::QueueService,
                                QDBusConnectionInterface::DontAllowReplacement);
@@ -177,8 +177,8 @@ void InstanceBusObject::followFile() {
 }
 
 void InstanceBusObject::sendWalkFinished(ToggleState state, bool completed, const QStringList& failedPrograms) {
-    QDBusMessage finished =
-        QDBusMessage::createSignal(InstanceBus::ObjectPath, InstanceBus::Interface, QStringLiteral("WalkFinished"));
+    QDBusMessage finished = QDBusMessage::createSignal(
+        QLatin1String(InstanceBus::ObjectPath), QLatin1String(InstanceBus::Interface), QStringLiteral("WalkFinished"));
     finished << stateName(state) << completed << failedPrograms;
     QDBusConnection::sessionBus().send(finished);
 }

@@ -2,7 +2,6 @@
 
 #include "gui/shell/display_guard.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -23,14 +22,11 @@ bool displayNamed() {
 
 } // namespace
 
-LocalWalks::LocalWalks(Platform& platform, char* programName)
-    : m_platform(platform), m_argv{programName, nullptr},
-      m_application(std::make_unique<QCoreApplication>(m_argc, m_argv)) {}
+LocalWalks::LocalWalks(Platform& platform, char* programName) : m_platform(platform), m_argv{programName, nullptr} {}
 
 LocalWalks::~LocalWalks() = default;
 
 void LocalWalks::makeWidgetApplication() {
-    m_application.reset();
     // Only the application object reads the setting: the programs a walk starts get the environment as it was.
     const bool offscreen = !displayNamed();
     const std::optional<QByteArray> platformBefore =

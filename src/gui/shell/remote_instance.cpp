@@ -1,15 +1,9 @@
 #include "gui/shell/remote_instance.h"
 
 #include "gui/shell/instance_bus_name.h"
-#include "gui/shell/signal_handler.h"
+#include "gui/shell/termination_signals.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusServiceWatcher>
-#include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
+#include <dbus/dbus.h>
 
 namespace swivelton {
 
@@ -17,104 +11,213 @@ namespace {
 
 // How often a wait looks for a termination signal.
 constexpr int SignalPollMilliseconds = 50;
+constexpr char PropertiesInterface[] = "org.freedesktop.DBus.Properties";
+
+std::string matchRule(const std::string& conditions) {
+    return "type='signal'," + conditions;
+}
 
 } // namespace
 
-RemoteInstance::RemoteInstance(const QString& busName) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+RemoteInstance::RemoteInstance(const std::string& busName) {
+    DBusError error;
+    dbus_error_init(&error);
+    // A connection of our own: the one libdbus shares would stay open, and a private one can be closed.
+    m_bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    dbus_error_free(&error);
+    if (!m_bus)
         return;
-    const QDBusReply<QString> owner = bus.interface()->serviceOwner(busName);
-    if (owner.isValid())
-        m_owner = owner.value();
+    dbus_connection_set_exit_on_disconnect(m_bus, FALSE);
+    const Reply reply =
+        callBlocking(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner", {busName.c_str()});
+    if (!reply.message)
+        return;
+    const char* owner = nullptr;
+    if (dbus_message_get_args(reply.message, nullptr, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID))
+        m_owner = owner;
+    dbus_message_unref(reply.message);
 }
 
-QDBusMessage RemoteInstance::callOwner(const QString& interface, const QString& method,
-                                       const QVariantList& arguments) const {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_owner, InstanceBus::ObjectPath, interface, method);
-    message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message);
+RemoteInstance::~RemoteInstance() {
+    if (!m_bus)
+        return;
+    dbus_connection_close(m_bus);
+    dbus_connection_unref(m_bus);
 }
 
-Result<bool> RemoteInstance::startWalk(const QString& method) {
-    const QDBusMessage reply = callOwner(InstanceBus::Interface, method, {});
-    if (reply.type() != QDBusMessage::ErrorMessage)
+RemoteInstance::Reply RemoteInstance::callBlocking(const char* destination, const char* path, const char* interface,
+                                                   const char* method, const std::vector<const char*>& arguments) {
+    DBusMessage* message = dbus_message_new_method_call(destination, path, interface, method);
+    if (!message)
+        return {nullptr, DBUS_ERROR_NO_MEMORY, "out of memory"};
+    for (const char* argument : arguments)
+        dbus_message_append_args(message, DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
+    DBusError error;
+    dbus_error_init(&error);
+    Reply reply;
+    reply.message = dbus_connection_send_with_reply_and_block(m_bus, message, DBUS_TIMEOUT_USE_DEFAULT, &error);
+    dbus_message_unref(message);
+    if (dbus_error_is_set(&error)) {
+        reply.errorName = error.name;
+        reply.errorText = error.message ? error.message : error.name;
+        dbus_error_free(&error);
+    }
+    return reply;
+}
+
+Result<bool> RemoteInstance::startWalk(const char* method) {
+    const Reply reply = callBlocking(m_owner.c_str(), InstanceBus::ObjectPath, InstanceBus::Interface, method, {});
+    if (reply.message) {
+        dbus_message_unref(reply.message);
         return true;
-    if (reply.errorName() == InstanceBus::BusyError)
+    }
+    if (reply.errorName == InstanceBus::BusyError)
         return false;
-    return Error{reply.errorMessage().toStdString()};
+    return Error{reply.errorText};
 }
 
-Result<> RemoteInstance::call(const QString& method) {
-    const QDBusMessage reply = callOwner(InstanceBus::Interface, method, {});
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return Error{reply.errorMessage().toStdString()};
+Result<> RemoteInstance::call(const char* method) {
+    const Reply reply = callBlocking(m_owner.c_str(), InstanceBus::ObjectPath, InstanceBus::Interface, method, {});
+    if (!reply.message)
+        return Error{reply.errorText};
+    dbus_message_unref(reply.message);
     return {};
 }
 
-Result<QVariant> RemoteInstance::property(const QString& name) {
-    const QDBusMessage reply = callOwner(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                         {InstanceBus::Interface, name});
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return Error{reply.errorMessage().toStdString()};
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
+Result<> RemoteInstance::readProperty(const char* name, int type, const std::function<void(DBusMessageIter&)>& read) {
+    const Reply reply = callBlocking(m_owner.c_str(), InstanceBus::ObjectPath, PropertiesInterface, "Get",
+                                     {InstanceBus::Interface, name});
+    if (!reply.message)
+        return Error{reply.errorText};
+    DBusMessageIter answer;
+    DBusMessageIter variant;
+    bool typed = false;
+    if (dbus_message_iter_init(reply.message, &answer) &&
+        dbus_message_iter_get_arg_type(&answer) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&answer, &variant);
+        typed = dbus_message_iter_get_arg_type(&variant) == type;
+        if (typed)
+            read(variant);
+    }
+    dbus_message_unref(reply.message);
+    if (!typed)
+        return Error{std::string("the instance answered ") + name + " with a value of another type"};
+    return {};
+}
+
+Result<std::string> RemoteInstance::textProperty(const char* name) {
+    std::string text;
+    const Result<> read = readProperty(name, DBUS_TYPE_STRING, [&](DBusMessageIter& value) {
+        const char* basic = nullptr;
+        dbus_message_iter_get_basic(&value, &basic);
+        text = basic;
+    });
+    if (!read.ok())
+        return Error{read.error()};
+    return text;
+}
+
+Result<bool> RemoteInstance::flagProperty(const char* name) {
+    dbus_bool_t flag = FALSE;
+    const Result<> read = readProperty(name, DBUS_TYPE_BOOLEAN,
+                                       [&](DBusMessageIter& value) { dbus_message_iter_get_basic(&value, &flag); });
+    if (!read.ok())
+        return Error{read.error()};
+    return flag != FALSE;
+}
+
+bool RemoteInstance::ownerStillThere() {
+    const Reply reply =
+        callBlocking(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", {m_owner.c_str()});
+    if (!reply.message)
+        return false;
+    dbus_bool_t has = FALSE;
+    dbus_message_get_args(reply.message, nullptr, DBUS_TYPE_BOOLEAN, &has, DBUS_TYPE_INVALID);
+    dbus_message_unref(reply.message);
+    return has != FALSE;
 }
 
 void RemoteInstance::listenForWalkEnd() {
-    m_finished = false;
-    if (m_listening)
+    if (m_listening) {
+        // What came since the last wait belongs to an earlier walk.
+        while (DBusMessage* earlier = dbus_connection_pop_message(m_bus))
+            dbus_message_unref(earlier);
         return;
-    m_listening = QDBusConnection::sessionBus().connect(m_owner, InstanceBus::ObjectPath, InstanceBus::Interface,
-                                                        QStringLiteral("WalkFinished"), this,
-                                                        SLOT(onWalkFinished(QString, bool, QStringList)));
+    }
+    const std::string finished = matchRule("sender='" + m_owner + "',path='" + InstanceBus::ObjectPath +
+                                           "',interface='" + InstanceBus::Interface + "',member='WalkFinished'");
+    const std::string ended = matchRule("sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+                                        "',member='NameOwnerChanged',arg0='" +
+                                        m_owner + "'");
+    DBusError error;
+    dbus_error_init(&error);
+    dbus_bus_add_match(m_bus, finished.c_str(), &error);
+    if (!dbus_error_is_set(&error))
+        dbus_bus_add_match(m_bus, ended.c_str(), &error);
+    m_listening = !dbus_error_is_set(&error);
+    dbus_error_free(&error);
 }
 
-void RemoteInstance::onWalkFinished(const QString&, bool completed, const QStringList& failedPrograms) {
-    m_finished = true;
-    m_completed = completed;
-    m_failedPrograms = failedPrograms;
-    emit walkFinished();
+bool RemoteInstance::endsWait(DBusMessage* message, WalkEnd& end) {
+    const char* sender = dbus_message_get_sender(message);
+    if (dbus_message_is_signal(message, InstanceBus::Interface, "WalkFinished") && sender && m_owner == sender) {
+        const char* state = nullptr;
+        dbus_bool_t completed = FALSE;
+        char** failed = nullptr;
+        int failedCount = 0;
+        if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &state, DBUS_TYPE_BOOLEAN, &completed,
+                                   DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &failed, &failedCount, DBUS_TYPE_INVALID))
+            return false;
+        end.how = WalkEnd::How::Finished;
+        end.completed = completed != FALSE;
+        end.failedPrograms.assign(failed, failed + failedCount);
+        dbus_free_string_array(failed);
+        return true;
+    }
+    if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
+        const char* name = nullptr;
+        const char* oldOwner = nullptr;
+        const char* newOwner = nullptr;
+        if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner,
+                                  DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID) &&
+            m_owner == name && *newOwner == '\0') {
+            end.how = WalkEnd::How::InstanceEnded;
+            return true;
+        }
+    }
+    return false;
 }
 
 RemoteInstance::WalkEnd RemoteInstance::waitForWalkEnd(bool stopOnSignal) {
     WalkEnd end;
-    QEventLoop loop;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusServiceWatcher watcher(m_owner, bus, QDBusServiceWatcher::WatchForUnregistration);
-    const auto instanceEnded = [&] {
-        end.how = WalkEnd::How::InstanceEnded;
-        loop.exit();
-    };
-    connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, instanceEnded);
-    connect(this, &RemoteInstance::walkFinished, &loop, [&loop] { loop.exit(); });
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!SignalHandler::terminationPending() || end.stoppedBySignal)
-            return;
-        if (!stopOnSignal) {
-            end.how = WalkEnd::How::Signalled;
-            loop.exit();
-            return;
+    // The answer may have come already, or the instance may have ended before the wait began.
+    bool ownerChecked = false;
+    for (;;) {
+        while (DBusMessage* message = dbus_connection_pop_message(m_bus)) {
+            const bool ends = endsWait(message, end);
+            dbus_message_unref(message);
+            if (ends)
+                return end;
         }
-        end.stoppedBySignal = true;
-        static_cast<void>(call(QStringLiteral("Stop")));
-    });
-    poll.start(SignalPollMilliseconds);
-    // The answer may have come already, or the instance may have ended before the watcher looked.
-    QTimer::singleShot(0, &loop, [&] {
-        if (m_finished)
-            loop.exit();
-        else if (!bus.interface()->isServiceRegistered(m_owner).value())
-            instanceEnded();
-    });
-    loop.exec();
-    if (m_finished) {
-        end.how = WalkEnd::How::Finished;
-        end.completed = m_completed;
-        end.failedPrograms = m_failedPrograms;
+        if (!ownerChecked && !ownerStillThere()) {
+            end.how = WalkEnd::How::InstanceEnded;
+            return end;
+        }
+        ownerChecked = true;
+        if (TerminationSignals::pending() && !end.stoppedBySignal) {
+            if (!stopOnSignal) {
+                end.how = WalkEnd::How::Signalled;
+                return end;
+            }
+            end.stoppedBySignal = true;
+            static_cast<void>(call("Stop"));
+            continue;
+        }
+        if (!dbus_connection_read_write(m_bus, SignalPollMilliseconds)) {
+            end.how = WalkEnd::How::InstanceEnded;
+            return end;
+        }
     }
-    m_finished = false;
-    return end;
 }
 
 } // namespace swivelton

@@ -2,8 +2,8 @@
 
 #include "gui/common/core_error_text.h"
 #include "gui/common/message_box.h"
-#include "gui/shell/signal_handler.h"
 #include "gui/shell/status_window.h"
+#include "gui/shell/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -120,7 +120,7 @@ void StatusWindowHost::hideStatus() {
     m_status.hide();
     m_status.setWaitText({});
     m_heldInput->deliver();
-    if (!m_failedStarts.isEmpty() && m_notify && !SignalHandler::terminationPending()) {
+    if (!m_failedStarts.isEmpty() && m_notify && !TerminationSignals::pending()) {
         const QString title =
             m_failedStarts.size() == 1
                 ? QCoreApplication::translate("StatusWindowHost", "Swivelton could not start a program")
@@ -132,7 +132,7 @@ void StatusWindowHost::hideStatus() {
         m_notify(title, reasons.join(QLatin1Char('\n')));
     }
     if (!m_unmatchedLines.isEmpty() && m_notify && m_reportUnmatched && m_reportUnmatched() &&
-        !SignalHandler::terminationPending()) {
+        !TerminationSignals::pending()) {
         const QString title = m_unmatchedLines.size() == 1
                                   ? QCoreApplication::translate("StatusWindowHost", "A line found no running process")
                                   : QCoreApplication::translate("StatusWindowHost", "%1 lines found no running process")
@@ -168,7 +168,7 @@ void StatusWindowHost::keepPainted() {
 }
 
 bool StatusWindowHost::stopRequested() const {
-    return m_stoppedByUser || SignalHandler::terminationPending();
+    return m_stoppedByUser || TerminationSignals::pending();
 }
 
 void StatusWindowHost::markConfigChanged() {

@@ -1,0 +1,15 @@
+# The executable answers a command for a running instance without loading Qt; Qt comes with the module it loads
+# for everything else. A Qt library among its needed libraries would make every such command slow again.
+execute_process(COMMAND readelf --dynamic ${FRONT} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "readelf could not read ${FRONT}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+foreach(library IN LISTS needed)
+    if(library MATCHES "Qt")
+        message(FATAL_ERROR "${FRONT} needs ${library}")
+    endif()
+endforeach()
+if(NOT needed MATCHES "libdbus-1")
+    message(FATAL_ERROR "${FRONT} does not talk to the session bus itself: ${needed}")
+endif()
