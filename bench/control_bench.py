@@ -4,7 +4,8 @@
 - `swivelton --state CONFIGURATION`, from its start to its exit, against `gdbus call` reading the same property of
   the same instance (both started the same way, interleaved, median of the runs);
 - `swivelton --version` against the same floor: what starting the program costs before it does anything (loading
-  it and the Qt libraries it is linked with), the part of the first figure no client code can save;
+  the executable and the libraries it is linked with; Qt comes only with the module loaded for the windows), the
+  part of the first figure no client code can save;
 - the resident memory of an idle instance that is on the session bus (its object exported, its names owned)
   against one started with no session bus at all (DBUS_SESSION_BUS_ADDRESS unset), median of several starts. The
   floor has no bus connection either, so the ratio is an upper bound for what the object adds.
