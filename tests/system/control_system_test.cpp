@@ -186,6 +186,16 @@ TEST_F(ControlSystemTest, AWalkRefusesOthersAndWaitReturnsWhenItEnds) {
     EXPECT_TRUE(idle(name));
     EXPECT_TRUE(victim.running());
     EXPECT_EQ(property(name, "State"), "(<'on'>,)\n");
+
+    // A termination signal to a waiting command stops the walk it asked for, and the command still waits for its end.
+    ChildProcess interrupted({SWIVELTON_BINARY, "--off", "--wait", config}, environment());
+    ASSERT_TRUE(waitUntil([&] { return property(name, "Walking") == "(<true>,)\n"; }, 30s)) << interrupted.output();
+    ASSERT_TRUE(waitUntil([&] { return catchesSignal(interrupted.pid(), SIGTERM); }, 20s));
+    interrupted.signal(SIGTERM);
+    EXPECT_EQ(interrupted.waitForExit(20s), 1) << interrupted.output();
+    EXPECT_TRUE(idle(name));
+    EXPECT_TRUE(victim.running());
+    EXPECT_EQ(property(name, "State"), "(<'on'>,)\n");
 }
 
 // WalkFinished carries the program of a Run line that could not start, and --wait reports it and returns 1.
