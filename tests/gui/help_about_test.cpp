@@ -5,6 +5,8 @@
 #include "gui/shell/welcome_window.h"
 #include "layout_faults.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace swivelton;
 
@@ -115,6 +118,32 @@ private slots:
         help.openContents();
         QVERIFY(help.isVisible());
         QCOMPARE(help.currentPage().fileName(), QStringLiteral("index.html"));
+    }
+
+    // Esc and Ctrl+W close the window. Asked from a modal dialog it opens in front of it, modal itself, so that it
+    // takes input; asked again from anywhere else it is an ordinary window.
+    void helpClosesByKeysAndOpensInFrontOfADialog() {
+        HelpWindow help(testDataFolder);
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+            help.openContents();
+            QVERIFY(QTest::qWaitForWindowActive(&help));
+            QTest::keySequence(&help, keys);
+            QVERIFY2(!help.isVisible(), qPrintable(keys.toString()));
+        }
+        QDialog dialog;
+        bool inFront = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            help.openTopic(3);
+            inFront = help.isVisible() && QApplication::activeModalWidget() == &help &&
+                      help.windowHandle()->transientParent() == dialog.windowHandle();
+            help.close();
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(inFront);
+        help.openContents();
+        QCOMPARE(help.windowModality(), Qt::NonModal);
+        QVERIFY(!help.windowHandle()->transientParent());
     }
 
     void searchListsThePagesThatHoldTheWords() {

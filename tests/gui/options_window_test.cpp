@@ -324,8 +324,9 @@ private slots:
             form.show();
             form.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&form));
+            // As a list is when Tab enters it: its first line current, nothing selected.
             for (QListView* list : {runList(form), terminateList(form)})
-                list->setCurrentIndex(list->model()->index(0, 0));
+                list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
             QListView* focus = control<QListView>(form, c.focus);
             focus->setFocus();
             asked = false;

@@ -12,6 +12,7 @@
 
 #include <QLayout>
 #include <QListView>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -40,6 +41,11 @@ QStringList fitFaults(QWidget& window) {
     }
     window.resize(window.size().boundedTo(area));
     QCoreApplication::processEvents();
+    // A stacked row keeps its buttons at their own width rather than spreading them over the window's.
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->width() > 2 * button->sizeHint().width())
+            faults << button->objectName() + QStringLiteral(" stretched");
+    }
     return faults + testing::contentFaults(window);
 }
 

@@ -6,6 +6,11 @@
 
 namespace swivelton {
 
+// Its controls take the focus, never the area itself: a stop of the Tab key that shows nothing loses the user.
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
 QSize FittingScrollArea::sizeHint() const {
     if (!widget())
         return QScrollArea::sizeHint();

@@ -10,7 +10,7 @@ namespace swivelton {
 class FittingScrollArea : public QScrollArea {
     Q_OBJECT
 public:
-    using QScrollArea::QScrollArea;
+    explicit FittingScrollArea(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,21 +2,21 @@
 
 #include "gui/common/screen_fit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -142,6 +142,9 @@ HelpWindow::HelpWindow(const QString& dataFolder, QWidget* parent)
     const int indexWidth = m_index->sizeHintForColumn(0) + 2 * m_index->frameWidth() + 24;
     splitter->setSizes({indexWidth, DesignSize.width() - indexWidth});
     resize(fitToScreen(this, DesignSize));
+
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -189,10 +192,20 @@ void HelpWindow::showPage(const QString& fileName) {
     const QUrl url = QUrl::fromLocalFile(m_folder + fileName);
     if (m_page->source() != url)
         m_page->setSource(url, QTextDocument::HtmlResource);
-    if (!isVisible()) {
-        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-        show();
+    // Asked from a modal dialog, the window would open behind it and take no input: it goes in front of the dialog,
+    // modal itself, until it is closed.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != this) {
+        const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+        if (isVisible() && windowModality() != modality)
+            hide();
+        if (!isVisible()) {
+            setWindowModality(modality);
+            winId();
+            windowHandle()->setTransientParent(modal ? modal->windowHandle() : nullptr);
+            show();
+            // Once shown: before, the window manager's frame is not known and the title bar may end up off screen.
+            centreOnScreen(*this);
+        }
     }
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -187,11 +187,14 @@ BrowseKillWindow::~BrowseKillWindow() = default;
 
 void BrowseKillWindow::openAndRefresh() {
     m_ui->helpButton->setEnabled(m_help.available());
-    if (!m_shownBefore) {
-        m_shownBefore = true;
+    const bool first = !m_shownBefore;
+    m_shownBefore = true;
+    if (first)
         centreOnScreen(*this);
-    }
     show();
+    // Again at the size its content takes on this screen: on a narrow one the rows stack and the window grows.
+    if (first)
+        centreOnScreen(*this);
     raise();
     activateWindow();
     refresh();

@@ -90,6 +90,11 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched != list)
             continue;
+        // The keyboard acts on the line shown as current, also when the list was entered with Tab and nothing is
+        // selected yet.
+        if ((event->type() == QEvent::KeyPress || isMenuKey(event)) && list->currentIndex().isValid() &&
+            !list->selectionModel()->hasSelection())
+            list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
         if (isMenuKey(event)) {
             popUpAtCurrentLine(list, commands.menu);
             return true;
