@@ -52,7 +52,11 @@ def run(build, program, pattern):
         if pattern:
             command.append("--benchmark_filter=" + pattern)
         subprocess.run(command, check=True, capture_output=True, timeout=3600)
-        results = json.load(open(out.name))
+        # A filter that matches none of a program's benchmarks leaves its file empty.
+        text = open(out.name).read()
+        if not text:
+            return {}
+        results = json.loads(text)
     return {b["name"]: b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[b["time_unit"]]
             for b in results["benchmarks"] if "error_occurred" not in b}
 
