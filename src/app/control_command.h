@@ -6,9 +6,9 @@ namespace swivelton {
 
 class Platform;
 
-// Runs a control command (--on, --off, --toggle, --state, --stop, --quit, --during) and returns the exit code:
-// through the session bus with the instance that runs the configuration (or, without one named, the first instance
-// started), else --on and --off walk here.
+// Runs what of a control command needs this module and returns the exit code: --during, and --on or --off with no
+// instance to send them to, which walk here. The program has found the configuration: configName is its canonical
+// path.
 int runControlCommand(const CommandLine& commandLine, Platform& platform, char* programName);
 
 } // namespace swivelton

@@ -113,8 +113,4 @@ std::optional<int> controlWithoutWidgets(const CommandLine& commandLine, const s
     return ControlExit::NoInstance;
 }
 
-int walkExitCode(bool completed, bool anyFailedPrograms) {
-    return completed && !anyFailedPrograms ? ControlExit::Done : ControlExit::WalkFailed;
-}
-
 } // namespace swivelton

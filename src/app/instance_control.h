@@ -28,6 +28,8 @@ std::optional<std::string> controlledFile(const CommandLine& commandLine, const 
 // the command is a walk for this process to run itself.
 std::optional<int> controlWithoutWidgets(const CommandLine& commandLine, const std::string& file);
 
-int walkExitCode(bool completed, bool anyFailedPrograms);
+inline int walkExitCode(bool completed, bool anyFailedPrograms) {
+    return completed && !anyFailedPrograms ? ControlExit::Done : ControlExit::WalkFailed;
+}
 
 } // namespace swivelton

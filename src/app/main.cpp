@@ -51,13 +51,18 @@ int main(int argc, char* argv[]) {
 
     // Qt's tray and accessibility reach for the session bus on their own; with none named they would start one.
     keepOffUnnamedSessionBus();
-    if (commandLine.action == CommandLine::Action::Control && commandLine.command != ControlCommand::During) {
-        const std::optional<std::string> file =
-            controlledFile(commandLine, configurationFolders(executableFolder, dataFolderFor(executableFolder)));
-        if (!file)
-            return ControlExit::Usage;
+    if (commandLine.action != CommandLine::Action::Control)
+        return runGuiModule(commandLine, argv[0]);
+    const std::optional<std::string> file =
+        controlledFile(commandLine, configurationFolders(executableFolder, dataFolderFor(executableFolder)));
+    if (!file)
+        return ControlExit::Usage;
+    if (commandLine.command != ControlCommand::During) {
         if (const std::optional<int> done = controlWithoutWidgets(commandLine, *file))
             return *done;
     }
-    return runGuiModule(commandLine, argv[0]);
+    // The module walks the file found here, with no second look for an instance.
+    CommandLine found = commandLine;
+    found.configName = *file;
+    return runGuiModule(found, argv[0]);
 }
