@@ -131,6 +131,11 @@ RunResult runToEnd(const std::vector<std::string>& argv, const std::vector<std::
     return result;
 }
 
+std::string makeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+}
+
 std::string copyOf(const std::string& program, const std::string& path) {
     std::filesystem::copy_file(program, path);
     return path;

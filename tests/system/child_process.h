@@ -12,6 +12,9 @@ namespace swivelton::testing {
 // Polls pred every 20 ms until it holds or the bound passes; returns its last value.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds bound);
 
+// A new folder of the test's own in the temporary folder, its name prefix and six random characters.
+std::string makeTemporaryFolder(const std::string& prefix);
+
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
 

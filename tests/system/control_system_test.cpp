@@ -250,8 +250,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(xvfb.display().empty()) << "no X server";
         ASSERT_FALSE(bus.address().empty()) << "no session bus";
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-control-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
+        home = makeTemporaryFolder("swivelton-control");
         writeSettings(home);
     }
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include "desktop_session.h"
 
+#include "child_process.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +22,7 @@ bool hasTrayManager(const std::string& display) {
 } // namespace
 
 DesktopSession::DesktopSession() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-desktop-XXXXXX").string();
-    m_home = ::mkdtemp(pattern.data());
+    m_home = makeTemporaryFolder("swivelton-desktop");
     if (m_xvfb.display().empty())
         return;
     m_windowManager =

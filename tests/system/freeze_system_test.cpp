@@ -36,8 +36,7 @@ class FreezeSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(bus.address().empty()) << "no session bus";
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-freeze-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
+        home = makeTemporaryFolder("swivelton-freeze");
         writeSettings(home);
         marks = home + "/marks";
         std::filesystem::create_directory(marks);

@@ -58,10 +58,7 @@ protected:
     const std::string swivelton = prefix + "/bin/swivelton";
     const std::string demo = prefix + "/" SWIVELTON_INSTALLED_DEMO;
     const std::string data = prefix + "/share/swivelton/";
-    const std::string root = [] {
-        std::string pattern = (fs::temp_directory_path() / "swivelton-installed-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()));
-    }();
+    const std::string root = makeTemporaryFolder("swivelton-installed");
 };
 
 TEST_F(InstalledProgram, FindsItsDataInTheInstalledLayout) {

@@ -41,11 +41,6 @@ void writeFile(const fs::path& path, const std::string& content, fs::perms mode 
     fs::permissions(path, mode);
 }
 
-fs::path makeTemporaryFolder(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    return ::mkdtemp(pattern.data());
-}
-
 // Writes its arguments (NUL-separated) and then its pid and working folder beside itself, then stays until the
 // test ends it.
 const std::string Recorder = "#!/bin/sh\n"

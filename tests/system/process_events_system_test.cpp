@@ -27,10 +27,7 @@ namespace {
 // Every process here is started by the test from a folder of its own.
 class ProcessEventsTest : public ::testing::Test {
 protected:
-    ProcessEventsTest() {
-        std::string pattern = (fs::temp_directory_path() / "swivelton-events-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-    }
+    ProcessEventsTest() { folder = makeTemporaryFolder("swivelton-events"); }
     ~ProcessEventsTest() override { fs::remove_all(folder); }
 
     // The connector needs root (CAP_NET_ADMIN) in the initial namespaces; elsewhere the snapshot walks /proc.

@@ -50,10 +50,7 @@ protected:
     }
 
     XvfbSession xvfb;
-    std::string home = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-home-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()));
-    }();
+    std::string home = makeTemporaryFolder("swivelton-home");
 };
 
 TEST_F(RegistryOnDisplay, TheLastFileOfOneRunIsLoadedByAnEmptyCommandLine) {

@@ -23,8 +23,7 @@ class RestoreSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(bus.address().empty()) << "no session bus";
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-restore-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
+        home = makeTemporaryFolder("swivelton-restore");
         writeSettings(home);
         marks = home + "/marks";
         std::filesystem::create_directory(marks);

@@ -23,8 +23,7 @@ class ScreenSaverService : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";
-        std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-saver-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
+        folder = makeTemporaryFolder("swivelton-saver");
         calls = folder + "/calls";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
         ::unsetenv("DISPLAY");

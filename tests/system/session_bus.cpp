@@ -1,5 +1,7 @@
 #include "session_bus.h"
 
+#include "child_process.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -58,8 +60,7 @@ std::vector<std::string> mergedEnvironment(std::vector<std::string> base, const 
 }
 
 SessionBus::SessionBus() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-bus-XXXXXX").string();
-    m_folder = ::mkdtemp(pattern.data());
+    m_folder = makeTemporaryFolder("swivelton-bus");
     std::string configuration = BusConfiguration;
     configuration.replace(configuration.find("@FOLDER@"), 8, m_folder);
     std::ofstream(m_folder + "/session.conf") << configuration;

@@ -48,8 +48,7 @@ struct RemovedAtEnd {
 class Termination : public ::testing::Test {
 protected:
     Termination() {
-        std::string pattern = (fs::temp_directory_path() / "swivelton-term-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
+        folder = makeTemporaryFolder("swivelton-term");
         ::unsetenv("DISPLAY");
     }
     ~Termination() override { fs::remove_all(folder); }

@@ -21,8 +21,7 @@ namespace swivelton::testing {
 class TrayItemTest : public ::testing::Test {
 protected:
     void prepareHome(const std::string& name) {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("swivelton-" + name + "-XXXXXX")).string();
-        home = ::mkdtemp(pattern.data());
+        home = makeTemporaryFolder("swivelton-" + name);
         target = home + "/swivelton-" + name + "-target";
         std::filesystem::copy_file("/bin/sleep", target);
         std::filesystem::permissions(target, std::filesystem::perms::owner_all);

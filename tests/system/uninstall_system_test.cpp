@@ -83,10 +83,7 @@ protected:
     }
 
     XvfbSession xvfb;
-    fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "swivelton-uninstall-XXXXXX").string();
-        return fs::path(::mkdtemp(pattern.data()));
-    }();
+    fs::path root = makeTemporaryFolder("swivelton-uninstall");
     fs::path helper = root / "bin/swivelton-registry-uninstall";
 };
 

@@ -1,5 +1,7 @@
 #include "weston_session.h"
 
+#include "child_process.h"
+
 #include <csignal>
 #include <filesystem>
 
@@ -14,8 +16,7 @@ constexpr const char* Socket = "wayland-swivelton";
 } // namespace
 
 WestonSession::WestonSession() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "swivelton-wayland-XXXXXX").string();
-    m_runtime = ::mkdtemp(pattern.data());
+    m_runtime = makeTemporaryFolder("swivelton-wayland");
     // Pixman draws into memory, so the output can be pictured; --debug lets the screenshooter in.
     m_compositor = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/weston", "--backend=headless-backend.so", "--use-pixman",

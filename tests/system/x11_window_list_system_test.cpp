@@ -189,10 +189,7 @@ protected:
         }
     }
 
-    std::string m_folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "swivelton-windows-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()));
-    }();
+    std::string m_folder = makeTemporaryFolder("swivelton-windows");
     std::unique_ptr<ChildProcess> m_windowManager;
 };
 
