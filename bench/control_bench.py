@@ -141,6 +141,17 @@ def private_desktop(home, processes):
     return base, with_bus
 
 
+def in_private_home(prefix, body):
+    """Runs body(home, processes) in a temporary home of its own; every process started through processes ends with
+    it, however it ends."""
+    processes = Processes()
+    with tempfile.TemporaryDirectory(prefix=prefix) as home:
+        try:
+            body(home, processes)
+        finally:
+            processes.end_all()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
@@ -148,12 +159,7 @@ def main():
     ap.add_argument("-m", type=int, default=5, help="starts of each instance for the memory figure")
     a = ap.parse_args()
     swivelton = os.path.join(os.path.abspath(a.build), "swivelton")
-    processes = Processes()
-    with tempfile.TemporaryDirectory(prefix="swivelton-control-bench-") as home:
-        try:
-            run(swivelton, home, processes, a.r, a.m)
-        finally:
-            processes.end_all()
+    in_private_home("swivelton-control-bench-", lambda home, processes: run(swivelton, home, processes, a.r, a.m))
 
 
 def run(swivelton, home, processes, runs, starts):

@@ -19,10 +19,10 @@ table says so.
 
 usage: trigger_bench.py BUILD_DIR [-s 60] [-r 10]
 BUILD_DIR holds swivelton (the default preset's build folder)."""
-import argparse, glob, hashlib, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+import argparse, glob, hashlib, os, shutil, signal, statistics, subprocess, sys, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from control_bench import Processes, private_desktop, wait_until  # noqa: E402
+from control_bench import in_private_home, private_desktop, wait_until  # noqa: E402
 
 EVENTS_LINE = "triggers see programs start through the kernel's process events"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -99,12 +99,7 @@ def main():
     ap.add_argument("-r", type=int, default=10, help="starts of the trigger program with process events")
     a = ap.parse_args()
     swivelton = os.path.join(os.path.abspath(a.build), "swivelton")
-    processes = Processes()
-    with tempfile.TemporaryDirectory(prefix="swivelton-trigger-bench-") as home:
-        try:
-            run(swivelton, home, processes, a.s, a.r)
-        finally:
-            processes.end_all()
+    in_private_home("swivelton-trigger-bench-", lambda home, processes: run(swivelton, home, processes, a.s, a.r))
 
 
 def run(swivelton, home, processes, seconds, reactions):
