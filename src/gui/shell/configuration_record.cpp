@@ -5,14 +5,6 @@
 
 namespace swivelton {
 
-namespace {
-
-std::string keyOf(const std::string& canonicalFile) {
-    return configurationKey(canonicalFile);
-}
-
-} // namespace
-
 ConfigurationRecord::ConfigurationRecord(StateRecords& records, const ConfigDocument& document)
     : m_records(records), m_document(document) {}
 
@@ -25,7 +17,7 @@ Result<> ConfigurationRecord::addTo(const std::function<void(StateRecord&)>& add
     const std::string file = canonicalFile();
     if (file.empty())
         return Error{"the configuration has not been saved to a file yet"};
-    return m_records.change(keyOf(file), [&](StateRecord& record) {
+    return m_records.change(configurationKey(file), [&](StateRecord& record) {
         record.configuration = file;
         add(record);
     });
@@ -39,7 +31,7 @@ Result<std::vector<ProgramStart>> ConfigurationRecord::closedPrograms() {
     const std::string file = canonicalFile();
     if (file.empty())
         return std::vector<ProgramStart>();
-    Result<StateRecord> record = m_records.load(keyOf(file));
+    Result<StateRecord> record = m_records.load(configurationKey(file));
     if (!record.ok())
         return Error{record.error()};
     return std::move(record.value().closedPrograms);
@@ -49,7 +41,8 @@ Result<> ConfigurationRecord::forgetClosedPrograms(const std::vector<ProgramStar
     const std::string file = canonicalFile();
     if (file.empty() || programs.empty())
         return {};
-    return m_records.change(keyOf(file), [&](StateRecord& record) { record.forgetClosedPrograms(programs); });
+    return m_records.change(configurationKey(file),
+                            [&](StateRecord& record) { record.forgetClosedPrograms(programs); });
 }
 
 Result<> ConfigurationRecord::addPausedProcesses(const std::vector<ProcessRef>& processes) {
@@ -61,12 +54,12 @@ Result<> ConfigurationRecord::resumePausedProcesses(const std::function<void(con
     if (file.empty())
         return {};
     // Most starts and Ons find nothing paused: they take no lock and write nothing.
-    const Result<StateRecord> recorded = m_records.load(keyOf(file));
+    const Result<StateRecord> recorded = m_records.load(configurationKey(file));
     if (!recorded.ok())
         return Error{recorded.error()};
     if (recorded.value().pausedProcesses.empty())
         return {};
-    return m_records.change(keyOf(file), [&](StateRecord& record) {
+    return m_records.change(configurationKey(file), [&](StateRecord& record) {
         resume(record.pausedProcesses);
         record.pausedProcesses.clear();
     });
