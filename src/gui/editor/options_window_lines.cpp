@@ -90,27 +90,32 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched != list)
             continue;
-        // The keyboard acts on the line shown as current, also when the list was entered with Tab and nothing is
+        // A key's command acts on the line shown as current, also when the list was entered with Tab and nothing is
         // selected yet.
-        if ((event->type() == QEvent::KeyPress || isMenuKey(event)) && list->currentIndex().isValid() &&
-            !list->selectionModel()->hasSelection())
-            list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        const auto selectCurrentLine = [list] {
+            if (list->currentIndex().isValid() && !list->selectionModel()->hasSelection())
+                list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        };
         if (isMenuKey(event)) {
+            selectCurrentLine();
             popUpAtCurrentLine(list, commands.menu);
             return true;
         }
         if (event->type() != QEvent::KeyPress)
             continue;
         const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
-        if (pressed == QKeyCombination(Qt::Key_Insert))
+        if (pressed == QKeyCombination(Qt::Key_Insert)) {
             (this->*commands.add)();
-        else if (pressed == QKeyCombination(Qt::Key_Return) ||
-                 pressed == QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter))
+        } else if (pressed == QKeyCombination(Qt::Key_Return) ||
+                   pressed == QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)) {
+            selectCurrentLine();
             (this->*commands.edit)();
-        else if (pressed == QKeyCombination(Qt::Key_Delete))
+        } else if (pressed == QKeyCombination(Qt::Key_Delete)) {
+            selectCurrentLine();
             (this->*commands.remove)();
-        else
+        } else {
             continue;
+        }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
