@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace swivelton {
 
@@ -26,6 +28,25 @@ void moveFrameTo(QWidget& window, const QPoint& place) {
         handle->setFramePosition(place);
     else
         window.move(place);
+}
+
+// Just shown, a window may not be framed yet: Qt takes its frame as none, and a move puts the title bar above the
+// place. place runs again once the window manager has framed the window and its size has settled, within a second.
+void placeAgainOnceFramed(QWidget& window, const std::function<void()>& place, QSize lastSize = {},
+                          int triesLeft = 20) {
+    QTimer::singleShot(50, &window, [&window, place, lastSize, triesLeft] {
+        const bool framed = !window.windowHandle()->frameMargins().isNull();
+        if (framed && window.size() == lastSize)
+            place();
+        else if (triesLeft > 0)
+            placeAgainOnceFramed(window, place, window.size(), triesLeft - 1);
+    });
+}
+
+bool framePending(QWidget& window) {
+    window.winId();
+    return window.isVisible() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+           window.windowHandle()->frameMargins().isNull();
 }
 
 } // namespace
@@ -67,6 +88,8 @@ void centreOnScreen(QWidget& window) {
     // Kept whole on the screen where halving the sizes rounds towards its edge.
     moveOntoScreen(window,
                    area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2));
+    if (framePending(window))
+        placeAgainOnceFramed(window, [&window] { centreOnScreen(window); });
 }
 
 } // namespace swivelton
