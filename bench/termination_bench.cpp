@@ -178,8 +178,9 @@ bench::Crowd* crowd = nullptr;
 class RecordLog : public WalkRecordLog {
 public:
     explicit RecordLog(const std::string& folder) : m_records(folder) {}
-    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override {
-        return m_records.change("bench", [&](StateRecord& record) { record.addClosedPrograms(programs); });
+    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs,
+                               const std::vector<ProcessRef>& closing) override {
+        return m_records.change("bench", [&](StateRecord& record) { record.addClosedPrograms(programs, closing); });
     }
     Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) override {
         return m_records.change("bench", [&](StateRecord& record) { record.addPausedProcesses(processes); });

@@ -23,11 +23,13 @@ bool walkThroughInstance(const std::string& file, ToggleState target) {
     RemoteInstance instance(instanceBusName(file));
     while (instance.found()) {
         instance.listenForWalkEnd();
-        const Result<bool> started = instance.startWalk(method);
+        const Result<std::optional<std::uint32_t>> started = instance.startWalk(method);
         if (!started.ok())
             return false;
-        const RemoteInstance::WalkEnd end = instance.waitForWalkEnd(started.value());
-        if (started.value() || end.how == RemoteInstance::WalkEnd::How::Signalled)
+        // Ours: waited for by its number. Someone else's: whichever walk ends next.
+        const bool ours = started.value().has_value();
+        const RemoteInstance::WalkEnd end = instance.waitForWalkEnd(ours, started.value().value_or(0));
+        if (ours || end.how == RemoteInstance::WalkEnd::How::Signalled)
             return true;
         if (end.how == RemoteInstance::WalkEnd::How::InstanceEnded)
             return false;

@@ -1,5 +1,6 @@
 #include "app/instance_control.h"
 
+#include "config/entry_line.h"
 #include "gui/shell/instance_bus_name.h"
 #include "gui/shell/remote_instance.h"
 #include "gui/shell/termination_signals.h"
@@ -9,6 +10,8 @@
 namespace swivelton {
 
 namespace {
+
+constexpr int NameWidth = 160;
 
 const char* methodOf(ControlCommand command) {
     switch (command) {
@@ -34,7 +37,7 @@ int unreachable(const std::string& label, const std::string& reason) {
 int sendWalk(RemoteInstance& instance, const CommandLine& commandLine, const std::string& label) {
     if (commandLine.wait)
         instance.listenForWalkEnd();
-    const Result<bool> started = instance.startWalk(methodOf(commandLine.command));
+    const Result<std::optional<std::uint32_t>> started = instance.startWalk(methodOf(commandLine.command));
     if (!started.ok())
         return unreachable(label, started.error());
     if (!started.value()) {
@@ -43,7 +46,7 @@ int sendWalk(RemoteInstance& instance, const CommandLine& commandLine, const std
     }
     if (!commandLine.wait)
         return ControlExit::Done;
-    const RemoteInstance::WalkEnd end = instance.waitForWalkEnd(true);
+    const RemoteInstance::WalkEnd end = instance.waitForWalkEnd(true, *started.value());
     if (end.how == RemoteInstance::WalkEnd::How::InstanceEnded) {
         std::cerr << "swivelton: " << label << " ended before its walk did\n";
         return ControlExit::WalkFailed;
@@ -90,7 +93,9 @@ std::optional<std::string> controlledFile(const CommandLine& commandLine, const 
         return std::string();
     std::string file = commandLine.configName;
     if (!findConfiguration(file, folders)) {
-        std::cerr << "swivelton: configuration not found: " << commandLine.configName << '\n';
+        // A name can be as long as the command line allows: what is shown keeps its start and its end.
+        std::cerr << "swivelton: configuration not found: " << shortenForStatus(commandLine.configName, NameWidth)
+                  << '\n';
         return std::nullopt;
     }
     return canonicalConfigurationPath(file);

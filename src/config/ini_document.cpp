@@ -32,12 +32,21 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string_view readValue(std::string_view raw) {
+std::string_view unquoted(std::string_view raw) {
     std::string_view value = trimmed(raw);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    // A character takes at least one byte, so a value no longer in bytes needs no counting.
-    return value.size() <= IniDocument::MaxValueLength ? value : utf8::leftChars(value, IniDocument::MaxValueLength);
+    return value;
+}
+
+// A character takes at least one byte, so a value no longer in bytes needs no counting.
+bool tooLong(std::string_view value) {
+    return value.size() > IniDocument::MaxValueLength && utf8::charCount(value) > IniDocument::MaxValueLength;
+}
+
+std::string_view readValue(std::string_view raw) {
+    const std::string_view value = unquoted(raw);
+    return tooLong(value) ? utf8::leftChars(value, IniDocument::MaxValueLength) : value;
 }
 
 std::size_t decimalWidth(std::size_t number) {
@@ -73,7 +82,7 @@ bool IniDocument::Section::CaseBlindEqual::operator()(std::string_view a, std::s
     return sameName(a, b);
 }
 
-std::optional<std::string_view> IniDocument::Section::view(std::string_view key) const {
+std::optional<std::string_view> IniDocument::Section::rawView(std::string_view key) const {
     if (!m_indexed) {
         m_index.reserve(m_entries.size());
         for (const auto& [name, raw] : m_entries)
@@ -83,19 +92,36 @@ std::optional<std::string_view> IniDocument::Section::view(std::string_view key)
     const auto found = m_index.find(key);
     if (found == m_index.end())
         return std::nullopt;
-    return readValue(found->second);
+    return found->second;
 }
 
-std::optional<std::string_view> IniDocument::Section::numbered(std::size_t index) const {
+std::optional<std::string_view> IniDocument::Section::view(std::string_view key) const {
+    if (const auto raw = rawView(key))
+        return readValue(*raw);
+    return std::nullopt;
+}
+
+std::optional<std::string_view> IniDocument::Section::rawNumbered(std::size_t index) const {
     // While every key before it is its own position, entry index is the first of its number.
     while (m_inOrder <= index && m_inOrder < m_entries.size() && isNumber(m_entries[m_inOrder].first, m_inOrder))
         ++m_inOrder;
     if (index < m_inOrder)
-        return readValue(m_entries[index].second);
+        return m_entries[index].second;
     // Keys that are all 0 to n-1 hold no other number.
     if (m_inOrder == m_entries.size())
         return std::nullopt;
-    return view(std::to_string(index));
+    return rawView(std::to_string(index));
+}
+
+std::optional<std::string_view> IniDocument::Section::numbered(std::size_t index) const {
+    if (const auto raw = rawNumbered(index))
+        return readValue(*raw);
+    return std::nullopt;
+}
+
+bool IniDocument::Section::numberedIsCut(std::size_t index) const {
+    const auto raw = rawNumbered(index);
+    return raw && tooLong(unquoted(*raw));
 }
 
 std::optional<std::string> IniDocument::Section::value(std::string_view key) const {

@@ -32,9 +32,14 @@ public:
         // The value of the key that is the decimal number index. Keys numbered 0, 1, 2... in order are found
         // without any lookup.
         std::optional<std::string_view> numbered(std::size_t index) const;
+        // Whether that value was longer than MaxValueLength characters, so that what numbered gives is cut.
+        bool numberedIsCut(std::size_t index) const;
 
     private:
         friend class IniDocument;
+        // The text after '=' of the key that is the decimal number index.
+        std::optional<std::string_view> rawNumbered(std::size_t index) const;
+        std::optional<std::string_view> rawView(std::string_view key) const;
         struct CaseBlindHash {
             std::size_t operator()(std::string_view text) const;
         };

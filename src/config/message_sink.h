@@ -31,6 +31,9 @@ struct CoreError {
         ClosedProgramsUnreadable,
         // The processes a line asks to pause could not be written down, so they were left running; subject: why.
         PausedProcessesNotRecorded,
+        // Lines of the configuration file were longer than a line may be and were cut; number: how many; subject:
+        // where the first is ("[Section] line N").
+        LinesCut,
     };
 
     Kind kind;

@@ -1,6 +1,7 @@
 #include "config/toggle_config.h"
 
 #include "config/ini_document.h"
+#include "config/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -88,20 +89,25 @@ template <typename T> std::string valueText(const T& value) {
 }
 
 // Items are read until the first missing index, however many there are: the file's keys bound the list. A value too
-// short to hold a check mark, its blank and a line ends the list as well.
-void readListSection(const IniDocument::Section& section, CheckList& list) {
+// short to hold a check mark, its blank and a line ends the list as well. Returns the indexes of lines that were
+// cut at the longest a value may be.
+std::vector<std::size_t> readListSection(const IniDocument::Section& section, CheckList& list) {
     // Items already there are overwritten in place, so reading a list again reuses their strings' memory.
     std::size_t count = 0;
+    std::vector<std::size_t> cut;
     for (;; ++count) {
         const std::optional<std::string_view> value = section.numbered(count);
         if (!value || *value == EndOfList || value->size() < 3)
             break;
+        if (utf8::charCount(*value) == IniDocument::MaxValueLength && section.numberedIsCut(count))
+            cut.push_back(count);
         if (count < list.size())
             list.setItem(count, value->substr(2), value->front() == '1');
         else
             list.appendRead(std::string(value->substr(2)), value->front() == '1');
     }
     list.truncate(count);
+    return cut;
 }
 
 bool isBlank(std::string_view text) {
@@ -155,9 +161,19 @@ bool ToggleConfig::loadFromFile(const std::string& path) {
                       using Field = std::remove_reference_t<decltype(field)>;
                       field = readValue<Field>(sections[section], key, Field(absent));
                   });
-    readListSection(sections[3], runList);
-    readListSection(sections[4], terminateList);
-    readListSection(sections[5], triggerList);
+    // A cut line would match nothing or start something else, silently: the user is told where.
+    std::size_t cutLines = 0;
+    std::string firstCut;
+    const std::pair<const char*, CheckList*> lists[] = {
+        {RunSection, &runList}, {TerminateSection, &terminateList}, {TriggerSection, &triggerList}};
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
+        const std::vector<std::size_t> cut = readListSection(sections[3 + i], *lists[i].second);
+        if (!cut.empty() && firstCut.empty())
+            firstCut = std::string("[") + lists[i].first + "] line " + std::to_string(cut.front() + 1);
+        cutLines += cut.size();
+    }
+    if (cutLines > 0)
+        m_messages.showMessage({CoreError::Kind::LinesCut, firstCut, static_cast<std::int64_t>(cutLines)});
     if (stamp && exists)
         m_knownFile = KnownFile{*stamp, std::move(document)};
     return true;

@@ -84,9 +84,9 @@ public:
     // program than the one it was listed with; an error when it runs but we may not signal it.
     virtual Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) = 0;
 
-    // How to start the listed process's program again as it runs now; nothing when it has ended, its pid names
-    // another process now, or it cannot be read.
-    virtual std::optional<ProgramStart> startOf(const ProcessRef& process) = 0;
+    // How to start the listed process's program again as it runs now; nothing when it has ended or its pid names
+    // another process now; an error when it runs but cannot be read whole.
+    virtual Result<std::optional<ProgramStart>> startOf(const ProcessRef& process) = 0;
     // The pid of the process's parent; 0 when it has none or has ended.
     virtual std::uint32_t parentOf(std::uint32_t pid) = 0;
     // The process's children as they are now; none when it has ended or its pid names another process now.

@@ -66,31 +66,57 @@ bool ProgramRunner::isProcessRunning(const std::string& pattern) {
                        [&](const SnapshotRow& row) { return mask.matches(trim(row.matchText)); });
 }
 
-void ProgramRunner::startAgain(const ProgramStart& program) {
+namespace {
+
+bool sameProcess(const ProcessRef& a, const ProcessRef& b) {
+    return a.pid == b.pid && a.startTime == b.startTime;
+}
+
+bool listed(const std::vector<ProcessRef>& processes, const ProcessRef& process) {
+    return std::any_of(processes.begin(), processes.end(),
+                       [&](const ProcessRef& other) { return sameProcess(other, process); });
+}
+
+} // namespace
+
+bool ProgramRunner::startAgain(const ProgramStart& program, const std::vector<ProcessRef>& closing) {
     const std::string name = program.name(m_config.runList.pathStyle());
-    if (isRunningAsBefore(program)) {
+    switch (runOf(program, closing)) {
+    case Run::AsBefore:
         m_host.setStatusText("Skipping " + shortenForStatus(name, StatusWidth));
-        return;
+        return true;
+    case Run::Closing:
+        m_host.setStatusText("Skipping " + shortenForStatus(name, StatusWidth - 16) + ": still closing");
+        return false;
+    case Run::None:
+        break;
     }
     m_host.setStatusText("Starting " + shortenForStatus(name, StatusWidth));
     if (const Result<> started = m_launcher.startAgain(program); !started.ok())
         m_host.launchFailed(name, started.error());
+    return true;
 }
 
-bool ProgramRunner::isRunningAsBefore(const ProgramStart& program) {
+ProgramRunner::Run ProgramRunner::runOf(const ProgramStart& program, const std::vector<ProcessRef>& closing) {
     const auto& arguments = program.arguments;
-    return std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(), [&](const SnapshotRow& row) {
+    Run run = Run::None;
+    for (const SnapshotRow& row : m_snapshot.rows()) {
         // A script's row shows the script, which its interpreter's arguments name.
         const bool sameProgram = row.matchText == program.executable ||
                                  std::find(arguments.begin(), arguments.end(), row.matchText) != arguments.end();
         if (row.isTitle || !sameProgram)
-            return false;
-        const std::optional<ProgramStart> running = m_backend.startOf(row.process);
-        return running && running->sameRun(program);
-    });
+            continue;
+        const Result<std::optional<ProgramStart>> running = m_backend.startOf(row.process);
+        if (!running.ok() || !running.value() || !running.value()->sameRun(program))
+            continue;
+        if (!listed(closing, row.process))
+            return Run::AsBefore;
+        run = Run::Closing;
+    }
+    return run;
 }
 
-std::size_t ProgramRunner::runCheckedPrograms(const CheckList& list, const std::vector<ProgramStart>& closedPrograms) {
+ProgramRunner::StartAgainOutcome ProgramRunner::runCheckedPrograms(const CheckList& list, const StateRecord& closed) {
     m_host.setProgress(1);
     m_host.setStatusText({});
     m_host.showStatus();
@@ -107,17 +133,30 @@ std::size_t ProgramRunner::runCheckedPrograms(const CheckList& list, const std::
         pauseForMessage(m_host, m_config, 5);
         m_host.setProgress(percentage);
     }
-    // One look at what runs for all of them: those started here are other runs than the ones still to come.
-    if (!closedPrograms.empty())
-        m_snapshot.refresh(false);
-    std::size_t dealtWith = 0;
-    for (; dealtWith < closedPrograms.size() && !m_host.stopRequested(); ++dealtWith) {
-        startAgain(closedPrograms[dealtWith]);
-        pauseForMessage(m_host, m_config, 5);
-    }
+    StartAgainOutcome outcome = closed.closedPrograms.empty() ? StartAgainOutcome() : startClosedAgain(closed);
     pauseForMessage(m_host, m_config, 3);
     m_host.hideStatus();
-    return dealtWith;
+    return outcome;
+}
+
+ProgramRunner::StartAgainOutcome ProgramRunner::startClosedAgain(const StateRecord& closed) {
+    StartAgainOutcome outcome;
+    // One look at what runs for all of them: those started here are other runs than the ones still to come.
+    m_snapshot.refresh(false);
+    for (const ProcessRef& process : closed.closingProcesses) {
+        const bool running = std::any_of(m_snapshot.rows().begin(), m_snapshot.rows().end(),
+                                         [&](const SnapshotRow& row) { return sameProcess(row.process, process); });
+        if (!running)
+            outcome.ended.push_back(process);
+    }
+    for (const ProgramStart& program : closed.closedPrograms) {
+        if (m_host.stopRequested())
+            break;
+        if (startAgain(program, closed.closingProcesses))
+            outcome.settled.push_back(program);
+        pauseForMessage(m_host, m_config, 5);
+    }
+    return outcome;
 }
 
 bool ProgramRunner::enableScreenSaver() {

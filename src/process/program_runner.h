@@ -6,6 +6,7 @@
 #include "process/launcher.h"
 #include "process/process_snapshot.h"
 #include "process/screen_saver.h"
+#include "process/state_record.h"
 
 #include <string>
 #include <string_view>
@@ -38,17 +39,28 @@ public:
     // Whether a row of a fresh snapshot matches the process pattern.
     bool isProcessRunning(const std::string& pattern);
 
-    // Every line of the list, checked ones started, then each of closedPrograms that is not running as it ran,
-    // with the status window showing the way. The caller brings the configuration up to date first (message
-    // delay). Returns how many of closedPrograms were dealt with (started, found running or failed to start): a
-    // stopped walk leaves the rest.
-    std::size_t runCheckedPrograms(const CheckList& list, const std::vector<ProgramStart>& closedPrograms = {});
+    // What a walk did with the programs Off closed.
+    struct StartAgainOutcome {
+        // Started, found running as they ran, or failed to start: the record lets them go.
+        std::vector<ProgramStart> settled;
+        // Processes Off asked to close that have ended.
+        std::vector<ProcessRef> ended;
+    };
+
+    // Every line of the list, checked ones started, then each program the record says Off closed that is not
+    // running as it ran, with the status window showing the way. A program whose only run is a process Off asked
+    // to close and that has not ended yet is skipped and stays recorded: it would be lost once that process ends.
+    // A stopped walk leaves the rest too. The caller brings the configuration up to date first (message delay).
+    StartAgainOutcome runCheckedPrograms(const CheckList& list, const StateRecord& closed = {});
 
     bool enableScreenSaver();
 
 private:
-    void startAgain(const ProgramStart& program);
-    bool isRunningAsBefore(const ProgramStart& program);
+    StartAgainOutcome startClosedAgain(const StateRecord& closed);
+    enum class Run { None, AsBefore, Closing };
+    // The program is settled unless only a process Off asked to close still runs it.
+    bool startAgain(const ProgramStart& program, const std::vector<ProcessRef>& closing);
+    Run runOf(const ProgramStart& program, const std::vector<ProcessRef>& closing);
 
     ProcessBackend& m_backend;
     ProcessSnapshot& m_snapshot;

@@ -12,6 +12,7 @@ constexpr std::string_view Comment =
     "# What Off closed or paused, for the next On to start again or let go on. Written by Swivelton.";
 constexpr std::string_view ConfigurationKey = "configuration";
 constexpr std::string_view ClosedKey = "closed";
+constexpr std::string_view ClosingKey = "closing";
 constexpr std::string_view PausedKey = "paused";
 constexpr char Separator = '\t';
 // executable, folder, sandboxed application, then at least the program's own name.
@@ -95,7 +96,7 @@ template <typename Number> bool readNumber(std::string_view field, Number& out) 
     return error == std::errc() && end == field.data() + field.size() && !field.empty();
 }
 
-Result<ProcessRef> pausedProcessOf(const std::vector<std::string_view>& fields) {
+Result<ProcessRef> processOf(const std::vector<std::string_view>& fields) {
     ProcessRef process;
     if (fields.size() != 3 || !readNumber(fields[1], process.pid) || !readNumber(fields[2], process.startTime) ||
         process.pid == 0)
@@ -103,21 +104,35 @@ Result<ProcessRef> pausedProcessOf(const std::vector<std::string_view>& fields) 
     return process;
 }
 
+void appendProcess(std::string& out, std::string_view key, const ProcessRef& process) {
+    out += key;
+    out += Separator;
+    out += std::to_string(process.pid);
+    out += Separator;
+    out += std::to_string(process.startTime);
+    out += '\n';
+}
+
 bool sameProcess(const ProcessRef& a, const ProcessRef& b) {
     return a.pid == b.pid && a.startTime == b.startTime;
+}
+
+void addProcesses(std::vector<ProcessRef>& to, const std::vector<ProcessRef>& processes) {
+    for (const ProcessRef& process : processes) {
+        if (std::none_of(to.begin(), to.end(),
+                         [&](const ProcessRef& recorded) { return sameProcess(recorded, process); }))
+            to.push_back({process.pid, process.startTime});
+    }
 }
 
 } // namespace
 
 void StateRecord::addPausedProcesses(const std::vector<ProcessRef>& processes) {
-    for (const ProcessRef& process : processes) {
-        if (std::none_of(pausedProcesses.begin(), pausedProcesses.end(),
-                         [&](const ProcessRef& recorded) { return sameProcess(recorded, process); }))
-            pausedProcesses.push_back({process.pid, process.startTime});
-    }
+    addProcesses(pausedProcesses, processes);
 }
 
-std::size_t StateRecord::addClosedPrograms(const std::vector<ProgramStart>& programs) {
+std::size_t StateRecord::addClosedPrograms(const std::vector<ProgramStart>& programs,
+                                           const std::vector<ProcessRef>& closing) {
     std::size_t added = 0;
     for (const ProgramStart& program : programs) {
         const bool known = std::any_of(closedPrograms.begin(), closedPrograms.end(),
@@ -127,15 +142,22 @@ std::size_t StateRecord::addClosedPrograms(const std::vector<ProgramStart>& prog
             ++added;
         }
     }
+    addProcesses(closingProcesses, closing);
     return added;
 }
 
-void StateRecord::forgetClosedPrograms(const std::vector<ProgramStart>& programs) {
+void StateRecord::forgetClosedPrograms(const std::vector<ProgramStart>& programs,
+                                       const std::vector<ProcessRef>& ended) {
     for (const ProgramStart& program : programs) {
         const auto found = std::find(closedPrograms.begin(), closedPrograms.end(), program);
         if (found != closedPrograms.end())
             closedPrograms.erase(found);
     }
+    std::erase_if(closingProcesses, [&](const ProcessRef& process) {
+        return closedPrograms.empty() || std::any_of(ended.begin(), ended.end(), [&](const ProcessRef& gone) {
+                   return sameProcess(gone, process);
+               });
+    });
 }
 
 std::string StateRecord::text() const {
@@ -160,14 +182,12 @@ std::string StateRecord::text() const {
         }
         out += '\n';
     }
-    for (const ProcessRef& process : pausedProcesses) {
-        out += PausedKey;
-        out += Separator;
-        out += std::to_string(process.pid);
-        out += Separator;
-        out += std::to_string(process.startTime);
-        out += '\n';
+    if (!closedPrograms.empty()) {
+        for (const ProcessRef& process : closingProcesses)
+            appendProcess(out, ClosingKey, process);
     }
+    for (const ProcessRef& process : pausedProcesses)
+        appendProcess(out, PausedKey, process);
     return out;
 }
 
@@ -202,11 +222,11 @@ Result<StateRecord> StateRecord::parse(std::string_view text) {
             if (!program.ok())
                 return damaged(program.error());
             record.closedPrograms.push_back(std::move(program.value()));
-        } else if (fields[0] == PausedKey) {
-            const Result<ProcessRef> process = pausedProcessOf(fields);
+        } else if (fields[0] == PausedKey || fields[0] == ClosingKey) {
+            const Result<ProcessRef> process = processOf(fields);
             if (!process.ok())
                 return damaged(process.error());
-            record.pausedProcesses.push_back(process.value());
+            (fields[0] == PausedKey ? record.pausedProcesses : record.closingProcesses).push_back(process.value());
         } else {
             return damaged("an unknown entry");
         }

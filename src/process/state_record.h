@@ -17,14 +17,19 @@ struct StateRecord {
     // The configuration's canonical path, for whoever looks at the file.
     std::string configuration;
     std::vector<ProgramStart> closedPrograms;
+    // The processes Off asked to close for those programs, while they may still be closing: such a process is no
+    // sign that its program runs as it ran. Pid and start time of each; no image.
+    std::vector<ProcessRef> closingProcesses;
     // Pid and start time of each; no image.
     std::vector<ProcessRef> pausedProcesses;
 
     bool empty() const { return closedPrograms.empty() && pausedProcesses.empty(); }
-    // Adds the programs that are not recorded yet with the same arguments; how many were new.
-    std::size_t addClosedPrograms(const std::vector<ProgramStart>& programs);
-    // Removes those programs, once each.
-    void forgetClosedPrograms(const std::vector<ProgramStart>& programs);
+    // Adds the programs that are not recorded yet with the same arguments, and the processes about to be asked to
+    // close for them; how many programs were new.
+    std::size_t addClosedPrograms(const std::vector<ProgramStart>& programs,
+                                  const std::vector<ProcessRef>& closing = {});
+    // Removes those programs, once each, and the processes that have ended; with the last program go the rest.
+    void forgetClosedPrograms(const std::vector<ProgramStart>& programs, const std::vector<ProcessRef>& ended = {});
     // Adds the processes that are not recorded yet.
     void addPausedProcesses(const std::vector<ProcessRef>& processes);
 
@@ -48,7 +53,9 @@ public:
 // about to pause.
 class WalkRecordLog {
 public:
-    virtual Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) = 0;
+    // closing: the processes about to be asked to close for the programs.
+    virtual Result<> addClosedPrograms(const std::vector<ProgramStart>& programs,
+                                       const std::vector<ProcessRef>& closing) = 0;
     virtual Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) = 0;
 
 protected:

@@ -149,6 +149,7 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
     const auto notRecorded = [this](const std::string& why) {
         if (!m_config.hideErrors)
             m_host.showMessage({CoreError::Kind::PausedProcessesNotRecorded, why});
+        m_host.lineLeftRunning();
         return TerminationResult::Failed;
     };
     std::vector<ProcessRef> matched;
@@ -180,31 +181,39 @@ bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
     for (const SnapshotRow& row : rows)
         ancestors.insert(row.process.pid);
     std::vector<ProgramStart> programs;
-    std::vector<std::uint32_t> recorded;
+    std::vector<ProcessRef> recorded;
+    const auto notRecorded = [this](const std::string& why) {
+        if (!m_config.hideErrors)
+            m_host.showMessage({CoreError::Kind::ClosedProgramsNotRecorded, why});
+        m_host.lineLeftRunning();
+        return false;
+    };
     for (const SnapshotRow& row : rows) {
         const std::uint32_t pid = row.process.pid;
         if (m_recordedPids.contains(pid) || m_childPids.contains(pid) ||
-            std::find(recorded.begin(), recorded.end(), pid) != recorded.end())
+            std::any_of(recorded.begin(), recorded.end(), [pid](const ProcessRef& r) { return r.pid == pid; }))
             continue;
         // A browser's helpers, say: the browser starts them again itself.
         if (descendsFrom(pid, ancestors)) {
             m_childPids.insert(pid);
             continue;
         }
-        if (std::optional<ProgramStart> program = m_backend.startOf(row.process)) {
-            programs.push_back(std::move(*program));
-            recorded.push_back(pid);
+        Result<std::optional<ProgramStart>> program = m_backend.startOf(row.process);
+        // What could not be started again as it ran is not closed either.
+        if (!program.ok())
+            return notRecorded(program.error());
+        if (program.value()) {
+            programs.push_back(std::move(*program.value()));
+            recorded.push_back(row.process);
         }
     }
     if (programs.empty())
         return true;
     // Written before the first signal, so that a walk cut short by a crash loses nothing.
-    if (const Result<> written = m_log->addClosedPrograms(programs); !written.ok()) {
-        if (!m_config.hideErrors)
-            m_host.showMessage({CoreError::Kind::ClosedProgramsNotRecorded, written.error()});
-        return false;
-    }
-    m_recordedPids.insert(recorded.begin(), recorded.end());
+    if (const Result<> written = m_log->addClosedPrograms(programs, recorded); !written.ok())
+        return notRecorded(written.error());
+    for (const ProcessRef& process : recorded)
+        m_recordedPids.insert(process.pid);
     // Their helpers stay theirs also when a later line matches them, after the recorded process has ended and they
     // have been handed to another parent.
     leaveDescendantsToRecorded();

@@ -94,6 +94,7 @@ public:
     void startClosedProgramsAgain() override { calls << "start again"; }
     bool walkStopped() const override { return stopWalks; }
     QStringList failedPrograms() const override { return failed; }
+    bool linesLeftRunning() const override { return leftRunning; }
     void stopWalk() override {
         calls << "stop";
         stopWalks = true;
@@ -102,6 +103,7 @@ public:
     QStringList& calls;
     bool stopWalks = false;
     QStringList failed;
+    bool leftRunning = false;
     std::function<void()> during;
 };
 

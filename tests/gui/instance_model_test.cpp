@@ -206,6 +206,25 @@ private slots:
         QCOMPARE(instance.calls, (QStringList{"terminate", "run"}));
     }
 
+    // Each walk has its number, the one its acceptance gave the caller; the end of a walk before it, told after
+    // the acceptance, is not its own.
+    void eachWalkEndsWithItsOwnNumber() {
+        Instance instance({{"/bin/true", true}}, {{"*/x", true}});
+        QSignalSpy finished(&instance.model, &InstanceModel::walkFinished);
+        instance.model.toggle();
+        const std::optional<std::uint32_t> first = instance.model.requestWalk(InstanceModel::WalkRequest::On);
+        QVERIFY(first);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+        const std::optional<std::uint32_t> second = instance.model.requestWalk(InstanceModel::WalkRequest::Off);
+        QVERIFY(second);
+        instance.model.stopWalk();
+        QCOMPARE(finished.count(), 3);
+        const std::uint32_t tray = finished.at(0).at(3).value<std::uint32_t>();
+        QCOMPARE(finished.at(1).at(3).value<std::uint32_t>(), *first);
+        QCOMPARE(finished.at(2).at(3).value<std::uint32_t>(), *second);
+        QVERIFY(tray != *first && *first != *second && tray != *second);
+    }
+
     // Every walk ends with walkFinished, however it was started; one that was stopped or had nothing to walk did
     // not complete and names no programs.
     void everyWalkTellsHowItEnded() {
@@ -225,6 +244,13 @@ private slots:
         QCOMPARE(finished.at(1).at(1).toBool(), false);
         QCOMPARE(finished.at(2).at(1).toBool(), true);
         QCOMPARE(finished.at(2).at(2).toStringList(), QStringList{"/bin/missing"});
+        // An Off that left a line's processes running has not done what it was asked.
+        instance.config.terminateList.append("*/y", true);
+        instance.listWalks.leftRunning = true;
+        instance.model.terminateNow();
+        QCOMPARE(finished.count(), 4);
+        QCOMPARE(finished.at(3).at(1).toBool(), false);
+        QCOMPARE(instance.model.state(), ToggleState::Off);
     }
 
     // Stop ends the running walk; an accepted walk that has not begun never does and ends uncompleted.

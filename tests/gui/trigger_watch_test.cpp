@@ -144,6 +144,25 @@ private slots:
         QCOMPARE(set.model.state(), ToggleState::On);
     }
 
+    // With no Run line to start, or none checked, Off still holds while the game runs, and nobody is asked
+    // anything; its end brings On back.
+    void offHoldsWithNothingToRun() {
+        for (const bool unchecked : {false, true}) {
+            Triggered instance;
+            instance.config.runList = CheckList(PathStyle::Posix);
+            if (unchecked)
+                instance.config.runList.append("/bin/true", false);
+            instance.start(100, "/games/quake.bin");
+            QVERIFY(instance.settledAt(ToggleState::Off));
+            QTest::qWait(50);
+            QCOMPARE(instance.model.state(), ToggleState::Off);
+            QCOMPARE(instance.triggers.holdNote(), QStringLiteral("Off while quake.bin runs"));
+            instance.end(100);
+            QVERIFY(instance.settledAt(ToggleState::On));
+            QCOMPARE(instance.calls, unchecked ? (QStringList{"terminate", "run"}) : QStringList{"terminate"});
+        }
+    }
+
     // Taking the line out lets the state go: the held Off ends as if the game had.
     void aTriggerLineTakenOutLetsTheStateGo() {
         Triggered instance;

@@ -198,6 +198,31 @@ TEST_F(ControlSystemTest, AWalkRefusesOthersAndWaitReturnsWhenItEnds) {
     EXPECT_EQ(property(name, "State"), "(<'on'>,)\n");
 }
 
+// The methods take no arguments: a call with one is refused and starts nothing. A configuration whose path is not
+// UTF-8 is named as text (U+FFFD for the other bytes) and exactly as bytes.
+TEST_F(ControlSystemTest, CallsWithArgumentsAreRefusedAndTheFileIsGivenAsBytes) {
+    const std::string config = desktop.home() + "/caf\xe9.tni";
+    writeConfig(config, 0, "0=1 /bin/true\n", "0=1 " + desktop.home() + "/swivelton-control-none\n");
+    const auto instance = startInstance(config);
+    const std::string name = busNameOf(config);
+    for (const std::string method : {"On", "Off", "Toggle", "Stop", "Quit", "ShowOptions"}) {
+        const RunResult refused = runToEnd({"/usr/bin/gdbus", "call", "--address", bus.address(), "--dest", name,
+                                            "--object-path", ObjectPath, "--method", Interface + "." + method, "x"},
+                                           bus.environment(), 20s);
+        EXPECT_NE(refused.exitCode, 0) << method;
+        EXPECT_NE(refused.output.find("org.freedesktop.DBus.Error.InvalidArgs"), std::string::npos) << refused.output;
+    }
+    EXPECT_TRUE(idle(name));
+    EXPECT_EQ(property(name, "State"), "(<'on'>,)\n");
+    EXPECT_TRUE(instance->running());
+
+    EXPECT_NE(property(name, "ConfigurationFile").find("caf\xef\xbf\xbd.tni"), std::string::npos);
+    // gdbus shows a byte string ending in a NUL as b'...', other bytes in octal.
+    EXPECT_EQ(property(name, "ConfigurationFileBytes"), "(<b'" + desktop.home() + "/caf\\351.tni'>,)\n");
+    // On accepted: its number comes back.
+    EXPECT_NE(call(name, "On").output.find("(uint32 "), std::string::npos);
+}
+
 // WalkFinished carries the program of a Run line that could not start, and --wait reports it and returns 1.
 TEST_F(ControlSystemTest, WalkFinishedNamesTheProgramThatCouldNotStart) {
     const std::string missing = desktop.home() + "/swivelton-control-missing";
@@ -212,7 +237,7 @@ TEST_F(ControlSystemTest, WalkFinishedNamesTheProgramThatCouldNotStart) {
     const RunResult on = swivelton({"--on", "--wait", config});
     EXPECT_EQ(on.exitCode, 1);
     EXPECT_NE(on.output.find("swivelton: could not start " + missing + "\n"), std::string::npos) << on.output;
-    const std::string signal = Interface + ".WalkFinished ('on', true, ['" + missing + "'])";
+    const std::string signal = Interface + ".WalkFinished ('on', true, ['" + missing + "'], uint32 ";
     EXPECT_TRUE(waitUntil([&] { return monitor.output().find(signal) != std::string::npos; }, 20s)) << monitor.output();
 }
 
@@ -344,3 +369,70 @@ TEST_F(ControlWithoutInstanceTest, DuringRunsTheCommandBetweenTheWalks) {
 }
 
 } // namespace
+
+namespace {
+
+// An instance that tells the end of the walk before only after it has accepted a new one: a command waits for the
+// end of its own walk, known by the number the acceptance gave it.
+class LateEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(bus.address().empty()) << "no session bus";
+        home = makeTemporaryFolder("swivelton-late-end");
+        config = home + "/late.tni";
+        writeConfig(config, 0, "", "");
+        log = home + "/walks.log";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+
+    std::unique_ptr<ChildProcess> startInstance(const std::string& name) {
+        auto instance =
+            std::make_unique<ChildProcess>(std::vector<std::string>{LATE_END_INSTANCE, name, log}, bus.environment());
+        EXPECT_TRUE(waitUntil([&] { return bus.hasOwner(name); }, 20s)) << instance->output();
+        return instance;
+    }
+
+    std::vector<std::string> environment() const {
+        return mergedEnvironment(bus.environment(), {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                                     "XDG_STATE_HOME=" + home + "/.state", "DISPLAY="});
+    }
+
+    SessionBus bus;
+    std::string home;
+    std::string config;
+    std::string log;
+};
+
+} // namespace
+
+// --wait returns with its own walk's end (uncompleted: 1), not with the one before (completed), told after it.
+TEST_F(LateEndTest, WaitReturnsWithItsOwnWalk) {
+    const auto instance = startInstance("org.swivelton.Swivelton");
+    const RunResult off = runToEnd({SWIVELTON_BINARY, "--off", "--wait"}, environment(), 30s);
+    EXPECT_EQ(off.exitCode, 1) << off.output;
+    EXPECT_EQ(readFile(log), "end 7\n");
+}
+
+// --during runs its command only after its own Off walk has ended, and waits for its own On.
+TEST_F(LateEndTest, DuringRunsTheCommandAfterItsOwnOff) {
+    const auto instance = startInstance(busNameOf(config));
+    const RunResult during =
+        runToEnd({SWIVELTON_BINARY, "--during", config, "--", "/bin/sh", "-c", "echo command >>\"$0\"", log},
+                 environment(), 30s);
+    EXPECT_EQ(during.exitCode, 0) << during.output;
+    EXPECT_EQ(readFile(log), "end 7\ncommand\nend 9\n");
+}
+
+// A configuration that cannot be found is a usage error that names it, a name too long to read shortened in the
+// middle.
+TEST_F(LateEndTest, AMissingConfigurationIsNamedShortly) {
+    const std::string name = home + "/" + std::string(100000, 'n') + "-end";
+    const RunResult state = runToEnd({SWIVELTON_BINARY, "--state", name}, environment(), 30s);
+    EXPECT_EQ(state.exitCode, 2);
+    EXPECT_LT(state.output.size(), 300u) << state.output.size();
+    EXPECT_NE(state.output.find("configuration not found: "), std::string::npos) << state.output;
+    EXPECT_NE(state.output.find("nnn-end\n"), std::string::npos) << state.output;
+}

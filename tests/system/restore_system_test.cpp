@@ -7,10 +7,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace swivelton::testing;
 using namespace std::chrono_literals;
@@ -157,8 +159,9 @@ TEST_F(RestoreSystemTest, WhatOffClosedComesBackExactlyOnce) {
     EXPECT_EQ(on.output.find("two words"), std::string::npos) << on.output;
 }
 
-// The program killed in the middle of Off: what it had closed comes back with the next On, and what it had not
-// closed yet is still running and is not started twice.
+// The program killed in the middle of Off: what it had closed comes back with the next On; what it had asked to close
+// but had not ended yet is not started twice, and stays recorded until it has ended, so that the On after that
+// brings it back.
 TEST_F(RestoreSystemTest, AnOffCutShortByAKillLosesNothing) {
     const std::string quick = program("swivelton-restore-quick");
     const std::string stubborn = program("swivelton-restore-stubborn");
@@ -189,7 +192,74 @@ TEST_F(RestoreSystemTest, AnOffCutShortByAKillLosesNothing) {
     EXPECT_TRUE(waitUntil([&] { return processesRunning(quick).size() == 1; }, 20s)) << on.output;
     EXPECT_EQ(commandLines(quick), std::vector<std::string>{joined({quick, "handle-term", marks, "--quick"})});
     EXPECT_EQ(processesRunning(stubborn), std::vector<pid_t>{second.pid()});
+    EXPECT_EQ(stateRecordFiles(home).size(), 1u);
+
+    second.signal(SIGKILL);
+    ASSERT_TRUE(second.waitForExit(10s).has_value());
+    const RunResult next = swivelton({"--on", config});
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(stubborn).size() == 1; }, 20s)) << next.output;
+    EXPECT_EQ(commandLines(stubborn), std::vector<std::string>{joined({stubborn, "ignore-term", marks, "--stubborn"})});
+    EXPECT_EQ(commandLines(quick).size(), 1u);
     EXPECT_TRUE(stateRecordFiles(home).empty());
+}
+
+// On right after a polite Off: programs asked to close that have not ended yet are not taken for runs of their own.
+// They stay recorded, and once they have ended the next On starts each again, once.
+TEST_F(RestoreSystemTest, ProgramsStillClosingAreNotLost) {
+    const std::string slow = program("swivelton-restore-slow");
+    std::vector<std::unique_ptr<ChildProcess>> running;
+    for (const char* tag : {"--one", "--two", "--three"})
+        running.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{slow, "ignore-term", marks, tag}));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(running.begin(), running.end(), [&](const auto& c) { return ready(c->pid()); }); },
+        20s));
+    const std::string config = configWith("0=1 " + slow + " {polite} {restore}\n");
+
+    swivelton({"--off", config});
+    const RunResult on = swivelton({"--on", config});
+    EXPECT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_EQ(processesRunning(slow).size(), 3u);
+    for (auto& child : running) {
+        child->signal(SIGKILL);
+        ASSERT_TRUE(child->waitForExit(10s).has_value());
+    }
+    const RunResult next = swivelton({"--on", config});
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(slow).size() == 3; }, 20s)) << next.output;
+    EXPECT_EQ(commandLines(slow), (std::vector<std::string>{joined({slow, "ignore-term", marks, "--one"}),
+                                                            joined({slow, "ignore-term", marks, "--three"}),
+                                                            joined({slow, "ignore-term", marks, "--two"})}));
+    EXPECT_TRUE(stateRecordFiles(home).empty());
+}
+
+// A program whose working folder is too long to read cannot be started again as it ran: it is left running, the
+// user is told, and nothing is recorded.
+TEST_F(RestoreSystemTest, WhatCannotBeRecordedWholeIsLeftRunning) {
+    const std::string deep = program("swivelton-restore-deep");
+    // Made and entered a step at a time, the child starting there: the whole path is longer than a system call takes.
+    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    for (int step = 0; step < 22; ++step) {
+        ASSERT_EQ(::mkdir(std::string(200, 'd').c_str(), 0700), 0);
+        ASSERT_EQ(::chdir(std::string(200, 'd').c_str()), 0);
+    }
+    ChildProcess child({deep, "handle-term", marks});
+    ASSERT_EQ(::fchdir(back), 0);
+    ::close(back);
+    ASSERT_TRUE(waitUntil([&] { return ready(child.pid()); }, 20s)) << child.output();
+    const std::string config = configWith("0=1 " + deep + " {restore}\n");
+
+    const RunResult off = swivelton({"--off", config});
+    EXPECT_NE(off.output.find("Could not write down how to start the programs again, so they were left running"),
+              std::string::npos)
+        << off.output;
+    EXPECT_EQ(off.exitCode, 1);
+    EXPECT_TRUE(child.running());
+    EXPECT_TRUE(stateRecordFiles(home).empty());
+    child.signal(SIGKILL);
+    child.waitForExit(10s);
+    runToEnd({"/bin/rm", "-rf", home + "/" + std::string(200, 'd')});
 }
 
 } // namespace

@@ -34,6 +34,8 @@ struct FakeProcess {
     std::uint32_t parent = 1;
     bool ownUsers = true;
     bool paused = false;
+    // Whether how it was started can be read whole (a working folder too long for the kernel to render cannot).
+    bool startReadable = true;
 };
 
 // Processes that exist only in the test. Each close request, wait and kill is written to the timeline; waits
@@ -99,15 +101,17 @@ public:
         return std::unique_ptr<OpenedProcess>(std::make_unique<Opened>(*this, target.pid));
     }
 
-    std::optional<ProgramStart> startOf(const ProcessRef& target) override {
+    Result<std::optional<ProgramStart>> startOf(const ProcessRef& target) override {
         const FakeProcess* found = find(target.pid);
         if (!found || found->process.startTime != target.startTime)
-            return std::nullopt;
+            return std::optional<ProgramStart>();
         m_timeline.add("read " + std::to_string(target.pid));
+        if (!found->startReadable)
+            return Error{"cannot read how process " + std::to_string(target.pid) + " was started"};
         ProgramStart start{found->path, found->arguments, found->folder, {}};
         if (start.arguments.empty())
             start.arguments = {found->path};
-        return start;
+        return std::optional<ProgramStart>(std::move(start));
     }
     std::uint32_t parentOf(std::uint32_t pid) override {
         const FakeProcess* found = find(pid);

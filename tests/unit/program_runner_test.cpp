@@ -210,12 +210,14 @@ TEST_F(ProgramRunning, OneLineNowStartsAndShowsItself) {
 // skipped when it already runs with the same arguments, reported when it cannot start; all of them dealt with.
 TEST_F(ProgramRunning, WhatOffClosedIsStartedAgainAfterTheLines) {
     backend.add(60, "/opt/chat/chat").arguments = {"chat", "--token=secret"};
-    const std::vector<ProgramStart> closed{
+    StateRecord record;
+    record.closedPrograms = {
         {"/opt/chat/chat", {"chat", "--token=secret"}, "/home/u", ""},
         {"/opt/chat/chat", {"chat", "--token=other"}, "/home/u", ""},
         {"/missing/editor", {"editor", "--token=secret", ""}, "/home/u/project", ""},
     };
-    EXPECT_EQ(runner.runCheckedPrograms(listOf({{"app", true}}), closed), 3u);
+    const std::vector<ProgramStart>& closed = record.closedPrograms;
+    EXPECT_EQ(runner.runCheckedPrograms(listOf({{"app", true}}), record).settled, closed);
     EXPECT_EQ(launcher.requests.size(), 1u);
     EXPECT_EQ(launcher.startedAgain, (std::vector<ProgramStart>{closed[1], closed[2]}));
     EXPECT_EQ(host.launchFailures, std::vector<std::string>{"editor: it cannot be found"});
@@ -233,8 +235,31 @@ TEST_F(ProgramRunning, WhatOffClosedIsStartedAgainAfterTheLines) {
 // A walk stopped during the lines leaves what Off closed for the next On.
 TEST_F(ProgramRunning, AStoppedWalkLeavesWhatOffClosed) {
     host.stopAfterPaints = 0;
-    EXPECT_EQ(runner.runCheckedPrograms(listOf({{"app", true}}), {{"/opt/chat/chat", {"chat"}, "/", ""}}), 0u);
+    StateRecord record;
+    record.closedPrograms = {{"/opt/chat/chat", {"chat"}, "/", ""}};
+    EXPECT_TRUE(runner.runCheckedPrograms(listOf({{"app", true}}), record).settled.empty());
     EXPECT_TRUE(launcher.startedAgain.empty());
+}
+
+// A process Off asked to close that has not ended is no sign that its program runs: the program is skipped and
+// stays recorded, so that it is started once that process has ended. Another run of it counts; an ended one is
+// told, so the record lets it go.
+TEST_F(ProgramRunning, AProgramStillClosingStaysRecorded) {
+    backend.add(60, "/opt/chat/chat").arguments = {"chat", "-a"};
+    backend.add(61, "/opt/mail/mail").arguments = {"mail"};
+    backend.add(62, "/opt/mail/mail").arguments = {"mail"};
+    StateRecord record;
+    record.closedPrograms = {{"/opt/chat/chat", {"chat", "-a"}, "/", ""},
+                             {"/opt/mail/mail", {"mail"}, "/", ""},
+                             {"/opt/news/news", {"news"}, "/", ""}};
+    record.closingProcesses = {{60, 1060}, {61, 1061}, {70, 7}};
+    const ProgramRunner::StartAgainOutcome outcome = runner.runCheckedPrograms(listOf({}), record);
+    EXPECT_EQ(outcome.settled, (std::vector<ProgramStart>{record.closedPrograms[1], record.closedPrograms[2]}));
+    EXPECT_EQ(launcher.startedAgain, std::vector<ProgramStart>{record.closedPrograms[2]});
+    ASSERT_EQ(outcome.ended.size(), 1u);
+    EXPECT_EQ(outcome.ended[0].pid, 70u);
+    EXPECT_NE(std::find(timeline.events.begin(), timeline.events.end(), "status Skipping chat: still closing"),
+              timeline.events.end());
 }
 
 } // namespace

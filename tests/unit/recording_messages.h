@@ -33,6 +33,8 @@ inline std::string messageText(const CoreError& error) {
         return "The record of what Off closed is damaged, so nothing was started from it: " + error.subject;
     case CoreError::Kind::PausedProcessesNotRecorded:
         return "Could not write down which processes to pause, so they were left running: " + error.subject;
+    case CoreError::Kind::LinesCut:
+        return std::to_string(error.number) + " line(s) cut, the first: " + error.subject;
     }
     return {};
 }

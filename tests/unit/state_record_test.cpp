@@ -90,4 +90,24 @@ TEST(StateRecordText, TheSameRunIsRecordedOnceAndForgottenOnce) {
     EXPECT_EQ(other.name(PathStyle::Posix), "chat");
 }
 
+// The processes asked to close go with the programs: kept through the text while one program is left, let go of
+// once they have ended, and all of them with the last program.
+TEST(StateRecordText, ClosingProcessesLastWhileTheirProgramsAreRecorded) {
+    StateRecord record;
+    const ProgramStart chat{"/usr/bin/chat", {"chat"}, "/", ""};
+    const ProgramStart mail{"/usr/bin/mail", {"mail"}, "/", ""};
+    record.addClosedPrograms({chat, mail}, {{10, 1}, {11, 2}, {10, 1}});
+    Result<StateRecord> read = StateRecord::parse(record.text());
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_EQ(read.value().closingProcesses.size(), 2u);
+    EXPECT_EQ(read.value().closingProcesses[1].startTime, 2u);
+    read.value().forgetClosedPrograms({chat}, {{11, 2}, {11, 3}});
+    ASSERT_EQ(read.value().closingProcesses.size(), 1u);
+    EXPECT_EQ(read.value().closingProcesses[0].pid, 10u);
+    read.value().forgetClosedPrograms({mail});
+    EXPECT_TRUE(read.value().closingProcesses.empty());
+    EXPECT_TRUE(read.value().empty());
+    ASSERT_FALSE(StateRecord::parse("swivelton-record 1\nclosing\t7\n").ok());
+}
+
 } // namespace

@@ -380,11 +380,12 @@ namespace {
 class RecordingClosedLog : public WalkRecordLog {
 public:
     explicit RecordingClosedLog(Timeline& timeline) : m_timeline(timeline) {}
-    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override {
+    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs,
+                               const std::vector<ProcessRef>& closing) override {
         m_timeline.add("record");
         if (!failWith.empty())
             return Error{failWith};
-        record.addClosedPrograms(programs);
+        record.addClosedPrograms(programs, closing);
         return {};
     }
     Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) override {
@@ -440,6 +441,11 @@ TEST_F(RestoringTerminatorTest, ProgramsAreRecordedOnceBeforeTheFirstSignal) {
     EXPECT_LT(recorded, firstClose);
     EXPECT_EQ(eventsWith("close").size(), 5u);
     EXPECT_TRUE(backend.running(30));
+    // The processes asked to close for them, so that On does not take one still closing for a run of its own.
+    std::vector<std::uint32_t> closing;
+    for (const ProcessRef& process : log.record.closingProcesses)
+        closing.push_back(process.pid);
+    EXPECT_THAT(closing, ElementsAre(20, 23, 24));
 }
 
 // The learning mode rewrites its own option and keeps the record's; without the option nothing is recorded.
@@ -453,16 +459,23 @@ TEST_F(RestoringTerminatorTest, OnlyALineWithTheOptionRecords) {
     EXPECT_FALSE(backend.running(41));
 }
 
-// What cannot be written down is not closed: the user is told why, and the program keeps running.
+// What cannot be written down, or not whole (a working folder too long to read), is not closed: the user is told
+// why, and the program keeps running.
 TEST_F(RestoringTerminatorTest, AFailedRecordLeavesTheProcessesRunning) {
     backend.add(50, "/opt/x/app");
     log.failWith = "cannot write /state/x.record: No space left on device";
     terminate("*/app {restore}");
+    backend.add(51, "/opt/y/app").startReadable = false;
+    log.failWith.clear();
+    terminate("/opt/y/app {restore}");
     EXPECT_TRUE(eventsWith("close").empty());
-    EXPECT_TRUE(backend.running(50));
+    EXPECT_TRUE(backend.running(50) && backend.running(51));
+    EXPECT_TRUE(log.record.closedPrograms.empty());
     EXPECT_THAT(eventsWith("message"),
                 ElementsAre("message Could not write down how to start the programs again, so they were left "
-                            "running: cannot write /state/x.record: No space left on device"));
+                            "running: cannot write /state/x.record: No space left on device",
+                            "message Could not write down how to start the programs again, so they were left "
+                            "running: cannot read how process 51 was started"));
 }
 
 // A parent with a child and a grandchild, and a second child it starts just as it is paused: each is written down

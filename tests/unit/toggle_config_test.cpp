@@ -183,6 +183,21 @@ TEST_F(ToggleConfigTest, ListReadingRules) {
     EXPECT_EQ(config.runList.size(), 1u);
 }
 
+// A line longer than a value may be is cut there and the user is told where: one message for the file. Lines at the
+// limit, in characters rather than bytes, are whole.
+TEST_F(ToggleConfigTest, CutLinesAreTold) {
+    const std::string atLimit(2045, 'a');
+    std::string wide;
+    for (int i = 0; i < 2045; ++i)
+        wide += "\xc3\xa9";
+    load("[Run_Programs]\n0=1 " + atLimit + "\n1=1 " + wide + "\n[Terminate_Processes]\n0=1 short\n1=1 " +
+         std::string(3000, 'b') + "\n[Trigger_Processes]\n0=0 \"" + std::string(2046, 'c') + "\"\n");
+    EXPECT_EQ(config.runList.at(0).line, atLimit);
+    EXPECT_EQ(config.runList.at(1).line, wide);
+    EXPECT_EQ(config.terminateList.at(1).line, std::string(2045, 'b'));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"2 line(s) cut, the first: [Terminate_Processes] line 2"});
+}
+
 TEST_F(ToggleConfigTest, SavingKeepsOtherLinesAndRenumbersLists) {
     load("; hand-written\n"
          "[Run_Programs]\n0=1 a\n1=1 b\n3=1 d\n"

@@ -45,6 +45,13 @@ QString coreErrorText(const CoreError& error) {
                                            "Could not write down which processes to pause, so they were left "
                                            "running: %1")
             .arg(subject);
+    case CoreError::Kind::LinesCut:
+        return QCoreApplication::translate("CoreError",
+                                           "%n line(s) of the configuration are longer than 2,047 characters and were "
+                                           "cut there, so they may not match or start what they should (the first: "
+                                           "%1). Shorten them in the options window.",
+                                           nullptr, static_cast<int>(error.number))
+            .arg(subject);
     }
     return {};
 }

@@ -23,26 +23,25 @@ Result<> ConfigurationRecord::addTo(const std::function<void(StateRecord&)>& add
     });
 }
 
-Result<> ConfigurationRecord::addClosedPrograms(const std::vector<ProgramStart>& programs) {
-    return addTo([&](StateRecord& record) { record.addClosedPrograms(programs); });
+Result<> ConfigurationRecord::addClosedPrograms(const std::vector<ProgramStart>& programs,
+                                                const std::vector<ProcessRef>& closing) {
+    return addTo([&](StateRecord& record) { record.addClosedPrograms(programs, closing); });
 }
 
-Result<std::vector<ProgramStart>> ConfigurationRecord::closedPrograms() {
+Result<StateRecord> ConfigurationRecord::load() {
     const std::string file = canonicalFile();
     if (file.empty())
-        return std::vector<ProgramStart>();
-    Result<StateRecord> record = m_records.load(configurationKey(file));
-    if (!record.ok())
-        return Error{record.error()};
-    return std::move(record.value().closedPrograms);
+        return StateRecord{};
+    return m_records.load(configurationKey(file));
 }
 
-Result<> ConfigurationRecord::forgetClosedPrograms(const std::vector<ProgramStart>& programs) {
+Result<> ConfigurationRecord::forgetClosedPrograms(const std::vector<ProgramStart>& programs,
+                                                   const std::vector<ProcessRef>& ended) {
     const std::string file = canonicalFile();
-    if (file.empty() || programs.empty())
+    if (file.empty() || (programs.empty() && ended.empty()))
         return {};
     return m_records.change(configurationKey(file),
-                            [&](StateRecord& record) { record.forgetClosedPrograms(programs); });
+                            [&](StateRecord& record) { record.forgetClosedPrograms(programs, ended); });
 }
 
 Result<> ConfigurationRecord::addPausedProcesses(const std::vector<ProcessRef>& processes) {
@@ -54,7 +53,7 @@ Result<> ConfigurationRecord::resumePausedProcesses(const std::function<void(con
     if (file.empty())
         return {};
     // Most starts and Ons find nothing paused: they take no lock and write nothing.
-    const Result<StateRecord> recorded = m_records.load(configurationKey(file));
+    const Result<StateRecord> recorded = load();
     if (!recorded.ok())
         return Error{recorded.error()};
     if (recorded.value().pausedProcesses.empty())

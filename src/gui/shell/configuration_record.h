@@ -16,11 +16,13 @@ class ConfigurationRecord : public WalkRecordLog {
 public:
     ConfigurationRecord(StateRecords& records, const ConfigDocument& document);
 
-    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs) override;
-    // What Off closed and On has not started again yet; an error when the record is damaged (it has been set
-    // aside, so nothing is started from it).
-    Result<std::vector<ProgramStart>> closedPrograms();
-    Result<> forgetClosedPrograms(const std::vector<ProgramStart>& programs);
+    Result<> addClosedPrograms(const std::vector<ProgramStart>& programs,
+                               const std::vector<ProcessRef>& closing) override;
+    // The record as it stands: what Off closed and On has not started again yet, and what Off paused. An error
+    // when the record is damaged (it has been set aside, so nothing is started from it).
+    Result<StateRecord> load();
+    // Lets go of the programs On has dealt with and of the processes Off asked to close that have ended.
+    Result<> forgetClosedPrograms(const std::vector<ProgramStart>& programs, const std::vector<ProcessRef>& ended);
 
     Result<> addPausedProcesses(const std::vector<ProcessRef>& processes) override;
     // Under the record's lock: hands the paused processes to resume, then clears them from the record.

@@ -311,17 +311,15 @@ void Instance::startClosedProgramsAgain() {
 }
 
 void Instance::runAndStartAgain(const CheckList& runList) {
-    Result<std::vector<ProgramStart>> closed = m_record.closedPrograms();
+    Result<StateRecord> closed = m_record.load();
     if (!closed.ok()) {
         m_host.showMessage({CoreError::Kind::ClosedProgramsUnreadable, closed.error()});
-        closed = std::vector<ProgramStart>();
+        closed = StateRecord();
     }
     // Before the Run list, whose programs may talk to them.
     resumePausedProcesses();
-    const std::vector<ProgramStart>& programs = closed.value();
-    const std::size_t dealtWith = m_runner.runCheckedPrograms(runList, programs);
-    const Result<> forgotten =
-        m_record.forgetClosedPrograms({programs.begin(), programs.begin() + static_cast<std::ptrdiff_t>(dealtWith)});
+    const ProgramRunner::StartAgainOutcome outcome = m_runner.runCheckedPrograms(runList, closed.value());
+    const Result<> forgotten = m_record.forgetClosedPrograms(outcome.settled, outcome.ended);
     // They would be looked at again by the next On, which skips what runs as it ran.
     if (!forgotten.ok())
         qWarning("swivelton: %s", forgotten.error().c_str());
@@ -342,8 +340,8 @@ bool Instance::endsAsOneShotOff() const {
 }
 
 int Instance::closedProgramCount() {
-    const Result<std::vector<ProgramStart>> closed = m_record.closedPrograms();
-    return closed.ok() ? static_cast<int>(closed.value().size()) : 0;
+    const Result<StateRecord> closed = m_record.load();
+    return closed.ok() ? static_cast<int>(closed.value().closedPrograms.size()) : 0;
 }
 
 bool Instance::walkStopped() const {
@@ -352,6 +350,10 @@ bool Instance::walkStopped() const {
 
 QStringList Instance::failedPrograms() const {
     return m_host.failedPrograms();
+}
+
+bool Instance::linesLeftRunning() const {
+    return m_host.linesLeftRunning();
 }
 
 void Instance::stopWalk() {

@@ -18,19 +18,27 @@ namespace {
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 constexpr const char* InterfaceXml = R"(<interface name="org.swivelton.Swivelton1">
-  <method name="On"/>
-  <method name="Off"/>
-  <method name="Toggle"/>
+  <method name="On">
+    <arg name="walk" type="u" direction="out"/>
+  </method>
+  <method name="Off">
+    <arg name="walk" type="u" direction="out"/>
+  </method>
+  <method name="Toggle">
+    <arg name="walk" type="u" direction="out"/>
+  </method>
   <method name="Stop"/>
   <method name="Quit"/>
   <method name="ShowOptions"/>
   <property name="State" type="s" access="read"/>
   <property name="Walking" type="b" access="read"/>
   <property name="ConfigurationFile" type="s" access="read"/>
+  <property name="ConfigurationFileBytes" type="ay" access="read"/>
   <signal name="WalkFinished">
     <arg name="state" type="s"/>
     <arg name="completed" type="b"/>
     <arg name="failedPrograms" type="as"/>
+    <arg name="walk" type="u"/>
   </signal>
 </interface>
 )";
@@ -103,13 +111,21 @@ bool InstanceBusObject::handleMessage(const QDBusMessage& message, const QDBusCo
     return true;
 }
 
-// The walks start from the event loop: the caller's answer never waits for one.
+// The walks start from the event loop: the caller's answer never waits for one. Its answer carries the walk's
+// number, which the walk's WalkFinished carries too.
 QDBusMessage InstanceBusObject::answerMethod(const QDBusMessage& message) {
     const QString method = message.member();
+    // None of the methods takes an argument: a call that brings one means something else than it would do.
+    if (!message.signature().isEmpty())
+        return message.createErrorReply(
+            QDBusError::InvalidArgs,
+            QStringLiteral("%1 takes no arguments, not \"%2\"").arg(method, message.signature()));
     if (const std::optional<InstanceModel::WalkRequest> walk = walkRequestOf(method)) {
-        if (!m_model.requestWalk(*walk))
+        const std::optional<std::uint32_t> accepted = m_model.requestWalk(*walk);
+        if (!accepted)
             return message.createErrorReply(QLatin1String(InstanceBus::BusyError),
                                             QStringLiteral("A walk is running; nothing else happens until it ends"));
+        return message.createReply(QVariant::fromValue(static_cast<uint>(*accepted)));
     } else if (method == QLatin1String("Stop")) {
         m_model.stopWalk();
     } else if (method == QLatin1String("Quit")) {
@@ -143,7 +159,8 @@ QDBusMessage InstanceBusObject::answerProperties(const QDBusMessage& message) co
 QVariantMap InstanceBusObject::properties() const {
     return {{QStringLiteral("State"), stateName(m_model.state())},
             {QStringLiteral("Walking"), m_model.walking()},
-            {QStringLiteral("ConfigurationFile"), m_file}};
+            {QStringLiteral("ConfigurationFile"), m_file},
+            {QStringLiteral("ConfigurationFileBytes"), m_fileBytes}};
 }
 
 void InstanceBusObject::announce(const QString& property, const QVariant& value) {
@@ -162,9 +179,14 @@ void InstanceBusObject::announce(const QString& property, const QVariant& value)
 void InstanceBusObject::followFile() {
     const std::string& current = m_document.currentFile();
     const std::string canonical = current.empty() ? std::string() : canonicalConfigurationPath(current);
-    const QString file = QString::fromStdString(canonical);
-    if (file == m_file)
+    // The path's bytes as they are, ending in a NUL as GLib's byte strings do; none without a file.
+    const QByteArray bytes =
+        canonical.empty() ? QByteArray() : QByteArray(canonical.c_str(), static_cast<qsizetype>(canonical.size() + 1));
+    if (bytes == m_fileBytes)
         return;
+    m_fileBytes = bytes;
+    // A path that is not UTF-8 shows its other bytes as U+FFFD here: text for people, the bytes for programs.
+    const QString file = QString::fromStdString(canonical);
     QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
     if (!m_fileName.isEmpty())
         names->unregisterService(m_fileName);
@@ -174,12 +196,15 @@ void InstanceBusObject::followFile() {
         names->registerService(m_fileName, QDBusConnectionInterface::QueueService,
                                QDBusConnectionInterface::DontAllowReplacement);
     announce(QStringLiteral("ConfigurationFile"), m_file);
+    announce(QStringLiteral("ConfigurationFileBytes"), m_fileBytes);
 }
 
-void InstanceBusObject::sendWalkFinished(ToggleState state, bool completed, const QStringList& failedPrograms) {
+// The walk's number comes last, so that listeners that read the first three arguments go on working.
+void InstanceBusObject::sendWalkFinished(ToggleState state, bool completed, const QStringList& failedPrograms,
+                                         std::uint32_t walk) {
     QDBusMessage finished = QDBusMessage::createSignal(
         QLatin1String(InstanceBus::ObjectPath), QLatin1String(InstanceBus::Interface), QStringLiteral("WalkFinished"));
-    finished << stateName(state) << completed << failedPrograms;
+    finished << stateName(state) << completed << failedPrograms << static_cast<uint>(walk);
     QDBusConnection::sessionBus().send(finished);
 }
 

@@ -6,6 +6,8 @@
 #include <QDBusVirtualObject>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace swivelton {
 
 class ConfigDocument;
@@ -14,8 +16,9 @@ class InstanceShell;
 
 // The running instance on the session bus, for shortcuts, scripts and launchers: the object
 // /org/swivelton/Swivelton with the interface org.swivelton.Swivelton1 (On, Off, Toggle, Stop, Quit, ShowOptions;
-// State, Walking, ConfigurationFile; WalkFinished), and the names it is found by. Each method calls the instance
-// model's command, as the tray does. The session bus lets only its own user connect, so every caller is the user.
+// State, Walking, ConfigurationFile, ConfigurationFileBytes; WalkFinished), and the names it is found by. Each method
+// calls the instance model's command, as the tray does. The session bus lets only its own user connect, so every caller
+// is the user.
 class InstanceBusObject : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -34,7 +37,7 @@ private:
     QVariantMap properties() const;
     void announce(const QString& property, const QVariant& value);
     void followFile();
-    void sendWalkFinished(ToggleState state, bool completed, const QStringList& failedPrograms);
+    void sendWalkFinished(ToggleState state, bool completed, const QStringList& failedPrograms, std::uint32_t walk);
 
     InstanceModel& m_model;
     ConfigDocument& m_document;
@@ -42,6 +45,7 @@ private:
     bool m_published = false;
     // The configuration file's canonical path and the name that goes with it; empty when there is no file.
     QString m_file;
+    QByteArray m_fileBytes;
     QString m_fileName;
     // The properties as last announced.
     QVariantMap m_announced;

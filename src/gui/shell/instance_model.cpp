@@ -49,36 +49,43 @@ void InstanceModel::activate() {
             return;
         m_activationQueued = true;
     }
-    m_walks.run([this] {
+    enqueue(0, [this] {
         m_activationQueued = false;
         doActivate();
     });
 }
 
 void InstanceModel::toggle() {
-    m_walks.run([this] { doToggle(); });
+    enqueue(0, [this] { doToggle(); });
 }
 
 void InstanceModel::runNow() {
-    m_walks.run([this] {
+    enqueue(0, [this] {
         doRunNow();
         finishWalk();
     });
 }
 
 void InstanceModel::terminateNow() {
-    m_walks.run([this] {
+    enqueue(0, [this] {
         doTerminateNow();
         finishWalk();
     });
 }
 
 void InstanceModel::startClosedProgramsAgain() {
-    m_walks.run([this] {
+    enqueue(0, [this] {
         m_walked = true;
         m_listWalks.startClosedProgramsAgain();
         m_walkStopped = m_listWalks.walkStopped();
         finishWalk();
+    });
+}
+
+void InstanceModel::enqueue(std::uint32_t walk, const std::function<void()>& body) {
+    m_walks.run([this, walk, body] {
+        m_walk = walk != 0 ? walk : ++m_lastWalk;
+        body();
     });
 }
 
@@ -92,30 +99,36 @@ void InstanceModel::quit() {
         m_shell.endProgram();
 }
 
-bool InstanceModel::requestWalk(WalkRequest request) {
+std::optional<std::uint32_t> InstanceModel::requestWalk(WalkRequest request, Hold hold) {
     if (walking())
-        return false;
-    m_requested = request;
+        return std::nullopt;
+    m_requested = Requested{request, hold, ++m_lastWalk};
     announceWalking();
     QTimer::singleShot(0, this, &InstanceModel::startRequested);
-    return true;
+    return m_requested->walk;
 }
 
 // The gate takes the walk at once (or queues it behind one that began meanwhile), so walking() holds throughout.
 void InstanceModel::startRequested() {
     if (!m_requested)
         return;
-    const WalkRequest request = *m_requested;
+    const Requested requested = *m_requested;
     m_requested.reset();
-    switch (request) {
+    switch (requested.request) {
     case WalkRequest::On:
-        runNow();
+        enqueue(requested.walk, [this, requested] {
+            doRunNow(requested.hold);
+            finishWalk();
+        });
         break;
     case WalkRequest::Off:
-        terminateNow();
+        enqueue(requested.walk, [this, requested] {
+            doTerminateNow(requested.hold);
+            finishWalk();
+        });
         break;
     case WalkRequest::Toggle:
-        toggle();
+        enqueue(requested.walk, [this] { doToggle(); });
         break;
     }
 }
@@ -124,6 +137,7 @@ void InstanceModel::stopWalk() {
     if (m_walks.busy()) {
         m_listWalks.stopWalk();
     } else if (m_requested) {
+        m_walk = m_requested->walk;
         m_requested.reset();
         m_walked = false;
         finishWalk();
@@ -188,28 +202,33 @@ void InstanceModel::doToggle() {
         quit();
 }
 
-void InstanceModel::doTerminateNow() {
+void InstanceModel::doTerminateNow(Hold hold) {
     const ToggleConfig& config = m_document.config();
-    walkTo(ToggleState::Off, !config.terminateList.empty(), onHasWork(config), &ListWalks::terminateCheckedProcesses,
+    walkTo(ToggleState::Off, !config.terminateList.empty(), onHasWork(config), hold,
+           &ListWalks::terminateCheckedProcesses,
            tr("There are no processes listed for termination.  If you wanted to browse a list of running processes, "
               "use the BrowseKill option."));
 }
 
-void InstanceModel::doRunNow() {
+void InstanceModel::doRunNow(Hold hold) {
     const ToggleConfig& config = m_document.config();
     walkTo(ToggleState::On, !config.runList.empty() || anyStartedAgain(config.terminateList),
-           anyChecked(config.terminateList), &ListWalks::runCheckedPrograms,
+           anyChecked(config.terminateList), hold, &ListWalks::runCheckedPrograms,
            tr("There are no programs listed to run."));
 }
 
 // The state switches as the walk starts. A walk stopped early goes back to the state before it; one whose other
-// side has nothing to do comes round to the other state again, since the next toggle could do nothing.
-void InstanceModel::walkTo(ToggleState target, bool listed, bool otherHasWork, void (ListWalks::*walk)(),
+// side has nothing to do comes round to the other state again, since the next toggle could do nothing, unless the
+// caller holds the state.
+void InstanceModel::walkTo(ToggleState target, bool listed, bool otherHasWork, Hold hold, void (ListWalks::*walk)(),
                            const QString& nothingListed) {
     m_walkStopped = false;
     m_walked = false;
     if (!listed) {
-        m_shell.tellAttention(nothingListed);
+        if (hold == Hold::Caller)
+            setState(target);
+        else
+            m_shell.tellAttention(nothingListed);
         return;
     }
     const ToggleState before = m_state;
@@ -219,12 +238,13 @@ void InstanceModel::walkTo(ToggleState target, bool listed, bool otherHasWork, v
     m_walkStopped = m_listWalks.walkStopped();
     if (m_walkStopped)
         setState(before);
-    else if (!otherHasWork)
+    else if (!otherHasWork && hold == Hold::None)
         setState(target == ToggleState::On ? ToggleState::Off : ToggleState::On);
 }
 
 void InstanceModel::finishWalk() {
-    emit walkFinished(m_state, m_walked && !m_walkStopped, m_walked ? m_listWalks.failedPrograms() : QStringList());
+    emit walkFinished(m_state, m_walked && !m_walkStopped && !m_listWalks.linesLeftRunning(),
+                      m_walked ? m_listWalks.failedPrograms() : QStringList(), m_walk);
 }
 
 } // namespace swivelton

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace swivelton {
@@ -24,6 +26,8 @@ public:
     virtual bool walkStopped() const = 0;
     // The programs of the last walk's Run lines that could not be started.
     virtual QStringList failedPrograms() const = 0;
+    // Whether a Terminate line of the last walk left processes running that it should have closed or paused.
+    virtual bool linesLeftRunning() const = 0;
     // Ends the running walk as its status window's Stop button does.
     virtual void stopWalk() = 0;
 };
@@ -52,8 +56,12 @@ public:
     InstanceModel(ConfigDocument& document, WalkGate& walks, ListWalks& listWalks, InstanceShell& shell,
                   QObject* parent = nullptr);
 
-    // The walks a caller that must not wait asks for (the session bus).
+    // The walks a caller that must not wait asks for (the session bus, triggers).
     enum class WalkRequest { On, Off, Toggle };
+    // Who holds the state a requested On or Off goes to. The caller's: it stays until the caller asks for the
+    // other (an Off whose On has nothing to do does not come round to On, and a walk with nothing listed only
+    // switches the state, telling nobody).
+    enum class Hold { None, Caller };
 
     ToggleState state() const { return m_state; }
     // From a walk's acceptance (requestWalk) or start to its end.
@@ -79,9 +87,10 @@ public:
     // Offers to save changes, then ends the program.
     void quit();
 
-    // Refused (false, nothing happens) while a walk is accepted or running. Else the walk is accepted: walking()
-    // holds from now on, and the walk starts from the event loop, so the caller's answer never waits for it.
-    bool requestWalk(WalkRequest request);
+    // Refused (nothing, nothing happens) while a walk is accepted or running. Else the walk is accepted and its
+    // number returned, the one its walkFinished carries: walking() holds from now on, and the walk starts from the
+    // event loop, so the caller's answer never waits for it.
+    std::optional<std::uint32_t> requestWalk(WalkRequest request, Hold hold = Hold::None);
     // Ends the running walk as the status window's Stop does; an accepted walk that has not begun never does.
     void stopWalk();
     // quit(), from the event loop, once no walk runs.
@@ -90,17 +99,27 @@ public:
 signals:
     void stateChanged(ToggleState state);
     void walkingChanged(bool walking);
-    // After every walk over a list, however it was started. completed is false when the walk was stopped or had
-    // nothing to walk; failedPrograms are the programs of its Run lines that could not be started.
-    void walkFinished(ToggleState state, bool completed, const QStringList& failedPrograms);
+    // After every walk over a list, however it was started. completed is false when the walk was stopped, had
+    // nothing to walk, or left running what a line should have closed or paused; failedPrograms are the programs of its
+    // Run lines that could not be started; walk is the walk's number, unique in the instance's run (a requested walk's
+    // is the one requestWalk returned).
+    void walkFinished(ToggleState state, bool completed, const QStringList& failedPrograms, std::uint32_t walk);
 
 private:
+    struct Requested {
+        WalkRequest request;
+        Hold hold;
+        std::uint32_t walk;
+    };
+
+    // Runs the walk through the gate under its number; 0 takes the next one when it begins.
+    void enqueue(std::uint32_t walk, const std::function<void()>& body);
     void doActivate();
     void doToggle();
-    void doRunNow();
-    void doTerminateNow();
+    void doRunNow(Hold hold = Hold::None);
+    void doTerminateNow(Hold hold = Hold::None);
     // listed: whether the walk has lines at all; otherHasWork: whether the walk back would do anything.
-    void walkTo(ToggleState target, bool listed, bool otherHasWork, void (ListWalks::*walk)(),
+    void walkTo(ToggleState target, bool listed, bool otherHasWork, Hold hold, void (ListWalks::*walk)(),
                 const QString& nothingListed);
     void finishWalk();
     void startRequested();
@@ -117,7 +136,10 @@ private:
     bool m_walked = false;
     bool m_startedFromLastFile = false;
     bool m_activationQueued = false;
-    std::optional<WalkRequest> m_requested;
+    std::optional<Requested> m_requested;
+    std::uint32_t m_lastWalk = 0;
+    // The running walk's number.
+    std::uint32_t m_walk = 0;
     bool m_walkingAnnounced = false;
     bool m_quitRequested = false;
 };

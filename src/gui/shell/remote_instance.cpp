@@ -17,6 +17,23 @@ std::string matchRule(const std::string& conditions) {
     return "type='signal'," + conditions;
 }
 
+// The walk's number that WalkFinished carries after its first three arguments; nothing from an instance that
+// numbers no walks.
+std::optional<std::uint32_t> numberOf(DBusMessage* finished) {
+    DBusMessageIter argument;
+    if (!dbus_message_iter_init(finished, &argument))
+        return std::nullopt;
+    for (int skipped = 0; skipped < 3; ++skipped) {
+        if (!dbus_message_iter_next(&argument))
+            return std::nullopt;
+    }
+    if (dbus_message_iter_get_arg_type(&argument) != DBUS_TYPE_UINT32)
+        return std::nullopt;
+    dbus_uint32_t walk = 0;
+    dbus_message_iter_get_basic(&argument, &walk);
+    return walk;
+}
+
 } // namespace
 
 RemoteInstance::RemoteInstance(const std::string& busName) {
@@ -65,14 +82,19 @@ RemoteInstance::Reply RemoteInstance::callBlocking(const char* destination, cons
     return reply;
 }
 
-Result<bool> RemoteInstance::startWalk(const char* method) {
+Result<std::optional<std::uint32_t>> RemoteInstance::startWalk(const char* method) {
     const Reply reply = callBlocking(m_owner.c_str(), InstanceBus::ObjectPath, InstanceBus::Interface, method, {});
     if (reply.message) {
+        dbus_uint32_t walk = 0;
+        DBusMessageIter answer;
+        if (dbus_message_iter_init(reply.message, &answer) &&
+            dbus_message_iter_get_arg_type(&answer) == DBUS_TYPE_UINT32)
+            dbus_message_iter_get_basic(&answer, &walk);
         dbus_message_unref(reply.message);
-        return true;
+        return std::optional<std::uint32_t>(walk);
     }
     if (reply.errorName == InstanceBus::BusyError)
-        return false;
+        return std::optional<std::uint32_t>();
     return Error{reply.errorText};
 }
 
@@ -158,7 +180,7 @@ void RemoteInstance::listenForWalkEnd() {
     dbus_error_free(&error);
 }
 
-bool RemoteInstance::endsWait(DBusMessage* message, WalkEnd& end) {
+bool RemoteInstance::endsWait(DBusMessage* message, std::uint32_t walk, WalkEnd& end) {
     const char* sender = dbus_message_get_sender(message);
     if (dbus_message_is_signal(message, InstanceBus::Interface, "WalkFinished") && sender && m_owner == sender) {
         const char* state = nullptr;
@@ -168,6 +190,11 @@ bool RemoteInstance::endsWait(DBusMessage* message, WalkEnd& end) {
         if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &state, DBUS_TYPE_BOOLEAN, &completed,
                                    DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &failed, &failedCount, DBUS_TYPE_INVALID))
             return false;
+        // The end of a walk that ran before ours: it may come after our walk was accepted.
+        if (walk != 0 && numberOf(message).value_or(walk) != walk) {
+            dbus_free_string_array(failed);
+            return false;
+        }
         end.how = WalkEnd::How::Finished;
         end.completed = completed != FALSE;
         end.failedPrograms.assign(failed, failed + failedCount);
@@ -188,13 +215,13 @@ bool RemoteInstance::endsWait(DBusMessage* message, WalkEnd& end) {
     return false;
 }
 
-RemoteInstance::WalkEnd RemoteInstance::waitForWalkEnd(bool stopOnSignal) {
+RemoteInstance::WalkEnd RemoteInstance::waitForWalkEnd(bool stopOnSignal, std::uint32_t walk) {
     WalkEnd end;
     // The answer may have come already, or the instance may have ended before the wait began.
     bool ownerChecked = false;
     for (;;) {
         while (DBusMessage* message = dbus_connection_pop_message(m_bus)) {
-            const bool ends = endsWait(message, end);
+            const bool ends = endsWait(message, walk, end);
             dbus_message_unref(message);
             if (ends)
                 return end;

@@ -2,7 +2,9 @@
 
 #include "config/result.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,9 @@ public:
 
     bool found() const { return !m_owner.empty(); }
 
-    // Asks for a walk ("On", "Off", "Toggle"); false when the instance refused it because a walk runs.
-    Result<bool> startWalk(const char* method);
+    // Asks for a walk ("On", "Off", "Toggle"): the walk's number, which its end carries (0 from an instance that
+    // numbers no walks); nothing when the instance refused it because a walk runs.
+    Result<std::optional<std::uint32_t>> startWalk(const char* method);
     // "Stop", "Quit".
     Result<> call(const char* method);
     Result<std::string> textProperty(const char* name);
@@ -42,9 +45,10 @@ public:
         // A termination signal came meanwhile and the walk was told to stop.
         bool stoppedBySignal = false;
     };
-    // Waits until the walk listened for ends or the instance ends. A termination signal stops the walk when
-    // stopOnSignal (the walk is ours to stop) and the wait goes on to its end; else the wait ends at once.
-    WalkEnd waitForWalkEnd(bool stopOnSignal);
+    // Waits until the walk with this number ends (0: whichever walk ends next) or the instance ends. A termination
+    // signal stops the walk when stopOnSignal (the walk is ours to stop) and the wait goes on to its end; else the
+    // wait ends at once.
+    WalkEnd waitForWalkEnd(bool stopOnSignal, std::uint32_t walk = 0);
 
 private:
     // The reply to a method call of the bus or the instance, or the error it gave (its name, then its text).
@@ -59,7 +63,7 @@ private:
     Result<> readProperty(const char* name, int type, const std::function<void(DBusMessageIter&)>& read);
     bool ownerStillThere();
     // What the message is to a wait for the walk's end: false while the wait goes on.
-    bool endsWait(DBusMessage* message, WalkEnd& end);
+    bool endsWait(DBusMessage* message, std::uint32_t walk, WalkEnd& end);
 
     DBusConnection* m_bus = nullptr;
     std::string m_owner;

@@ -38,6 +38,7 @@ public:
     void waitStarted(const std::string& name, ProcessWait kind, int milliseconds) override;
     void waitOver() override;
     void launchFailed(const std::string& program, const std::string& reason) override;
+    void lineLeftRunning() override { m_linesLeftRunning = true; }
     void lineMatchedNothing(const std::string& line) override;
 
     // The title-row switch of the process list, as the settings keep it.
@@ -50,6 +51,8 @@ public:
     void stopWalk() { m_stoppedByUser = true; }
     // The programs of the last walk's Run lines that could not be started; kept until the next walk begins.
     QStringList failedPrograms() const;
+    // Whether a Terminate line of the walk left processes running that it should have closed or paused.
+    bool linesLeftRunning() const { return m_linesLeftRunning; }
     // Without a display: the status window never shows, and each status line goes to standard error instead.
     void setWindowless(bool windowless) { m_windowless = windowless; }
 
@@ -72,6 +75,7 @@ private:
         QString reason;
     };
     QList<FailedStart> m_failedStarts;
+    bool m_linesLeftRunning = false;
     bool m_windowless = false;
     std::string m_echoed;
     std::function<bool()> m_reportUnmatched;

@@ -180,27 +180,29 @@ void TriggerWatch::decide() {
     if (m_manualHold) {
         m_manualHold = now;
     } else if (now && !m_holding && m_model.state() == ToggleState::On) {
-        if (m_model.requestWalk(InstanceModel::WalkRequest::Off)) {
-            m_ownWalk = ToggleState::Off;
+        if (const auto walk = m_model.requestWalk(InstanceModel::WalkRequest::Off, InstanceModel::Hold::Caller)) {
+            m_ownWalk = OwnWalk{ToggleState::Off, *walk};
             m_holding = true;
         }
     } else if (!now && m_holding) {
         m_holding = false;
-        if (m_model.state() == ToggleState::Off && m_model.requestWalk(InstanceModel::WalkRequest::On))
-            m_ownWalk = ToggleState::On;
+        if (m_model.state() == ToggleState::Off) {
+            if (const auto walk = m_model.requestWalk(InstanceModel::WalkRequest::On, InstanceModel::Hold::Caller))
+                m_ownWalk = OwnWalk{ToggleState::On, *walk};
+        }
     }
     announceHold();
 }
 
-void TriggerWatch::walkFinished() {
-    const std::optional<ToggleState> own = m_ownWalk;
-    m_ownWalk.reset();
-    if (!own) {
+void TriggerWatch::walkFinished(ToggleState, bool, const QStringList&, std::uint32_t walk) {
+    const std::optional<OwnWalk> own = m_ownWalk;
+    if (!own || own->walk != walk) {
         manualSwitch();
         return;
     }
-    // Stopped, or come round to On because the Run list has nothing checked: asking again would only repeat it.
-    if (*own == ToggleState::Off && m_model.state() != ToggleState::Off) {
+    m_ownWalk.reset();
+    // Stopped: asking again would only repeat it.
+    if (own->target == ToggleState::Off && m_model.state() != ToggleState::Off) {
         m_holding = false;
         m_manualHold = true;
     }

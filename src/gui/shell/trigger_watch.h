@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +52,7 @@ private:
     void look();
     void ended(int fd);
     void decide();
-    void walkFinished();
+    void walkFinished(ToggleState state, bool completed, const QStringList& failedPrograms, std::uint32_t walk);
     void manualSwitch();
     bool active() const;
     void announceHold();
@@ -74,7 +75,11 @@ private:
     // A user switched while a trigger ran: triggers wait until none runs.
     bool m_manualHold = false;
     // A walk the triggers asked for, from its acceptance to its end.
-    std::optional<ToggleState> m_ownWalk;
+    struct OwnWalk {
+        ToggleState target;
+        std::uint32_t walk;
+    };
+    std::optional<OwnWalk> m_ownWalk;
     // Something changed during a walk: looked at once it has ended.
     bool m_lookAfterWalk = false;
     QString m_announced;

@@ -90,7 +90,7 @@ Result<std::unique_ptr<OpenedProcess>> LinuxProcessBackend::open(const ProcessRe
     return PidfdProcess::open(target, m_windows);
 }
 
-std::optional<ProgramStart> LinuxProcessBackend::startOf(const ProcessRef& process) {
+Result<std::optional<ProgramStart>> LinuxProcessBackend::startOf(const ProcessRef& process) {
     return readProgramStart(process.pid, process.startTime);
 }
 

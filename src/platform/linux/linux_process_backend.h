@@ -26,7 +26,7 @@ public:
     std::uint64_t beginRefresh() override;
     std::vector<TopLevelWindow> topLevelWindows() override;
     Result<std::unique_ptr<OpenedProcess>> open(const ProcessRef& target) override;
-    std::optional<ProgramStart> startOf(const ProcessRef& process) override;
+    Result<std::optional<ProgramStart>> startOf(const ProcessRef& process) override;
     std::uint32_t parentOf(std::uint32_t pid) override;
     std::vector<ProcessRef> childrenOf(const ProcessRef& process) override;
     bool isOwnUsers(const ProcessRef& process) override;

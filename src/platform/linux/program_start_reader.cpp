@@ -3,6 +3,8 @@
 #include "platform/linux/proc_stat.h"
 #include "platform/linux/proc_text.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -61,23 +63,42 @@ std::string flatpakApplicationOf(int procDirFd) {
 
 } // namespace
 
-std::optional<ProgramStart> readProgramStart(std::uint32_t pid, std::uint64_t startTime) {
+Result<std::optional<ProgramStart>> readProgramStart(std::uint32_t pid, std::uint64_t startTime) {
     const std::string folder = "/proc/" + std::to_string(pid);
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        return std::nullopt;
+        return std::optional<ProgramStart>();
     const auto sameProcess = [&] {
         const std::optional<ProcStat> stat = readProcStat(dirFd);
         return stat && stat->startTime == startTime && stat->state != 'Z';
     };
-    std::optional<ProgramStart> start;
+    Result<std::optional<ProgramStart>> start = std::optional<ProgramStart>();
     if (sameProcess()) {
+        std::string unread;
+        const auto note = [&unread](const char* what) {
+            if (unread.empty())
+                unread = std::string(what) + ": " + std::strerror(errno);
+        };
         const std::optional<std::string> executable = readExecutablePath(dirFd);
+        if (!executable)
+            note("its executable");
         const std::optional<std::string> cmdline = readWholeFileAt(dirFd, "cmdline");
+        if (!cmdline)
+            note("its arguments");
         const std::optional<std::string> cwd = readLinkAt(dirFd, "cwd");
-        // Read again: the pid may have been reused meanwhile, and what was read would be another's.
-        if (executable && cmdline && !cmdline->empty() && cwd && sameProcess())
-            start = ProgramStart{*executable, argumentsOf(*cmdline), *cwd, flatpakApplicationOf(dirFd)};
+        if (!cwd)
+            note("its working folder");
+        // Read again: the pid may have been reused meanwhile, and what was read would be another's. A process that
+        // ended meanwhile has nothing left to record.
+        if (!sameProcess())
+            start = std::optional<ProgramStart>();
+        else if (!unread.empty())
+            start = Error{"cannot read how process " + std::to_string(pid) + " was started, " + unread};
+        else if (cmdline->empty())
+            start = Error{"process " + std::to_string(pid) + " shows no arguments"};
+        else
+            start = std::optional<ProgramStart>(
+                ProgramStart{*executable, argumentsOf(*cmdline), *cwd, flatpakApplicationOf(dirFd)});
     }
     ::close(dirFd);
     return start;
