@@ -160,9 +160,11 @@ TEST(ProcessEventsSubscription, OnlyRootInTheInitialNamespacesIsAnswered) {
 // The session's roles are looked up once for many refreshes, and again when one of them has ended: here the shell
 // that started the walk, one of its ancestors.
 TEST(SessionRoles, AreKeptUntilOneOfThemEnds) {
-    // No display is named, so the ancestors are all the roles there are.
+    // No display and no bus is named, so the ancestors are all the roles there are.
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::unsetenv("XDG_RUNTIME_DIR");
     ChildProcess shell({"/bin/sh", "-c", std::string(TERMINATE_TOOL) + " --roles; true"});
     ASSERT_TRUE(waitUntil([&] { return shell.output().find("lookups 1\n") != std::string::npos; }, 20s))
         << shell.output();
