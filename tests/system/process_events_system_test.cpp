@@ -90,7 +90,7 @@ TEST_F(ProcessEventsTest, StartExecAndEndAreSeenThroughEvents) {
 }
 
 // Events the socket had no room for are lost: the next refresh walks all of /proc, so a process whose events were
-// dropped is listed all the same.
+// dropped is listed all the same. Other programs' processes fill the socket too, so there may be more walks.
 TEST_F(ProcessEventsTest, LostEventsLeadToAFullWalk) {
     // The smallest buffer the kernel allows, which a few events fill.
     subscribe(1);
@@ -103,7 +103,7 @@ TEST_F(ProcessEventsTest, LostEventsLeadToAFullWalk) {
     ASSERT_TRUE(waitUntil([&] { return fs::read_symlink(exe) == sleeper; }, 20s));
 
     EXPECT_EQ(listedAs(child.pid()), sleeper);
-    EXPECT_EQ(backend->fullWalks(), walks + 1);
+    EXPECT_GT(backend->fullWalks(), walks);
 }
 
 // A subscriber of executions alone hears the child's exec and nothing of its fork or end, which the kernel drops.
