@@ -90,7 +90,7 @@ TEST_F(ProcessEventsTest, StartExecAndEndAreSeenThroughEvents) {
 }
 
 // Events the socket had no room for are lost: the next refresh walks all of /proc, so a process whose events were
-// dropped is listed all the same.
+// dropped is listed all the same. Other programs' processes fill the socket too, so there may be more walks.
 TEST_F(ProcessEventsTest, LostEventsLeadToAFullWalk) {
     // The smallest buffer the kernel allows, which a few events fill.
     subscribe(1);
@@ -103,7 +103,7 @@ TEST_F(ProcessEventsTest, LostEventsLeadToAFullWalk) {
     ASSERT_TRUE(waitUntil([&] { return fs::read_symlink(exe) == sleeper; }, 20s));
 
     EXPECT_EQ(listedAs(child.pid()), sleeper);
-    EXPECT_EQ(backend->fullWalks(), walks + 1);
+    EXPECT_GT(backend->fullWalks(), walks);
 }
 
 // A subscriber of executions alone hears the child's exec and nothing of its fork or end, which the kernel drops.
@@ -160,9 +160,11 @@ TEST(ProcessEventsSubscription, OnlyRootInTheInitialNamespacesIsAnswered) {
 // The session's roles are looked up once for many refreshes, and again when one of them has ended: here the shell
 // that started the walk, one of its ancestors.
 TEST(SessionRoles, AreKeptUntilOneOfThemEnds) {
-    // No display is named, so the ancestors are all the roles there are.
+    // No display and no bus is named, so the ancestors are all the roles there are.
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::unsetenv("XDG_RUNTIME_DIR");
     ChildProcess shell({"/bin/sh", "-c", std::string(TERMINATE_TOOL) + " --roles; true"});
     ASSERT_TRUE(waitUntil([&] { return shell.output().find("lookups 1\n") != std::string::npos; }, 20s))
         << shell.output();

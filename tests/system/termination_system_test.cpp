@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -354,7 +356,15 @@ state critical-by-path $critical
 TEST_F(Termination, WildcardLinePassesOverTheSessionByNameAndRole) {
     if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare"))
         GTEST_SKIP() << "needs root and unshare";
-    const std::vector<std::string> names{"i3", "sway", "awesome", "Xvfb", "Xtigervnc", "xinit", "kwin_wayland_wrapper"};
+    const std::vector<std::string> names{"i3",
+                                         "sway",
+                                         "awesome",
+                                         "Xvfb",
+                                         "Xtigervnc",
+                                         "xinit",
+                                         "kwin_wayland_wrapper",
+                                         "dbus-broker-launch",
+                                         "xdg-desktop-portal-wlr"};
     target();
     std::string start;
     std::string report;
@@ -411,6 +421,55 @@ state ordinary $ordinary; state instance $instance; state x-server $xserver; sta
         expected.push_back(name + " alive");
     for (const std::string& state : expected)
         EXPECT_NE(run.output.find(state + "\n"), std::string::npos) << state << "\n" << run.output;
+}
+
+// The session bus the walk's address names is passed over by a "*" line whatever its program is called: here two
+// buses of the test's own under names of its own, one on a socket path and one on an abstract name.
+TEST_F(Termination, WildcardLinePassesOverTheSessionBus) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare") || !fs::exists("/usr/bin/dbus-daemon"))
+        GTEST_SKIP() << "needs root, unshare and dbus-daemon";
+    target();
+    copyOf("/usr/bin/dbus-daemon", "bus-on-path");
+    copyOf("/usr/bin/dbus-daemon", "bus-on-name");
+    // An address escapes every byte but a few.
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (const unsigned char c : text) {
+            if (std::isalnum(c) || std::string_view("-_/.").find(static_cast<char>(c)) != std::string_view::npos) {
+                out += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02x", c);
+                out += hex;
+            }
+        }
+        return out;
+    };
+    const std::string pathAddress = "unix:path=" + escaped(folder + "/bus");
+    // Abstract names are shared by the whole machine: one of the test's own folder.
+    const std::string nameAddress = "unix:abstract=" + escaped(folder + "/abstract-bus");
+    const std::string inside =
+        script("inside.sh", R"sh(#!/bin/sh
+echo inside
+F=")sh" + folder + R"sh("
+state() { if [ -e /proc/$2/stat ] && ! grep -q ') Z ' /proc/$2/stat; then echo "$1 alive"; else echo "$1 gone"; fi; }
+"$F/bus-on-path" --session --nofork --address=')sh" +
+                                pathAddress + R"sh(' --print-address=1 >"$F/path-ready" 2>/dev/null & onPath=$!
+"$F/bus-on-name" --session --nofork --address=')sh" +
+                                nameAddress + R"sh(' --print-address=1 >"$F/name-ready" 2>/dev/null & onName=$!
+"$F/target" handle-term "$F" & ordinary=$!
+until [ -s "$F/path-ready" ] && [ -s "$F/name-ready" ] && [ -e "$F/ready-$ordinary" ]; do sleep 0.02; done
+DBUS_SESSION_BUS_ADDRESS='tcp:host=localhost,port=1;)sh" +
+                                pathAddress + ";" + nameAddress + R"sh(' )sh" + TERMINATE_TOOL + R"sh( --walk '*'
+state ordinary $ordinary; state bus-on-path $onPath; state bus-on-name $onName
+)sh");
+    // --kill-child: whatever happens, the namespace and all in it end with unshare.
+    const RunResult run =
+        runToEnd({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child", inside}, {}, 40s);
+    if (run.output.find("inside") == std::string::npos)
+        GTEST_SKIP() << "no pid namespace here: " << run.output;
+    for (const char* state : {"ordinary gone", "bus-on-path alive", "bus-on-name alive"})
+        EXPECT_NE(run.output.find(std::string(state) + "\n"), std::string::npos) << state << "\n" << run.output;
 }
 
 // The window manager the display names (its _NET_SUPPORTING_WM_CHECK window's owner) is passed over by a "*" line

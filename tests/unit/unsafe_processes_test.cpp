@@ -1,5 +1,7 @@
 #include "platform/linux/unsafe_processes.h"
 
+#include "platform/linux/session_bus_address.h"
+
 #include <gtest/gtest.h>
 
 using namespace swivelton;
@@ -23,6 +25,14 @@ TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneOurProgramAndRoles) {
         {4244, "/usr/local/bin/swivelton", true}, // installed elsewhere
         {97, "/usr/bin/Xvfb", true},
         {98, "/usr/bin/kwin_wayland_wrapper", true},
+        {100, "/usr/bin/dbus-broker-launch", true},
+        // Every desktop portal backend, by the family's prefix; only that family.
+        {101, "/usr/libexec/xdg-desktop-portal-wlr", true},
+        {102, "/usr/libexec/xdg-desktop-portal-hyprland", true},
+        {103, "/usr/libexec/xdg-desktop-portal", true},
+        {104, "/usr/bin/xdg-desktop-portals", false},
+        {105, "/usr/bin/xdg-desktop-portal-", true},
+        {106, "/usr/bin/dbus-launch-helper", false},
         // By role: pid and start time of a process the session needs.
         {500, "/usr/bin/st", true},
         {501, "/usr/bin/st", false},
@@ -39,6 +49,28 @@ TEST(UnsafeProcesses, WholeFileNameCaseSensitivePidOneOurProgramAndRoles) {
     const std::vector<ProcessRef> roles{{500, 0}, {501, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(isUnsafeProcess(RunningProcess{{c.pid, 0}, c.path}, self, roles), c.unsafe) << c.pid << " " << c.path;
+}
+
+// The sockets whose server is the session bus: every unix:path= and unix:abstract= of the address, escapes undone.
+TEST(UnsafeProcesses, BusAddressSockets) {
+    const std::string abstract = std::string(1, '\0') + "/tmp/dbus-Xy1";
+    const struct {
+        std::string address;
+        std::vector<std::string> sockets;
+    } cases[] = {
+        {"unix:path=/run/user/1000/bus", {"/run/user/1000/bus"}},
+        {"unix:abstract=/tmp/dbus-Xy1,guid=0123abcd", {abstract}},
+        {"unix:guid=01,path=/tmp/a%20b%2cc", {"/tmp/a b,c"}},
+        {"tcp:host=localhost,port=1;unix:path=/tmp/b;unix:abstract=/tmp/dbus-Xy1", {"/tmp/b", abstract}},
+        {"unix:path=/tmp/bad%2", {}},
+        {"unix:path=/tmp/bad%zz", {}},
+        {"unix:path=", {}},
+        {"unix:tmpdir=/tmp", {}},
+        {"disabled:", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(busAddressSockets(c.address), c.sockets) << c.address;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -151,42 +152,48 @@ bool mayReplace(const std::string& target, const struct stat& info) {
     return ::access(target.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
 }
 
-} // namespace
-
-Result<std::optional<std::string>> readTextFileAt(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return std::optional<std::string>();
-        return Error{errorText(errno)};
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return Error{"not a regular file"};
+// The rest of an open regular file of the given size.
+Result<std::string> readRest(int fd, const struct stat& info) {
     // Read straight into one buffer of the file's size; it only grows when the file does while being read.
     std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t length = 0;
     for (;;) {
         if (length == text.size())
             text.resize(text.size() * 2);
-        const ssize_t count = ::read(fd.get(), text.data() + length, text.size() - length);
+        const ssize_t count = ::read(fd, text.data() + length, text.size() - length);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return Error{errorText(errno)};
         if (count == 0) {
             text.resize(length);
-            return std::optional<std::string>(std::move(text));
+            return text;
         }
         length += static_cast<std::size_t>(count);
     }
 }
 
-Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text, std::optional<unsigned> mode) {
-    const std::string target = resolveLink(path);
+// Why a file is not one only its user can have written; empty when it is.
+std::string untrustedBecause(const struct stat& info) {
+    if (S_ISLNK(info.st_mode))
+        return "it is a link";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (info.st_uid != ::geteuid())
+        return "it belongs to another user";
+    if ((info.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return std::string("others may read or write it (mode ") + mode + ")";
+    }
+    return {};
+}
+
+// Writes target whole; mode, when given, is the new file's, and a link at target is then replaced like any file.
+Result<> writeAtomically(const std::string& target, std::string_view text, std::optional<unsigned> mode) {
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !mayReplace(target, old))
+    const bool exists = (mode ? ::lstat(target.c_str(), &old) : ::stat(target.c_str(), &old)) == 0;
+    if (exists && (!mode || S_ISREG(old.st_mode)) && !mayReplace(target, old))
         return Error{"the file is read-only"};
     removeStaleTemporariesOnce(target);
     Result<std::pair<std::string, int>> created = createTemporaryFor(target);
@@ -210,6 +217,61 @@ Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text, s
     if (dir.get() >= 0)
         ::fsync(dir.get());
     return {};
+}
+
+} // namespace
+
+Result<std::optional<std::string>> readTextFileAt(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::optional<std::string>();
+        return Error{errorText(errno)};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Error{"not a regular file"};
+    Result<std::string> text = readRest(fd.get(), info);
+    if (!text.ok())
+        return Error{text.error()};
+    return std::optional<std::string>(std::move(text.value()));
+}
+
+Result<> writeFileAtomicallyAt(const std::string& path, std::string_view text) {
+    return writeAtomically(resolveLink(path), text, std::nullopt);
+}
+
+Result<PrivateFile> readPrivateFileAt(const std::string& path) {
+    // Looked at before it is opened: opening a FIFO or a device can block or act.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return PrivateFile{};
+        return Error{errorText(errno)};
+    }
+    if (std::string why = untrustedBecause(info); !why.empty())
+        return PrivateFile{std::nullopt, std::move(why)};
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return PrivateFile{};
+        if (errno == ELOOP)
+            return PrivateFile{std::nullopt, "it is a link"};
+        return Error{errorText(errno)};
+    }
+    // What was opened may have replaced what was looked at.
+    if (::fstat(fd.get(), &info) != 0)
+        return Error{errorText(errno)};
+    if (std::string why = untrustedBecause(info); !why.empty())
+        return PrivateFile{std::nullopt, std::move(why)};
+    Result<std::string> text = readRest(fd.get(), info);
+    if (!text.ok())
+        return Error{text.error()};
+    return PrivateFile{std::move(text.value()), {}};
+}
+
+Result<> writePrivateFileAt(const std::string& path, std::string_view text) {
+    return writeAtomically(path, text, 0600);
 }
 
 std::optional<FileStamp> stampOfFile(const std::string& path) {

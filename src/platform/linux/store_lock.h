@@ -8,7 +8,7 @@
 namespace swivelton {
 
 // An flock on a lock file, held for as long as the object lives; the kernel drops it when the process ends in any
-// way. Every change of a shared store file is made under it.
+// way. Every change of a shared store file is made under it. The lock file is never followed through a link.
 class StoreLock {
 public:
     // Waits a few seconds at most: long enough for another instance's save, short enough that a hung one cannot
@@ -18,9 +18,13 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
+    // Removes the lock file while the lock is held; whoever waits on it then takes the lock of a new one.
+    Result<> removeFile();
+
 private:
-    explicit StoreLock(int fd) : m_fd(fd) {}
+    StoreLock(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     int m_fd;
+    std::string m_path;
 };
 
 } // namespace swivelton

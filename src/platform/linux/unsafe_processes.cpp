@@ -1,6 +1,7 @@
 #include "platform/linux/unsafe_processes.h"
 
 #include "platform/linux/proc_stat.h"
+#include "platform/linux/session_bus_address.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +28,7 @@ constexpr int MaxAncestors = 64;
 // the sound server, the desktop portals, remote and console logins. Several are listed under each name their packages
 // install.
 // clang-format off
-constexpr std::array<std::string_view, 53> SessionPrograms{
+constexpr auto SessionPrograms = std::to_array<std::string_view>({
     "systemd", "systemd-logind",
     "Xorg", "Xwayland", "Xvfb", "Xtigervnc", "xinit",
     "gnome-shell", "mutter", "kwin_x11", "kwin_wayland", "kwin_wayland_wrapper", "plasmashell", "xfwm4",
@@ -35,12 +36,13 @@ constexpr std::array<std::string_view, 53> SessionPrograms{
     "gnome-session", "gnome-session-binary", "ksmserver", "xfce4-session", "cinnamon-session", "mate-session",
     "lxsession", "lxqt-session",
     "gdm", "gdm3", "gdm-x-session", "gdm-wayland-session", "lightdm", "sddm",
-    "dbus-daemon", "dbus-broker",
+    "dbus-daemon", "dbus-broker", "dbus-broker-launch",
     "pulseaudio", "pipewire", "pipewire-pulse", "wireplumber",
-    "xdg-desktop-portal", "xdg-desktop-portal-gtk", "xdg-desktop-portal-gnome", "xdg-desktop-portal-kde",
-    "xdg-document-portal", "xdg-permission-store",
-    "sshd", "getty", "agetty", "login"};
+    "xdg-desktop-portal", "xdg-document-portal", "xdg-permission-store",
+    "sshd", "getty", "agetty", "login"});
 // clang-format on
+// Each desktop has a portal backend of its own, and new ones keep coming: the family is known by its prefix.
+constexpr std::string_view PortalBackendPrefix = "xdg-desktop-portal-";
 
 std::optional<ProcessRef> refOf(std::uint32_t pid) {
     const std::optional<ProcStat> stat = readProcStatOf(pid);
@@ -113,7 +115,7 @@ bool isUnsafeProcess(const RunningProcess& process, std::string_view ownExecutab
         }))
         return true;
     const std::string_view name = std::string_view(process.path).substr(pathNameStart(process.path, PathStyle::Posix));
-    return name == OwnProgramName ||
+    return name == OwnProgramName || name.starts_with(PortalBackendPrefix) ||
            std::find(SessionPrograms.begin(), SessionPrograms.end(), name) != SessionPrograms.end();
 }
 
@@ -137,6 +139,16 @@ SessionRoles findSessionRoles(std::uint32_t ownPid, std::span<const std::uint32_
         if (server)
             servers.push_back(*server);
     }
+    // The message bus by whichever program serves it: a walk that ended it would end the session's services.
+    const std::vector<std::string> busSockets = sessionBusSockets();
+    bool busFound = busSockets.empty();
+    for (const std::string& socket : busSockets) {
+        if (const std::optional<std::uint32_t> bus = socketServer(socket)) {
+            servers.push_back(*bus);
+            busFound = true;
+        }
+    }
+    roles.complete = roles.complete && busFound;
     for (const std::uint32_t server : servers) {
         if (const std::optional<ProcessRef> role = refOf(server))
             roles.processes.push_back(*role);
