@@ -146,16 +146,11 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
     }
     ProcessPauser pauser(
         m_backend, [this](const std::vector<ProcessRef>& processes) { return m_log->addPausedProcesses(processes); });
-    const auto notRecorded = [this](const std::string& why) {
-        if (!m_config.hideErrors)
-            m_host.showMessage({CoreError::Kind::PausedProcessesNotRecorded, why});
-        return TerminationResult::Failed;
-    };
     std::vector<ProcessRef> matched;
     for (const SnapshotRow& row : rows)
         matched.push_back(row.process);
     if (Result<> written = pauser.writeDown(matched, true); !written.ok())
-        return notRecorded(written.error());
+        return failLine({CoreError::Kind::PausedProcessesNotRecorded, written.error()});
     TerminationResult result = TerminationResult::NothingMatched;
     for (const SnapshotRow& row : rows) {
         if (m_host.stopRequested())
@@ -168,11 +163,18 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
         m_host.setStatusText("Pausing " + shortenForStatus(waitName(row, m_backend.pathStyle()), 77));
         const Result<std::size_t> paused = pauser.pauseTree(row.process);
         if (!paused.ok())
-            return notRecorded(paused.error());
+            return failLine({CoreError::Kind::PausedProcessesNotRecorded, paused.error()});
         if (paused.value() > 0)
             result = TerminationResult::Closed;
     }
     return result;
+}
+
+TerminationResult Terminator::failLine(const CoreError& error) {
+    m_lineFailed = true;
+    if (!m_config.hideErrors)
+        m_host.showMessage(error);
+    return TerminationResult::Failed;
 }
 
 bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
@@ -314,8 +316,11 @@ void Terminator::terminateCheckedProcesses(CheckList& list, UncheckedLines unche
         pauseForMessage(m_host, m_config, 3);
         if (item.checked && !m_host.stopRequested()) {
             std::string line = item.line;
+            m_lineFailed = false;
             if (terminateLine(line) == TerminationResult::NothingMatched && !m_host.stopRequested())
                 m_host.lineMatchedNothing(item.line);
+            if (m_lineFailed)
+                m_host.lineFailed(item.line);
             if (line != item.line)
                 list.setLine(i, line);
         }

@@ -171,7 +171,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(otherClicks, 1, 5000);
     }
 
-    // Programs that could not be started make one notification at the walk's end, none when all started.
+    // Programs that could not be started make one notification at the walk's end, none when all started. With the
+    // Terminate lines that failed (told in their own messages already), they make the walk fail until the next begins.
     void failedStartsMakeOneNotificationPerWalk() {
         StatusWindow status;
         QStringList notes;
@@ -180,13 +181,16 @@ private slots:
         });
         host.showStatus();
         host.launchFailed("/opt/a", "'/opt/a' cannot be found: No such file or directory");
+        host.lineFailed("/opt/x/app {freeze}");
         host.launchFailed("b", "cannot start 'b': a quote in its arguments is not closed");
         QVERIFY(notes.isEmpty());
         host.hideStatus();
         QCOMPARE(notes, QStringList{QStringLiteral("Swivelton could not start 2 programs|'/opt/a' cannot be found: "
                                                    "No such file or directory\ncannot start 'b': a quote in its "
                                                    "arguments is not closed")});
+        QCOMPARE(host.failedPrograms(), (QStringList{"/opt/a", "b", "/opt/x/app {freeze}"}));
         host.showStatus();
+        QVERIFY(host.failedPrograms().isEmpty());
         host.hideStatus();
         host.showStatus();
         host.launchFailed("/opt/a", "'/opt/a' cannot be found");

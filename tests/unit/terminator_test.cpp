@@ -515,6 +515,7 @@ TEST_F(RestoringTerminatorTest, AFailedRecordPausesNothing) {
     EXPECT_THAT(eventsWith("message"),
                 ElementsAre("message Could not write down which processes to pause, so they were left running: "
                             "cannot write /state/x.record: No space left on device"));
+    EXPECT_THAT(host.failedLines, ElementsAre("*/app {freeze}"));
 }
 
 // Without a record nothing could let a paused process go on: the line pauses nothing.

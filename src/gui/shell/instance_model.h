@@ -22,7 +22,7 @@ public:
     virtual void startClosedProgramsAgain() = 0;
     // Whether the last walk was stopped before its end (Stop, Esc or a termination signal).
     virtual bool walkStopped() const = 0;
-    // The programs of the last walk's Run lines that could not be started.
+    // The programs of the last walk's Run lines that could not be started, and its Terminate lines that failed.
     virtual QStringList failedPrograms() const = 0;
     // Ends the running walk as its status window's Stop button does.
     virtual void stopWalk() = 0;
@@ -91,7 +91,8 @@ signals:
     void stateChanged(ToggleState state);
     void walkingChanged(bool walking);
     // After every walk over a list, however it was started. completed is false when the walk was stopped or had
-    // nothing to walk; failedPrograms are the programs of its Run lines that could not be started.
+    // nothing to walk; failedPrograms are the programs of its Run lines that could not be started, and its Terminate
+    // lines that failed (in entry form).
     void walkFinished(ToggleState state, bool completed, const QStringList& failedPrograms);
 
 private:

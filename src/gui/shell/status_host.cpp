@@ -110,6 +110,7 @@ void StatusWindowHost::showStatus() {
     // Every walk begins here.
     m_stoppedByUser = false;
     m_failedStarts.clear();
+    m_failedLines.clear();
     m_status.setWaitText({});
     if (!m_windowless)
         m_status.showCentred();
@@ -146,7 +147,7 @@ QStringList StatusWindowHost::failedPrograms() const {
     QStringList programs;
     for (const FailedStart& failed : m_failedStarts)
         programs << failed.program;
-    return programs;
+    return programs + m_failedLines;
 }
 
 void StatusWindowHost::pause(int milliseconds) {
@@ -203,6 +204,10 @@ void StatusWindowHost::launchFailed(const std::string& program, const std::strin
 
 void StatusWindowHost::lineMatchedNothing(const std::string& line) {
     m_unmatchedLines << QString::fromStdString(line);
+}
+
+void StatusWindowHost::lineFailed(const std::string& line) {
+    m_failedLines << QString::fromStdString(line);
 }
 
 void StatusWindowHost::setWindowTitlesCount(bool count) {

@@ -39,6 +39,7 @@ public:
     void waitOver() override;
     void launchFailed(const std::string& program, const std::string& reason) override;
     void lineMatchedNothing(const std::string& line) override;
+    void lineFailed(const std::string& line) override;
 
     // The title-row switch of the process list, as the settings keep it.
     void setWindowTitlesCount(bool count);
@@ -48,7 +49,8 @@ public:
     bool stoppedByUser() const { return m_stoppedByUser; }
     // Ends the running walk as the Stop button does.
     void stopWalk() { m_stoppedByUser = true; }
-    // The programs of the last walk's Run lines that could not be started; kept until the next walk begins.
+    // The programs of the last walk's Run lines that could not be started, then its Terminate lines that failed (in
+    // entry form): what makes the walk fail. Kept until the next walk begins.
     QStringList failedPrograms() const;
     // Without a display: the status window never shows, and each status line goes to standard error instead.
     void setWindowless(bool windowless) { m_windowless = windowless; }
@@ -72,6 +74,8 @@ private:
         QString reason;
     };
     QList<FailedStart> m_failedStarts;
+    // Their messages have told the user already.
+    QStringList m_failedLines;
     bool m_windowless = false;
     std::string m_echoed;
     std::function<bool()> m_reportUnmatched;
