@@ -31,6 +31,9 @@ struct CoreError {
         ClosedProgramsUnreadable,
         // The processes a line asks to pause could not be written down, so they were left running; subject: why.
         PausedProcessesNotRecorded,
+        // A process and what it started could not all be paused: some keep running; subject: the process as its row
+        // shows it; number: its pid.
+        TreeNotPausedWhole,
     };
 
     Kind kind;

@@ -145,7 +145,8 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
             rows.push_back(row);
     }
     ProcessPauser pauser(
-        m_backend, [this](const std::vector<ProcessRef>& processes) { return m_log->addPausedProcesses(processes); });
+        m_backend, [this](const std::vector<ProcessRef>& processes) { return m_log->addPausedProcesses(processes); },
+        {[this] { return m_host.clockMs(); }, [this](int milliseconds) { m_host.pause(milliseconds); }});
     std::vector<ProcessRef> matched;
     for (const SnapshotRow& row : rows)
         matched.push_back(row.process);
@@ -161,10 +162,12 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
         // No pause after it: pausing takes no time to wait for, and a paced walk would leave the processes of a
         // tree running while the others wait.
         m_host.setStatusText("Pausing " + shortenForStatus(waitName(row, m_backend.pathStyle()), 77));
-        const Result<std::size_t> paused = pauser.pauseTree(row.process);
-        if (!paused.ok())
-            return failLine({CoreError::Kind::PausedProcessesNotRecorded, paused.error()});
-        if (paused.value() > 0)
+        const Result<ProcessPauser::TreePaused> tree = pauser.pauseTree(row.process);
+        if (!tree.ok())
+            return failLine({CoreError::Kind::PausedProcessesNotRecorded, tree.error()});
+        if (!tree.value().whole)
+            result = failLine({CoreError::Kind::TreeNotPausedWhole, row.matchText, row.process.pid});
+        else if (result != TerminationResult::Failed && (tree.value().paused > 0 || pauser.paused(row.process.pid)))
             result = TerminationResult::Closed;
     }
     return result;

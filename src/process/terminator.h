@@ -44,7 +44,8 @@ public:
                                         bool restore = false);
 
     // Pauses each matching process with its descendants, over one snapshot: a paused process cannot end or start
-    // another. Closed when any was paused, Failed when they could not be written down, else NothingMatched.
+    // another. Closed when any was paused (or found stopped), Failed when they could not be written down or a tree
+    // could not be paused whole, else NothingMatched.
     TerminationResult pauseMatching(const std::string& pattern);
 
     // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration

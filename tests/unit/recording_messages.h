@@ -33,6 +33,9 @@ inline std::string messageText(const CoreError& error) {
         return "The record of what Off closed is damaged, so nothing was started from it: " + error.subject;
     case CoreError::Kind::PausedProcessesNotRecorded:
         return "Could not write down which processes to pause, so they were left running: " + error.subject;
+    case CoreError::Kind::TreeNotPausedWhole:
+        return "Error: could not pause all of '" + error.subject + "' (pid #" + std::to_string(error.number) +
+               ") and the processes it started: some of them keep running.";
     }
     return {};
 }

@@ -45,6 +45,11 @@ QString coreErrorText(const CoreError& error) {
                                            "Could not write down which processes to pause, so they were left "
                                            "running: %1")
             .arg(subject);
+    case CoreError::Kind::TreeNotPausedWhole:
+        return QCoreApplication::translate("CoreError",
+                                           "Error: could not pause all of '%1' (pid #%2) and the processes it "
+                                           "started: some of them keep running.")
+            .arg(subject, QString::number(error.number));
     }
     return {};
 }
