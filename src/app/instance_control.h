@@ -12,7 +12,7 @@ namespace swivelton {
 namespace ControlExit {
 // Done; without --wait: the walk was accepted and has started.
 inline constexpr int Done = 0;
-// The walk was stopped, had nothing to walk, or a Run line could not start.
+// The walk was stopped, had nothing to walk, a Run line could not start or a Terminate line failed.
 inline constexpr int WalkFailed = 1;
 // A usage error, or a configuration that is not found.
 inline constexpr int Usage = 2;

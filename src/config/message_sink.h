@@ -34,6 +34,9 @@ struct CoreError {
         // Lines of the configuration file were longer than a line may be and were cut; number: how many; subject:
         // where the first is ("[Section] line N").
         LinesCut,
+        // A process and what it started could not all be paused: some keep running; subject: the process as its row
+        // shows it; number: its pid.
+        TreeNotPausedWhole,
     };
 
     Kind kind;

@@ -46,9 +46,9 @@ public:
     virtual void launchFailed(const std::string& /*program*/, const std::string& /*reason*/) {}
     // A checked Terminate line, in entry form, that matched no running process.
     virtual void lineMatchedNothing(const std::string& /*line*/) {}
-    // A checked Terminate line left processes it names running because what would bring them back could not be
-    // written down; the user has been told why. The walk goes on, but has not done what it was asked.
-    virtual void lineLeftRunning() {}
+    // A checked Terminate line, in entry form, that failed: what it was to do was left undone, and the user was told
+    // why (unless errors are hidden). The walk goes on, and counts as failed.
+    virtual void lineFailed(const std::string& /*line*/) {}
 };
 
 // Blocks for n times the configuration's message delay, so that each status line can be read. A walk that is

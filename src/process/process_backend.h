@@ -93,6 +93,9 @@ public:
     virtual std::vector<ProcessRef> childrenOf(const ProcessRef& process) = 0;
     // Whether the process runs as the user that runs this program.
     virtual bool isOwnUsers(const ProcessRef& process) = 0;
+    // Whether the process is stopped, every thread of it (a stop signal, Ctrl-Z, a debugger); false when it runs, has
+    // ended or its pid names another process now.
+    virtual bool isStopped(const ProcessRef& process) = 0;
 
     // How the paths of the processes are written.
     virtual PathStyle pathStyle() const = 0;

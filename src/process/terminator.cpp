@@ -145,18 +145,13 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
             rows.push_back(row);
     }
     ProcessPauser pauser(
-        m_backend, [this](const std::vector<ProcessRef>& processes) { return m_log->addPausedProcesses(processes); });
-    const auto notRecorded = [this](const std::string& why) {
-        if (!m_config.hideErrors)
-            m_host.showMessage({CoreError::Kind::PausedProcessesNotRecorded, why});
-        m_host.lineLeftRunning();
-        return TerminationResult::Failed;
-    };
+        m_backend, [this](const std::vector<ProcessRef>& processes) { return m_log->addPausedProcesses(processes); },
+        {[this] { return m_host.clockMs(); }, [this](int milliseconds) { m_host.pause(milliseconds); }});
     std::vector<ProcessRef> matched;
     for (const SnapshotRow& row : rows)
         matched.push_back(row.process);
     if (Result<> written = pauser.writeDown(matched, true); !written.ok())
-        return notRecorded(written.error());
+        return failLine({CoreError::Kind::PausedProcessesNotRecorded, written.error()});
     TerminationResult result = TerminationResult::NothingMatched;
     for (const SnapshotRow& row : rows) {
         if (m_host.stopRequested())
@@ -167,13 +162,22 @@ TerminationResult Terminator::pauseMatching(const std::string& pattern) {
         // No pause after it: pausing takes no time to wait for, and a paced walk would leave the processes of a
         // tree running while the others wait.
         m_host.setStatusText("Pausing " + shortenForStatus(waitName(row, m_backend.pathStyle()), 77));
-        const Result<std::size_t> paused = pauser.pauseTree(row.process);
-        if (!paused.ok())
-            return notRecorded(paused.error());
-        if (paused.value() > 0)
+        const Result<ProcessPauser::TreePaused> tree = pauser.pauseTree(row.process);
+        if (!tree.ok())
+            return failLine({CoreError::Kind::PausedProcessesNotRecorded, tree.error()});
+        if (!tree.value().whole)
+            result = failLine({CoreError::Kind::TreeNotPausedWhole, row.matchText, row.process.pid});
+        else if (result != TerminationResult::Failed && (tree.value().paused > 0 || pauser.paused(row.process.pid)))
             result = TerminationResult::Closed;
     }
     return result;
+}
+
+TerminationResult Terminator::failLine(const CoreError& error) {
+    m_lineFailed = true;
+    if (!m_config.hideErrors)
+        m_host.showMessage(error);
+    return TerminationResult::Failed;
 }
 
 bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
@@ -183,9 +187,7 @@ bool Terminator::recordForRestart(const std::vector<SnapshotRow>& rows) {
     std::vector<ProgramStart> programs;
     std::vector<ProcessRef> recorded;
     const auto notRecorded = [this](const std::string& why) {
-        if (!m_config.hideErrors)
-            m_host.showMessage({CoreError::Kind::ClosedProgramsNotRecorded, why});
-        m_host.lineLeftRunning();
+        failLine({CoreError::Kind::ClosedProgramsNotRecorded, why});
         return false;
     };
     for (const SnapshotRow& row : rows) {
@@ -323,8 +325,11 @@ void Terminator::terminateCheckedProcesses(CheckList& list, UncheckedLines unche
         pauseForMessage(m_host, m_config, 3);
         if (item.checked && !m_host.stopRequested()) {
             std::string line = item.line;
+            m_lineFailed = false;
             if (terminateLine(line) == TerminationResult::NothingMatched && !m_host.stopRequested())
                 m_host.lineMatchedNothing(item.line);
+            if (m_lineFailed)
+                m_host.lineFailed(item.line);
             if (line != item.line)
                 list.setLine(i, line);
         }

@@ -44,7 +44,8 @@ public:
                                         bool restore = false);
 
     // Pauses each matching process with its descendants, over one snapshot: a paused process cannot end or start
-    // another. Closed when any was paused, Failed when they could not be written down, else NothingMatched.
+    // another. Closed when any was paused (or found stopped), Failed when they could not be written down or a tree
+    // could not be paused whole, else NothingMatched.
     TerminationResult pauseMatching(const std::string& pattern);
 
     // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration
@@ -52,7 +53,8 @@ public:
     bool terminateProcessLine(std::string& line);
 
     // Every line of the list, checked ones terminated, with the status window showing the way; the host hears of
-    // each checked line that matched no running process. The caller brings the configuration up to date first
+    // each checked line that matched no running process, and of each that failed as the user is told (or would be,
+    // but for hidden errors). The caller brings the configuration up to date first
     // (message delay, hidden errors).
     void terminateCheckedProcesses(CheckList& list, UncheckedLines unchecked = UncheckedLines::EachShown);
 
@@ -66,6 +68,8 @@ private:
     void leaveDescendantsToRecorded();
     // A new walk: pids of the last one may name other processes now.
     void forgetRecordedProcesses();
+    // The line fails: the user is told unless errors are hidden, and the walk reports the line. Failed.
+    TerminationResult failLine(const CoreError& error);
 
     ProcessBackend& m_backend;
     ProcessSnapshot& m_snapshot;
@@ -76,6 +80,8 @@ private:
     // Of the walk: the processes written down, and those left to a written-down ancestor.
     std::set<std::uint32_t> m_recordedPids;
     std::set<std::uint32_t> m_childPids;
+    // Whether the line being walked has failed through failLine().
+    bool m_lineFailed = false;
 };
 
 } // namespace swivelton

@@ -94,7 +94,7 @@ public:
     void startClosedProgramsAgain() override { calls << "start again"; }
     bool walkStopped() const override { return stopWalks; }
     QStringList failedPrograms() const override { return failed; }
-    bool linesLeftRunning() const override { return leftRunning; }
+    bool linesFailed() const override { return failLines; }
     void stopWalk() override {
         calls << "stop";
         stopWalks = true;
@@ -103,7 +103,7 @@ public:
     QStringList& calls;
     bool stopWalks = false;
     QStringList failed;
-    bool leftRunning = false;
+    bool failLines = false;
     std::function<void()> during;
 };
 

@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(finished.at(2).at(2).toStringList(), QStringList{"/bin/missing"});
         // An Off that left a line's processes running has not done what it was asked.
         instance.config.terminateList.append("*/y", true);
-        instance.listWalks.leftRunning = true;
+        instance.listWalks.failLines = true;
         instance.model.terminateNow();
         QCOMPARE(finished.count(), 4);
         QCOMPARE(finished.at(3).at(1).toBool(), false);

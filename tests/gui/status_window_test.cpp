@@ -171,7 +171,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(otherClicks, 1, 5000);
     }
 
-    // Programs that could not be started make one notification at the walk's end, none when all started.
+    // Programs that could not be started make one notification at the walk's end, none when all started; they are
+    // kept until the next walk begins. A Terminate line that failed (told in its own message already) is no program
+    // that could not start, but makes the walk fail until the next begins.
     void failedStartsMakeOneNotificationPerWalk() {
         StatusWindow status;
         QStringList notes;
@@ -180,13 +182,18 @@ private slots:
         });
         host.showStatus();
         host.launchFailed("/opt/a", "'/opt/a' cannot be found: No such file or directory");
+        host.lineFailed("/opt/x/app {freeze}");
         host.launchFailed("b", "cannot start 'b': a quote in its arguments is not closed");
         QVERIFY(notes.isEmpty());
         host.hideStatus();
         QCOMPARE(notes, QStringList{QStringLiteral("Swivelton could not start 2 programs|'/opt/a' cannot be found: "
                                                    "No such file or directory\ncannot start 'b': a quote in its "
                                                    "arguments is not closed")});
+        QCOMPARE(host.failedPrograms(), (QStringList{"/opt/a", "b"}));
+        QVERIFY(host.linesFailed());
         host.showStatus();
+        QVERIFY(host.failedPrograms().isEmpty());
+        QVERIFY(!host.linesFailed());
         host.hideStatus();
         host.showStatus();
         host.launchFailed("/opt/a", "'/opt/a' cannot be found");

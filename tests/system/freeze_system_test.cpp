@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace swivelton::testing;
@@ -30,6 +31,20 @@ bool allIn(const std::vector<pid_t>& pids, bool paused) {
     return true;
 }
 
+// Field 22 of /proc/<pid>/stat, as the record writes it.
+std::string startTimeOf(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t at = stat.rfind(')');
+    for (int field = 2; field < 22 && at != std::string::npos; ++field)
+        at = stat.find(' ', at + 1);
+    return at == std::string::npos ? std::string() : stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
+}
+
+std::vector<pid_t> operator+(std::vector<pid_t> some, const std::vector<pid_t>& more) {
+    some.insert(some.end(), more.begin(), more.end());
+    return some;
+}
+
 // Off pauses what {freeze} lines match and On lets it go on: the real program, in a home of the test's own, with a
 // tree of a parent and two children that only this test runs.
 class FreezeSystemTest : public ::testing::Test {
@@ -42,10 +57,13 @@ protected:
         std::filesystem::create_directory(marks);
         parent = copyOf("/bin/sh", home + "/swivelton-freeze-parent");
         child = copyOf(TERMINATION_TARGET, home + "/swivelton-freeze-child");
+        top = copyOf(TERMINATION_TARGET, home + "/swivelton-freeze-top");
+        link = copyOf(TERMINATION_TARGET, home + "/swivelton-freeze-link");
+        leaf = copyOf("/bin/sleep", home + "/swivelton-freeze-leaf");
     }
     void TearDown() override {
         // A stopped process acts on no signal but SIGKILL until it is continued; both, to be sure.
-        for (const std::string& program : {parent, child}) {
+        for (const std::string& program : {parent, child, top, link, leaf}) {
             for (pid_t pid : processesRunning(program)) {
                 ::kill(pid, SIGCONT);
                 ::kill(pid, SIGKILL);
@@ -99,13 +117,113 @@ protected:
         return false;
     }
 
+    // A tree that top starts (the line names top alone, so that only its descendants can take the rest), once the
+    // test finds it ready: Off pauses all of it and exits 0, writing each down; On lets each go on.
+    void pausesWhole(const std::vector<std::string>& arguments, const std::function<bool()>& ready) {
+        tree = std::make_unique<ChildProcess>(arguments);
+        ASSERT_TRUE(waitUntil(ready, 60s)) << tree->output();
+        const std::string config = configWith("0=1 " + top + " {freeze}\n", home);
+
+        const RunResult off = swivelton({"--off", config}, windowless());
+        // Off has seen each stop arrive: nothing is left to start a process now.
+        const std::vector<pid_t> pids = processesRunning(top) + processesRunning(link) + processesRunning(leaf);
+        ASSERT_EQ(off.exitCode, 0) << off.output;
+        std::size_t running = 0;
+        for (pid_t pid : pids)
+            running += stateOf(pid) == 'T' ? 0 : 1;
+        EXPECT_EQ(running, 0u) << "of " << pids.size();
+        const std::vector<std::string> written = stateRecordFiles(home);
+        ASSERT_EQ(written.size(), 1u);
+        const std::string record = readFile(written[0]);
+        std::size_t unrecorded = 0;
+        for (pid_t pid : pids)
+            unrecorded += record.find("paused\t" + std::to_string(pid) + "\t") == std::string::npos ? 1 : 0;
+        EXPECT_EQ(unrecorded, 0u) << "of " << pids.size();
+
+        const RunResult on = swivelton({"--on", config}, windowless());
+        ASSERT_EQ(on.exitCode, 0) << on.output;
+        EXPECT_TRUE(waitUntil([&] { return allIn(pids, false); }, 20s));
+    }
+
     SessionBus bus;
     std::string home;
     std::string marks;
     std::string parent;
     std::string child;
+    std::string top;
+    std::string link;
+    std::string leaf;
     std::unique_ptr<ChildProcess> tree;
 };
+
+// More children than one read of the kernel's list gives.
+TEST_F(FreezeSystemTest, OffPausesTwoThousandChildren) {
+    pausesWhole({top, "wide", marks, "2000", leaf}, [&] { return processesRunning(leaf).size() == 2000; });
+}
+
+// Deeper than a bound on rounds would reach.
+TEST_F(FreezeSystemTest, OffPausesAChain101Deep) {
+    pausesWhole({top, "chain", marks, "101", "0", link}, [&] { return processesRunning(link).size() == 101; });
+}
+
+// A chain that starts its next process every 20 ms, up to 300, and is still doing so while Off pauses it.
+TEST_F(FreezeSystemTest, OffPausesAChainThatIsStillForking) {
+    pausesWhole({top, "chain", marks, "300", "20", link}, [&] { return processesRunning(link).size() >= 10; });
+}
+
+// A process its user stopped before Off (kill -STOP, Ctrl-Z) is not written down, and stays stopped after On; the
+// rest of its tree is paused and let go on as ever.
+TEST_F(FreezeSystemTest, AProcessStoppedBeforeOffStaysStoppedAfterOn) {
+    const std::vector<pid_t> pids = startTree();
+    ASSERT_EQ(pids.size(), 3u);
+    ::kill(pids[1], SIGSTOP);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(pids[1]) == 'T'; }, 20s));
+    const std::string config = configWith("0=1 " + parent + " {freeze}\n", home);
+
+    const RunResult off = swivelton({"--off", config}, windowless());
+    ASSERT_EQ(off.exitCode, 0) << off.output;
+    EXPECT_TRUE(allIn(pids, true));
+    const std::vector<std::string> written = stateRecordFiles(home);
+    ASSERT_EQ(written.size(), 1u);
+    const std::string record = readFile(written[0]);
+    EXPECT_EQ(record.find("paused\t" + std::to_string(pids[1]) + "\t"), std::string::npos) << record;
+    EXPECT_NE(record.find("paused\t" + std::to_string(pids[2]) + "\t"), std::string::npos) << record;
+
+    const RunResult on = swivelton({"--on", config}, windowless());
+    ASSERT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_TRUE(waitUntil([&] { return allIn({pids[0], pids[2]}, false); }, 20s));
+    EXPECT_EQ(stateOf(pids[1]), 'T');
+}
+
+// Run as root, On finds in the record another user's stopped process, as a record another program wrote could name
+// it: it is not let go on.
+TEST_F(FreezeSystemTest, OnLetsNoOtherUsersProcessGoOn) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv";
+    // The other user may pass through the test's home to run its copy there, and nothing more.
+    std::filesystem::permissions(home, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    const std::string foreign = copyOf("/bin/sleep", home + "/swivelton-freeze-foreign");
+    // Killed with the test: the change of user clears what the test's child set, so it is set again after.
+    ChildProcess other({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL",
+                        foreign, "300"});
+    ASSERT_TRUE(waitUntil([&] { return processesRunning(foreign).size() == 1; }, 20s)) << other.output();
+    struct stat owner {};
+    ASSERT_EQ(::stat(("/proc/" + std::to_string(other.pid())).c_str(), &owner), 0);
+    ASSERT_EQ(owner.st_uid, 65534u);
+    other.signal(SIGSTOP);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(other.pid()) == 'T'; }, 20s));
+    const std::vector<pid_t> pids = startTree();
+    const std::string config = configWith("0=1 " + parent + " {freeze}\n", home);
+    ASSERT_EQ(swivelton({"--off", config}, windowless()).exitCode, 0);
+    const std::vector<std::string> written = stateRecordFiles(home);
+    ASSERT_EQ(written.size(), 1u);
+    std::ofstream(written[0], std::ios::app) << "paused\t" << other.pid() << "\t" << startTimeOf(other.pid()) << "\n";
+
+    const RunResult on = swivelton({"--on", config}, windowless());
+    ASSERT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_TRUE(waitUntil([&] { return allIn(pids, false); }, 20s));
+    EXPECT_EQ(stateOf(other.pid()), 'T');
+}
 
 // A line naming the parent pauses it and both children, ends none of them and writes them down privately; On lets
 // all three go on and clears the record.

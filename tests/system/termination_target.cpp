@@ -2,14 +2,22 @@
 //   ignore-term  ignores SIGTERM
 //   handle-term  ends on SIGTERM through a handler
 //   window       shows a window that takes WM_DELETE_WINDOW and ends when asked through it
+//   wide FOLDER COUNT LEAF
+//                starts COUNT children running LEAF (a copy of sleep) for the lifetime
+//   chain FOLDER DEPTH DELAY_MS [FIRST]
+//                a chain of DEPTH processes, each started by the one before after DELAY_MS; with FIRST, this
+//                process only starts FIRST (a copy of this program) with the same chain
 // Once set up it creates FOLDER/ready-PID; a SIGTERM that reaches a handler creates FOLDER/term-PID. Further
-// arguments are not read.
+// arguments are not read. Every process a tree starts is killed when the one that started it ends, so that a killed
+// test leaves none behind, paused or not.
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -66,6 +74,53 @@ int showWindow(const std::string& title, const std::string& readyMarker) {
     return lost ? 4 : 0;
 }
 
+// In the child of a fork: killed with its parent, also with one that ended before this could be asked.
+void dieWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(1);
+}
+
+bool startWide(int count, const char* leaf) {
+    const pid_t self = ::getpid();
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            dieWithParent(self);
+            const std::string lifetime = std::to_string(LifetimeSeconds);
+            ::execl(leaf, leaf, lifetime.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    return true;
+}
+
+// Returns in the process that is to stay: the one that has started the next, or the last.
+void extendChain(int depth, int delayMs, const char* first, char** argv) {
+    if (first) {
+        const pid_t self = ::getpid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            dieWithParent(self);
+            char* args[] = {const_cast<char*>(first), argv[1], argv[2], argv[3], argv[4], nullptr};
+            ::execv(first, args);
+            ::_exit(127);
+        }
+        return;
+    }
+    for (; depth > 1; --depth) {
+        const timespec delay{delayMs / 1000, (delayMs % 1000) * 1000000L};
+        ::nanosleep(&delay, nullptr);
+        const pid_t self = ::getpid();
+        const pid_t child = ::fork();
+        if (child != 0)
+            return;
+        dieWithParent(self);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +137,15 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onTerm);
     if (mode == "window" && argc > 3)
         return showWindow(argv[3], readyMarker);
-    touch(readyMarker);
+    if (mode == "wide" && (argc < 5 || !startWide(std::atoi(argv[3]), argv[4])))
+        return 65;
+    if (mode == "chain" && argc < 5)
+        return 65;
+    if (mode == "chain")
+        extendChain(std::atoi(argv[3]), std::atoi(argv[4]), argc > 5 ? argv[5] : nullptr, argv);
+    // A process of the chain but the first is a fork.
+    termMarker = folder + "/term-" + std::to_string(::getpid());
+    touch(folder + "/ready-" + std::to_string(::getpid()));
     // A copy that a killed test left behind, or that the program under test started on its own, ends by itself.
     ::alarm(LifetimeSeconds);
     for (;;)

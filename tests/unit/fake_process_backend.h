@@ -33,6 +33,7 @@ struct FakeProcess {
     std::string folder = "/";
     std::uint32_t parent = 1;
     bool ownUsers = true;
+    // Stopped: paused by the test's walk, or by its user before it.
     bool paused = false;
     // Whether how it was started can be read whole (a working folder too long for the kernel to render cannot).
     bool startReadable = true;
@@ -131,6 +132,10 @@ public:
     bool isOwnUsers(const ProcessRef& target) override {
         const FakeProcess* found = find(target.pid);
         return found && found->ownUsers;
+    }
+    bool isStopped(const ProcessRef& target) override {
+        const FakeProcess* found = find(target.pid);
+        return found && found->process.startTime == target.startTime && found->paused;
     }
 
     PathStyle pathStyle() const override { return style; }

@@ -43,11 +43,13 @@ public:
     }
 
     void lineMatchedNothing(const std::string& line) override { unmatchedLines.push_back(line); }
+    void lineFailed(const std::string& line) override { failedLines.push_back(line); }
 
     // Kept apart from the timeline, whose order the walks' tests check exactly.
     std::vector<std::string> waits;
     std::vector<std::string> launchFailures;
     std::vector<std::string> unmatchedLines;
+    std::vector<std::string> failedLines;
 
 private:
     Timeline& m_timeline;

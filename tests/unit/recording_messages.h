@@ -35,6 +35,9 @@ inline std::string messageText(const CoreError& error) {
         return "Could not write down which processes to pause, so they were left running: " + error.subject;
     case CoreError::Kind::LinesCut:
         return std::to_string(error.number) + " line(s) cut, the first: " + error.subject;
+    case CoreError::Kind::TreeNotPausedWhole:
+        return "Error: could not pause all of '" + error.subject + "' (pid #" + std::to_string(error.number) +
+               ") and the processes it started: some of them keep running.";
     }
     return {};
 }

@@ -503,8 +503,9 @@ TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
     terminate("/opt/x/app {freeze}");
     terminate("/usr/bin/pipewire {freeze}");
 
-    EXPECT_THAT(eventsWith("stop"), ElementsAre("stop 20", "stop 21", "stop 25", "stop 22"));
-    EXPECT_THAT(eventsWith("record"), ElementsAre("record 20", "record 21 25", "record 22"));
+    // What could be seen below it is written down in one go; the child it started as it was paused, next.
+    EXPECT_THAT(eventsWith("stop"), ElementsAre("stop 20", "stop 21", "stop 22", "stop 25"));
+    EXPECT_THAT(eventsWith("record"), ElementsAre("record 20", "record 21 22", "record 25"));
     std::string recorded;
     for (const std::string& event : timeline.events) {
         if (event.starts_with("record")) {
@@ -517,6 +518,98 @@ TEST_F(RestoringTerminatorTest, FreezePausesTheWholeTreeAfterRecordingIt) {
     EXPECT_TRUE(eventsWith("close").empty());
     EXPECT_FALSE(backend.isPaused(26) || backend.isPaused(27) || backend.isPaused(30) || backend.isPaused(31));
     EXPECT_THAT(eventsWith("status Pausing"), ElementsAre("status Pausing app"));
+    EXPECT_TRUE(eventsWith("message").empty());
+    EXPECT_TRUE(host.failedLines.empty());
+}
+
+// Trees deeper than any bound on rounds: a chain of 150, and one whose newest process starts the next as it is
+// paused, up to 300 deep. Each is paused whole, with nothing to report.
+TEST_F(RestoringTerminatorTest, FreezePausesDeepAndStillForkingChainsWhole) {
+    for (const bool forking : {false, true}) {
+        SCOPED_TRACE(forking ? "forking" : "deep");
+        const std::uint32_t first = forking ? 1000 : 100;
+        const std::uint32_t depth = forking ? 300 : 150;
+        backend.processes.clear();
+        log.record = {};
+        host.failedLines.clear();
+        backend.add(first, forking ? "/opt/x/forking" : "/opt/x/deep");
+        for (std::uint32_t pid = first + 1; pid < first + (forking ? 3 : depth); ++pid)
+            backend.add(pid, "/opt/x/link").parent = pid - 1;
+        backend.onPause = [&](std::uint32_t pid) {
+            const bool tip = !backend.processes.empty() && backend.processes.back().process.pid == pid;
+            if (forking && tip && pid + 1 < first + depth)
+                backend.add(pid + 1, "/opt/x/link").parent = pid;
+        };
+
+        terminate(forking ? "/opt/x/forking {freeze}" : "/opt/x/deep {freeze}");
+
+        EXPECT_EQ(backend.processes.size(), depth);
+        for (const FakeProcess& process : backend.processes)
+            EXPECT_TRUE(process.paused) << process.process.pid;
+        EXPECT_EQ(log.record.pausedProcesses.size(), depth);
+        EXPECT_TRUE(eventsWith("message").empty());
+        EXPECT_TRUE(host.failedLines.empty());
+    }
+}
+
+// A tree that starts processes faster than they can be paused, for ever: pausing ends after a few seconds, not
+// rounds, what was paused stays paused and written down, and the line fails: with a message unless errors are
+// hidden, and reported to the walk either way.
+TEST_F(RestoringTerminatorTest, ATreeThatOutrunsThePausingFailsTheLine) {
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "errors hidden" : "errors shown");
+        timeline.events.clear();
+        backend.processes.clear();
+        log.record = {};
+        host.failedLines.clear();
+        config.hideErrors = hidden;
+        backend.add(70, "/opt/x/bomb");
+        std::uint32_t next = 71;
+        // Each process starts another before its stop reaches it, and every pause takes 10 ms.
+        backend.onPause = [&](std::uint32_t pid) {
+            backend.add(next++, "/opt/x/spawn").parent = pid;
+            timeline.clockMs += 10;
+        };
+        const long long began = timeline.clockMs;
+
+        terminate("/opt/x/bomb {freeze}");
+
+        EXPECT_GE(timeline.clockMs - began, 3000);
+        EXPECT_LE(timeline.clockMs - began, 10000);
+        EXPECT_GT(eventsWith("stop").size(), 64u);
+        EXPECT_EQ(log.record.pausedProcesses.size(), eventsWith("stop").size());
+        if (hidden)
+            EXPECT_TRUE(eventsWith("message").empty());
+        else
+            EXPECT_THAT(eventsWith("message"),
+                        ElementsAre("message Error: could not pause all of '/opt/x/bomb' (pid #70) and the processes "
+                                    "it started: some of them keep running."));
+        EXPECT_THAT(host.failedLines, ElementsAre("/opt/x/bomb {freeze}"));
+    }
+}
+
+// A process its user had stopped before Off is neither written down nor signalled, so On leaves it stopped; what it
+// started is paused with the rest, and a matched process stopped already counts as found.
+TEST_F(RestoringTerminatorTest, FreezeLeavesAProcessStoppedBeforeOffToItsUser) {
+    backend.add(20, "/opt/x/app");
+    FakeProcess& stopped = backend.add(21, "/opt/x/helper");
+    stopped.parent = 20;
+    stopped.paused = true;
+    backend.add(22, "/opt/x/worker").parent = 21;
+    backend.add(30, "/opt/y/tool").paused = true;
+
+    terminate("/opt/x/app {freeze}");
+    terminate("/opt/y/tool {freeze}");
+
+    EXPECT_THAT(eventsWith("stop"), ElementsAre("stop 20", "stop 22"));
+    std::vector<std::uint32_t> recorded;
+    for (const ProcessRef& process : log.record.pausedProcesses)
+        recorded.push_back(process.pid);
+    EXPECT_THAT(recorded, ElementsAre(20, 22));
+    EXPECT_TRUE(host.unmatchedLines.empty());
+    ProcessPauser(backend).resume(log.record.pausedProcesses);
+    EXPECT_FALSE(backend.isPaused(20) || backend.isPaused(22));
+    EXPECT_TRUE(backend.isPaused(21) && backend.isPaused(30));
 }
 
 // What cannot be written down is not paused.
@@ -528,6 +621,7 @@ TEST_F(RestoringTerminatorTest, AFailedRecordPausesNothing) {
     EXPECT_THAT(eventsWith("message"),
                 ElementsAre("message Could not write down which processes to pause, so they were left running: "
                             "cannot write /state/x.record: No space left on device"));
+    EXPECT_THAT(host.failedLines, ElementsAre("*/app {freeze}"));
 }
 
 // Without a record nothing could let a paused process go on: the line pauses nothing.
@@ -539,12 +633,23 @@ TEST_F(TerminatorTest, FreezeWithoutARecordPausesNothing) {
     EXPECT_TRUE(eventsWith("close").empty());
 }
 
-// Resuming lets go on what still runs as it was recorded; an ended process and a pid that names another process
-// now are left alone.
-TEST_F(TerminatorTest, ResumeSkipsEndedAndReusedPids) {
+// Resuming lets go on what still runs as it was recorded and what this program may pause; an ended process, a pid
+// that names another process now, and what a planted record may name (pid 1, this program, another user's process,
+// one the session depends on) are left alone.
+TEST_F(TerminatorTest, ResumeLetsGoOnOnlyWhatItMayPause) {
     backend.add(60, "/opt/x/app").paused = true;
     backend.add(61, "/opt/x/other").paused = true;
-    ProcessPauser(backend).resume({{60, 1060}, {61, 999}, {62, 1062}});
+    backend.add(1, "/sbin/init").paused = true;
+    backend.add(backend.self, backend.selfPath).paused = true;
+    FakeProcess& foreign = backend.add(63, "/opt/x/app");
+    foreign.paused = true;
+    foreign.ownUsers = false;
+    FakeProcess& session = backend.add(64, "/usr/bin/dbus-daemon");
+    session.paused = true;
+    session.unsafe = true;
+    ProcessPauser(backend).resume(
+        {{60, 1060}, {61, 999}, {62, 1062}, {1, 1001}, {backend.self, 1000 + backend.self}, {63, 1063}, {64, 1064}});
     EXPECT_THAT(eventsWith("continue"), ElementsAre("continue 60"));
-    EXPECT_TRUE(backend.isPaused(61));
+    EXPECT_TRUE(backend.isPaused(61) && backend.isPaused(1) && backend.isPaused(backend.self) && backend.isPaused(63) &&
+                backend.isPaused(64));
 }

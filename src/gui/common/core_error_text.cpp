@@ -52,6 +52,11 @@ QString coreErrorText(const CoreError& error) {
                                            "%1). Shorten them in the options window.",
                                            nullptr, static_cast<int>(error.number))
             .arg(subject);
+    case CoreError::Kind::TreeNotPausedWhole:
+        return QCoreApplication::translate("CoreError",
+                                           "Error: could not pause all of '%1' (pid #%2) and the processes it "
+                                           "started: some of them keep running.")
+            .arg(subject, QString::number(error.number));
     }
     return {};
 }

@@ -352,8 +352,8 @@ QStringList Instance::failedPrograms() const {
     return m_host.failedPrograms();
 }
 
-bool Instance::linesLeftRunning() const {
-    return m_host.linesLeftRunning();
+bool Instance::linesFailed() const {
+    return m_host.linesFailed();
 }
 
 void Instance::stopWalk() {

@@ -96,7 +96,7 @@ public:
     void startClosedProgramsAgain() override;
     bool walkStopped() const override;
     QStringList failedPrograms() const override;
-    bool linesLeftRunning() const override;
+    bool linesFailed() const override;
     void stopWalk() override;
 
     // What the instance's commands show.

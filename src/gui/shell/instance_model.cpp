@@ -243,7 +243,7 @@ void InstanceModel::walkTo(ToggleState target, bool listed, bool otherHasWork, H
 }
 
 void InstanceModel::finishWalk() {
-    emit walkFinished(m_state, m_walked && !m_walkStopped && !m_listWalks.linesLeftRunning(),
+    emit walkFinished(m_state, m_walked && !m_walkStopped && !m_listWalks.linesFailed(),
                       m_walked ? m_listWalks.failedPrograms() : QStringList(), m_walk);
 }
 

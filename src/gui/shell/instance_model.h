@@ -26,8 +26,8 @@ public:
     virtual bool walkStopped() const = 0;
     // The programs of the last walk's Run lines that could not be started.
     virtual QStringList failedPrograms() const = 0;
-    // Whether a Terminate line of the last walk left processes running that it should have closed or paused.
-    virtual bool linesLeftRunning() const = 0;
+    // Whether a Terminate line of the last walk failed: it left running what it should have closed or paused.
+    virtual bool linesFailed() const = 0;
     // Ends the running walk as its status window's Stop button does.
     virtual void stopWalk() = 0;
 };

@@ -110,7 +110,7 @@ void StatusWindowHost::showStatus() {
     // Every walk begins here.
     m_stoppedByUser = false;
     m_failedStarts.clear();
-    m_linesLeftRunning = false;
+    m_linesFailed = false;
     m_status.setWaitText({});
     if (!m_windowless)
         m_status.showCentred();

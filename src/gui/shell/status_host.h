@@ -38,8 +38,8 @@ public:
     void waitStarted(const std::string& name, ProcessWait kind, int milliseconds) override;
     void waitOver() override;
     void launchFailed(const std::string& program, const std::string& reason) override;
-    void lineLeftRunning() override { m_linesLeftRunning = true; }
     void lineMatchedNothing(const std::string& line) override;
+    void lineFailed(const std::string&) override { m_linesFailed = true; }
 
     // The title-row switch of the process list, as the settings keep it.
     void setWindowTitlesCount(bool count);
@@ -51,8 +51,9 @@ public:
     void stopWalk() { m_stoppedByUser = true; }
     // The programs of the last walk's Run lines that could not be started; kept until the next walk begins.
     QStringList failedPrograms() const;
-    // Whether a Terminate line of the walk left processes running that it should have closed or paused.
-    bool linesLeftRunning() const { return m_linesLeftRunning; }
+    // Whether a Terminate line of the last walk failed (its message has told the user why); kept until the next walk
+    // begins.
+    bool linesFailed() const { return m_linesFailed; }
     // Without a display: the status window never shows, and each status line goes to standard error instead.
     void setWindowless(bool windowless) { m_windowless = windowless; }
 
@@ -75,7 +76,7 @@ private:
         QString reason;
     };
     QList<FailedStart> m_failedStarts;
-    bool m_linesLeftRunning = false;
+    bool m_linesFailed = false;
     bool m_windowless = false;
     std::string m_echoed;
     std::function<bool()> m_reportUnmatched;

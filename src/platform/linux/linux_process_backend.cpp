@@ -16,6 +16,15 @@
 
 namespace swivelton {
 
+namespace {
+
+// A zombie, or a thread on its way out.
+bool hasEnded(const ProcStat& stat) {
+    return stat.state == 'Z' || stat.state == 'X' || stat.state == 'x';
+}
+
+} // namespace
+
 LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable, ProcessEvents* events)
     : m_processes(events), m_windows([this](std::uint32_t pid) { return m_processes.startTimeOf(pid); }),
       m_ownPid(static_cast<std::uint32_t>(::getpid())), m_ownExecutable(std::move(ownExecutable)) {}
@@ -114,11 +123,12 @@ std::vector<ProcessRef> LinuxProcessBackend::childrenOf(const ProcessRef& proces
             if (task->d_name[0] == '.')
                 continue;
             const std::string list = std::string(task->d_name) + "/children";
-            std::istringstream pids(readSmallFileAt(::dirfd(tasks), list.c_str()).value_or(std::string()));
+            // All of it: a read gives one page, a few hundred children.
+            std::istringstream pids(readFileToEndAt(::dirfd(tasks), list.c_str()).value_or(std::string()));
             for (std::uint32_t child = 0; pids >> child;) {
                 // Its parent is still the process we were given, whose start time was checked while it held the pid.
                 if (const std::optional<ProcStat> childStat = readProcStatOf(child);
-                    childStat && childStat->parentPid == process.pid)
+                    childStat && childStat->parentPid == process.pid && !hasEnded(*childStat))
                     children.push_back({child, childStat->startTime});
             }
         }
@@ -128,6 +138,43 @@ std::vector<ProcessRef> LinuxProcessBackend::childrenOf(const ProcessRef& proces
     }
     ::close(dirFd);
     return children;
+}
+
+bool LinuxProcessBackend::isStopped(const ProcessRef& process) {
+    const std::string folder = "/proc/" + std::to_string(process.pid);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return false;
+    const std::optional<ProcStat> stat = readProcStat(dirFd);
+    const int taskFd =
+        stat && stat->startTime == process.startTime ? ::openat(dirFd, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ::close(dirFd);
+    DIR* tasks = taskFd >= 0 ? ::fdopendir(taskFd) : nullptr;
+    if (!tasks) {
+        if (taskFd >= 0)
+            ::close(taskFd);
+        return false;
+    }
+    // A stop reaches the threads one by one; until the last has stopped, it can still start processes.
+    bool stopped = false;
+    bool running = false;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const int threadFd = ::openat(::dirfd(tasks), task->d_name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<ProcStat> thread = threadFd >= 0 ? readProcStat(threadFd) : std::nullopt;
+        if (threadFd >= 0)
+            ::close(threadFd);
+        if (!thread || hasEnded(*thread))
+            continue;
+        // 't': held by a debugger.
+        if (thread->state == 'T' || thread->state == 't')
+            stopped = true;
+        else
+            running = true;
+    }
+    ::closedir(tasks);
+    return stopped && !running;
 }
 
 bool LinuxProcessBackend::isOwnUsers(const ProcessRef& process) {

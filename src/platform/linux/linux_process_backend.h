@@ -30,6 +30,7 @@ public:
     std::uint32_t parentOf(std::uint32_t pid) override;
     std::vector<ProcessRef> childrenOf(const ProcessRef& process) override;
     bool isOwnUsers(const ProcessRef& process) override;
+    bool isStopped(const ProcessRef& process) override;
     PathStyle pathStyle() const override { return PathStyle::Posix; }
     bool isUntouchable(std::uint32_t pid) const override;
     bool isUnsafe(const RunningProcess& process) const override;

@@ -117,6 +117,23 @@ std::optional<std::string> readSmallFileAt(int dirFd, const char* name) {
     return content;
 }
 
+std::optional<std::string> readFileToEndAt(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string content;
+    char chunk[SmallFileSize];
+    ssize_t length = 0;
+    while ((length = ::read(fd, chunk, sizeof chunk)) > 0 || (length < 0 && errno == EINTR)) {
+        if (length > 0)
+            content.append(chunk, static_cast<std::size_t>(length));
+    }
+    ::close(fd);
+    if (length < 0)
+        return std::nullopt;
+    return content;
+}
+
 std::vector<std::string_view> splitNulSeparated(std::string_view text, std::size_t maxParts) {
     std::vector<std::string_view> parts;
     while (!text.empty() && parts.size() < maxParts) {

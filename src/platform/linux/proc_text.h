@@ -20,6 +20,8 @@ std::optional<std::string> readExecutablePath(int procDirFd);
 
 // At most the first 8 KiB of the file.
 std::optional<std::string> readSmallFileAt(int dirFd, const char* name);
+// The whole file, read to its end: a file of /proc may give a page a read.
+std::optional<std::string> readFileToEndAt(int dirFd, const char* name);
 
 // The first maxParts NUL-terminated strings of text (a command line).
 std::vector<std::string_view> splitNulSeparated(std::string_view text, std::size_t maxParts);
