@@ -130,11 +130,13 @@ protected:
         return std::atoi(field(text, pattern).c_str());
     }
 
-    // The options window of the process (the tray icon has the same title but is small).
+    // The options window of the process (the tray icon has the same title but is small, the tray menu may have it
+    // and is a popup).
     std::string optionsWindowOf(int pid) const {
         for (const std::string& id : windowsOf(desktop.display(), pid)) {
             const std::string info = xwininfo({"-id", id});
             if (field(info, R"(Map State:\s+(\w+))") == "IsViewable" &&
+                field(info, R"(Override Redirect State:\s+(\w+))") == "no" &&
                 field(info, R"re(Window id: 0x[0-9a-f]+ "(.*)")re") == "Swivelton" &&
                 number(info, R"(Width:\s+(\d+))") > 100)
                 return id;
