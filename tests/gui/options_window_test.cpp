@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -206,8 +205,8 @@ private slots:
     }
 
     // The three lists share the height the window gives them (to a pixel an odd height cannot split); the other
-    // controls keep theirs.
-    void listsTakeTheGrowthAndTheWindowFitsTheScreen() {
+    // controls keep theirs. The tests' screen has room for that; small_screen_test has one that has not.
+    void listsTakeTheGrowth() {
         testing::OptionsFixture fixture;
         OptionsWindow& form = fixture.options;
         form.show();
@@ -215,6 +214,7 @@ private slots:
         // The settings show whole: the window is as wide as they need once they are styled.
         const QWidget* settings = control<QWidget>(form, "settingsPanel");
         QTRY_VERIFY(settings->parentWidget()->width() >= settings->minimumSizeHint().width());
+        QVERIFY2(form.height() > form.minimumHeight(), "no room on the screen beyond the window's minimum height");
         const auto triggerList = [&form] { return control<QListView>(form, "triggerList"); };
         const auto shareTheHeight = [&] {
             return qAbs(runList(form)->height() - terminateList(form)->height()) <= 1 &&
@@ -236,9 +236,6 @@ private slots:
         form.resize(form.minimumSize());
         QVERIFY(triggerList()->height() > 0);
         QVERIFY(qAbs(runList(form)->height() - terminateList(form)->height()) <= 1);
-        form.setOuterSize(QSize(100000, 100000));
-        QVERIFY(form.screen()->availableGeometry().size().expandedTo(form.size()) ==
-                form.screen()->availableGeometry().size());
     }
 
     // Each key runs its command, as the menus and the desktop's other programs have it.

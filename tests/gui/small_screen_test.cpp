@@ -86,6 +86,20 @@ private slots:
         QTRY_VERIFY(form.findChild<QListView*>("runList")->height() >= lists - 20);
     }
 
+    // Its content taller than the screen, the options window takes the screen's free area at most: as it opens, and
+    // when a larger size is asked for.
+    void theOptionsWindowIsNoLargerThanTheScreen() {
+        testing::OptionsFixture fixture;
+        OptionsWindow& form = fixture.options;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize area = freeArea(form);
+        QVERIFY(form.sizeHint().height() > area.height());
+        QCOMPARE(area.expandedTo(form.size()), area);
+        form.setOuterSize(QSize(100000, 100000));
+        QCOMPARE(area.expandedTo(form.size()), area);
+    }
+
     void theEditorsWindowsFit() {
         testing::OptionsFixture fixture;
         ProgramEntryDialog program(fixture.picker, fixture.help, fixture.programHint);

@@ -21,7 +21,7 @@ bool hasTrayManager(const std::string& display) {
 
 } // namespace
 
-DesktopSession::DesktopSession() {
+DesktopSession::DesktopSession(const std::string& screen) : m_xvfb({}, screen) {
     m_home = makeTemporaryFolder("swivelton-desktop");
     if (m_xvfb.display().empty())
         return;

@@ -14,7 +14,8 @@ namespace swivelton::testing {
 // nothing the programs under test write reaches the user's files.
 class DesktopSession {
 public:
-    DesktopSession();
+    // screen is the X server's screen, WIDTHxHEIGHTxDEPTH.
+    explicit DesktopSession(const std::string& screen = "1280x1024x24");
     ~DesktopSession();
 
     bool ready() const { return !m_xvfb.display().empty() && m_trayReady; }

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <sstream>
+#include <utility>
 
 using namespace swivelton::testing;
 using namespace std::chrono_literals;
@@ -33,6 +40,8 @@ std::vector<std::string> sectionLines(const std::string& content, const std::str
 // The real program's options window, driven by keys alone as a user without a mouse would.
 class EditorSystemTest : public ::testing::Test {
 protected:
+    explicit EditorSystemTest(const std::string& screen = "1280x1024x24") : desktop(screen) {}
+
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << "no X server or tray";
         // A settings key without a last file: no welcome, and the options window opens with a blank configuration.
@@ -93,6 +102,180 @@ protected:
 
     DesktopSession desktop;
 };
+
+// Where a window manager's frame stands on the screen, and its size.
+struct Frame {
+    std::pair<int, int> place;
+    int width = 0;
+    int height = 0;
+};
+
+// A screen on which the options window takes the whole height.
+class SmallScreenEditorTest : public EditorSystemTest {
+protected:
+    SmallScreenEditorTest() : EditorSystemTest("1024x768x24") {}
+
+    std::string xwininfo(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv{"/usr/bin/xwininfo"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runToEnd(argv, {"DISPLAY=" + desktop.display()}, 10s).output;
+    }
+
+    static std::string field(const std::string& text, const std::string& pattern) {
+        std::smatch match;
+        return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
+    }
+
+    static int number(const std::string& text, const std::string& pattern) {
+        return std::atoi(field(text, pattern).c_str());
+    }
+
+    // The options window of the process (the tray icon has the same title but is small, the tray menu may have it
+    // and is a popup).
+    std::string optionsWindowOf(int pid) const {
+        for (const std::string& id : windowsOf(desktop.display(), pid)) {
+            const std::string info = xwininfo({"-id", id});
+            if (field(info, R"(Map State:\s+(\w+))") == "IsViewable" &&
+                field(info, R"(Override Redirect State:\s+(\w+))") == "no" &&
+                field(info, R"re(Window id: 0x[0-9a-f]+ "(.*)")re") == "Swivelton" &&
+                number(info, R"(Width:\s+(\d+))") > 100)
+                return id;
+        }
+        return {};
+    }
+
+    // The frame around the window: its ancestor that is a child of the root.
+    Frame frameOf(std::string window) const {
+        for (int depth = 0; depth < 8; ++depth) {
+            const std::string tree = xwininfo({"-tree", "-id", window});
+            const std::string parent = field(tree, R"(Parent window id: (0x[0-9a-f]+))");
+            if (parent.empty() || parent == field(tree, R"(Root window id: (0x[0-9a-f]+))"))
+                break;
+            window = parent;
+        }
+        const std::string info = xwininfo({"-id", window});
+        return {
+            {number(info, R"(Absolute upper-left X:\s+(-?\d+))"), number(info, R"(Absolute upper-left Y:\s+(-?\d+))")},
+            number(info, R"(Width:\s+(\d+))"),
+            number(info, R"(Height:\s+(\d+))")};
+    }
+
+    // The options window's frame once the program shows the window and neither the window manager nor the program
+    // has moved it for a second.
+    Frame shownFrame(ChildProcess& swivelton) const {
+        std::string window;
+        if (!waitUntil([&] { return !(window = optionsWindowOf(swivelton.pid())).empty(); }, 30s)) {
+            ADD_FAILURE() << "no options window\n" << swivelton.output();
+            return {};
+        }
+        Frame last = frameOf(window);
+        auto since = std::chrono::steady_clock::now();
+        waitUntil(
+            [&] {
+                const Frame now = frameOf(window);
+                if (now.place != last.place) {
+                    last = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since > 1s;
+            },
+            30s);
+        return last;
+    }
+
+    void closeOptions(ChildProcess& swivelton) const {
+        ASSERT_TRUE(pressIn("Swivelton", {"Escape"})) << swivelton.output();
+        ASSERT_TRUE(waitUntil([&] { return optionsWindowOf(swivelton.pid()).empty(); }, 20s));
+    }
+
+    // The settings with a kept place of the options window.
+    void keepPlace(int left, int top) const {
+        char values[128];
+        std::snprintf(values, sizeof values, "\"OptionWindow_Left\"=dword:%08x\n\"OptionWindow_Top\"=dword:%08x\n",
+                      static_cast<unsigned>(left), static_cast<unsigned>(top));
+        std::ofstream(registryFile()) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Swivelton]\n" << values;
+    }
+
+    // The place the settings keep, as (left, top).
+    std::pair<int, int> keptPlace() const {
+        const std::string settings = readFile(registryFile());
+        const auto value = [&settings](const std::string& name) {
+            return static_cast<int>(static_cast<std::int32_t>(
+                std::stoul("0" + field(settings, "\"" + name + "\"=dword:([0-9a-f]+)"), nullptr, 16)));
+        };
+        return {value("OptionWindow_Left"), value("OptionWindow_Top")};
+    }
+
+    // The whole title bar (the frame's top edge) on the screen.
+    static void expectTitleBarShown(const Frame& frame, const std::string& when) {
+        EXPECT_GE(frame.place.first, 0) << when;
+        EXPECT_GE(frame.place.second, 0) << when;
+        EXPECT_LE(frame.place.first + frame.width, 1024) << when;
+        EXPECT_LT(frame.place.second, 768) << when;
+    }
+};
+
+// Closed and shown again, in the same run and in the next two, the options window stands where it stood, its title
+// bar on the screen; the settings keep where its frame stood.
+TEST_F(SmallScreenEditorTest, TheOptionsWindowOpensWhereItStoodWithItsTitleBarOnTheScreen) {
+    std::optional<std::pair<int, int>> first;
+    for (int run = 0; run < 3; ++run) {
+        const std::string when = "run " + std::to_string(run);
+        ChildProcess swivelton({SWIVELTON_BINARY}, desktop.environment(), desktop.home());
+        const Frame frame = shownFrame(swivelton);
+        expectTitleBarShown(frame, when);
+        if (!first)
+            first = frame.place;
+        EXPECT_EQ(frame.place, *first) << when;
+        closeOptions(swivelton);
+        if (run == 0) {
+            std::optional<std::string> icon;
+            ASSERT_TRUE(waitUntil([&] { return (icon = desktop.trayIconOf(swivelton.pid())).has_value(); }, 30s));
+            // The tray menu's Options item.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    desktop.xdotool({"mousemove", "--window", *icon, "6", "6", "click", "1"});
+                    return waitUntil(
+                        [&] {
+                            desktop.xdotool({"key", "o"});
+                            return !optionsWindowOf(swivelton.pid()).empty();
+                        },
+                        3s);
+                },
+                30s))
+                << swivelton.output();
+            EXPECT_EQ(shownFrame(swivelton).place, frame.place) << "shown again";
+            closeOptions(swivelton);
+        }
+        swivelton.signal(SIGTERM);
+        ASSERT_EQ(swivelton.waitForExit(20s), 0) << swivelton.output();
+        EXPECT_EQ(keptPlace(), frame.place) << when << "\n" << readFile(registryFile());
+    }
+}
+
+// A kept place is the frame's: the window opens there, or nearer to the screen where it would not fit. A place
+// whose title bar would be off the screen is not used, also one that an earlier version saved that way.
+TEST_F(SmallScreenEditorTest, AKeptPlaceIsTheFramesAndOneWithTheTitleBarOffTheScreenIsNotUsed) {
+    struct Case {
+        std::pair<int, int> kept;
+        std::optional<std::pair<int, int>> shown;
+    };
+    for (const Case& test : {Case{{40, 0}, std::pair{40, 0}}, Case{{40, 300}, std::pair{40, 0}}, Case{{40, -20}, {}},
+                             Case{{5000, 10}, {}}}) {
+        const std::string when = "kept " + std::to_string(test.kept.first) + ", " + std::to_string(test.kept.second);
+        keepPlace(test.kept.first, test.kept.second);
+        ChildProcess swivelton({SWIVELTON_BINARY}, desktop.environment(), desktop.home());
+        const Frame frame = shownFrame(swivelton);
+        expectTitleBarShown(frame, when);
+        if (test.shown) {
+            EXPECT_EQ(frame.place, *test.shown) << when;
+        }
+        closeOptions(swivelton);
+        swivelton.signal(SIGTERM);
+        ASSERT_EQ(swivelton.waitForExit(20s), 0) << swivelton.output();
+        EXPECT_EQ(keptPlace(), frame.place) << when;
+    }
+}
 
 TEST_F(EditorSystemTest, KeysAloneAddARunAndATerminateLineAndSaveThem) {
     // A process of the test's own for the picker to offer, under a name nothing else has.

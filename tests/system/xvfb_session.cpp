@@ -10,14 +10,14 @@
 
 namespace swivelton::testing {
 
-XvfbSession::XvfbSession(const std::vector<std::string>& extraArguments) {
+XvfbSession::XvfbSession(const std::vector<std::string>& extraArguments, const std::string& screen) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return;
     // Xvfb writes the display number it found free to the inherited descriptor. Without -noreset it starts over
     // whenever its last client leaves, and a program connecting just then is turned away.
     std::vector<std::string> command{"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]),
-                                     "-screen",       "0",          "1280x1024x24",
+                                     "-screen",       "0",          screen,
                                      "-nolisten",     "tcp",        "-noreset"};
     command.insert(command.end(), extraArguments.begin(), extraArguments.end());
     m_server = std::make_unique<ChildProcess>(command);

@@ -11,8 +11,9 @@ class ChildProcess;
 // An X server of the test's own on a free display number, stopped at the end.
 class XvfbSession {
 public:
-    // extraArguments go to the server as they are ("-extension", "NAME" leaves one out).
-    explicit XvfbSession(const std::vector<std::string>& extraArguments = {});
+    // extraArguments go to the server as they are ("-extension", "NAME" leaves one out); screen is WIDTHxHEIGHTxDEPTH.
+    explicit XvfbSession(const std::vector<std::string>& extraArguments = {},
+                         const std::string& screen = "1280x1024x24");
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;

@@ -19,22 +19,14 @@ const QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
-// Before a window is first shown its frame is not known, and a plain move would put its client area at the place,
-// its title bar above it, off a screen's top edge; the window manager places the frame itself when told that the
-// place is the frame's.
-void moveFrameTo(QWidget& window, const QPoint& place) {
-    window.winId();
-    if (QWindow* handle = window.windowHandle())
-        handle->setFramePosition(place);
-    else
-        window.move(place);
-}
-
 // Just shown, a window may not be framed yet: Qt takes its frame as none, and a move puts the title bar above the
-// place. place runs again once the window manager has framed the window and its size has settled, within a second.
+// place. place runs again once the window manager has framed the window and its size has settled, within five
+// seconds (a loaded desktop may take that long); not once the window is hidden.
 void placeAgainOnceFramed(QWidget& window, const std::function<void()>& place, QSize lastSize = {},
-                          int triesLeft = 20) {
+                          int triesLeft = 100) {
     QTimer::singleShot(50, &window, [&window, place, lastSize, triesLeft] {
+        if (!window.isVisible())
+            return;
         const bool framed = !window.windowHandle()->frameMargins().isNull();
         if (framed && window.size() == lastSize)
             place();
@@ -43,9 +35,10 @@ void placeAgainOnceFramed(QWidget& window, const std::function<void()>& place, Q
     });
 }
 
-bool framePending(QWidget& window) {
-    window.winId();
-    return window.isVisible() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+// Asked before the window is shown, it would create the native window: Qt then no longer takes a move as the
+// frame's place, and the window manager puts the client area there.
+bool framePending(const QWidget& window) {
+    return window.isVisible() && window.windowHandle() && !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
            window.windowHandle()->frameMargins().isNull();
 }
 
@@ -111,17 +104,41 @@ void stackOnNarrowScreen(QWidget& window, QBoxLayout& row, int besideRow) {
 }
 
 void moveOntoScreen(QWidget& window, const QPoint& place) {
-    const QScreen* screen = QGuiApplication::screenAt(place);
-    if (!screen)
-        screen = screenOf(window);
-    if (!screen) {
+    if (!screenOf(window)) {
         window.move(place);
+        return;
+    }
+    // The screen that holds most of the frame's top edge; where the title bar would be on none, it could not be
+    // dragged back.
+    const QRect topEdge(place, QSize(outerSizeOf(window).width(), 1));
+    const QScreen* screen = nullptr;
+    int shown = 0;
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+        const int width = candidate->availableGeometry().intersected(topEdge).width();
+        if (width > shown) {
+            screen = candidate;
+            shown = width;
+        }
+    }
+    if (!screen) {
+        centreOnScreen(window);
         return;
     }
     const QRect area = screen->availableGeometry();
     const QSize outer = outerSizeOf(window).boundedTo(area.size());
-    moveFrameTo(window, QPoint(std::clamp(place.x(), area.left(), area.right() + 1 - outer.width()),
-                               std::clamp(place.y(), area.top(), area.bottom() + 1 - outer.height())));
+    // A window not shown yet takes the place as its frame's, the window manager placing the frame; a framed one
+    // moves its frame there. Shown but not framed yet, Qt takes the frame as none: placed again once framed.
+    window.move(QPoint(std::clamp(place.x(), area.left(), area.right() + 1 - outer.width()),
+                       std::clamp(place.y(), area.top(), area.bottom() + 1 - outer.height())));
+    if (framePending(window))
+        placeAgainOnceFramed(window, [&window, place] { moveOntoScreen(window, place); });
+}
+
+std::optional<QPoint> framePlace(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (!window.isVisible() || !handle || handle->frameMargins().isNull())
+        return std::nullopt;
+    return handle->framePosition();
 }
 
 } // namespace swivelton

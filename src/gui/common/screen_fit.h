@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <optional>
+
 class QBoxLayout;
 class QWidget;
 
@@ -25,8 +27,11 @@ void setOuterMinimumSize(QWidget& window, const QSize& outerMinimum);
 // window takes beside the row (its layout's margins when none is given).
 void stackOnNarrowScreen(QWidget& window, QBoxLayout& row, int besideRow = -1);
 
-// Moves the window's frame to that place, or as near as keeps it whole in the free area of a screen there.
+// Moves the window's frame to that place, or as near as keeps it whole in the free area of a screen there. A place
+// whose top edge (the title bar) is on no screen's free area is not used: the window is centred instead.
 void moveOntoScreen(QWidget& window, const QPoint& place);
+// Where the window's frame stands, once a window manager has framed the shown window; nothing before.
+std::optional<QPoint> framePlace(const QWidget& window);
 // Fits the window, frame included, into the screen's free area and centres it there, whatever window asked.
 void centreOnScreen(QWidget& window);
 

@@ -180,16 +180,27 @@ void OptionsWindow::setVisible(bool visible) {
         if (m_place)
             moveOntoScreen(*this, *m_place);
     } else if (!visible && isVisible()) {
-        m_place = pos();
+        m_place = place();
     }
     QMainWindow::setVisible(visible);
-    // Centred at the size the window takes once its content is laid out for the screen.
-    if (appearing && !m_place)
+    if (!appearing)
+        return;
+    // Placed again once the window manager has framed it: until then Qt may put the client area at the place. A
+    // first showing is centred at the size the window takes once its content is laid out for the screen.
+    if (m_place)
+        moveOntoScreen(*this, *m_place);
+    else
         centreOnScreen(*this);
 }
 
+// The frame's place as the window manager shows it; before it is framed, the place it was sent to. A window that is
+// never framed (a desktop without title bars) stands where its client area does.
 std::optional<QPoint> OptionsWindow::place() const {
-    return isVisible() ? std::optional(pos()) : m_place;
+    if (!isVisible())
+        return m_place;
+    if (const std::optional<QPoint> frame = framePlace(*this))
+        return frame;
+    return m_place ? m_place : std::optional(pos());
 }
 
 void OptionsWindow::setPlace(const QPoint& place) {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace swivelton {
 
@@ -39,10 +40,9 @@ public:
     const QString& wholeText() const { return m_wholeText; }
 
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QString(WidestStatusCharacters, QLatin1Char('M'))),
-                fontMetrics().height()};
+        return {fontMetrics().horizontalAdvance(QString(WidestStatusCharacters, QLatin1Char('M'))), lineHeight()};
     }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, lineHeight()}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -56,6 +56,8 @@ protected:
     }
 
 private:
+    // The text's own height: the font's rounded ascent and descent can be a pixel short of it, cutting the descenders.
+    int lineHeight() const { return qCeil(QFontMetricsF(font()).height()); }
     void showElided() { setText(fontMetrics().elidedText(m_wholeText, Qt::ElideMiddle, contentsRect().width())); }
 
     QString m_wholeText;
