@@ -23,6 +23,22 @@ bool hasEnded(const ProcStat& stat) {
     return stat.state == 'Z' || stat.state == 'X' || stat.state == 'x';
 }
 
+// The threads' folder of the process, while its pid still names it; nothing when it has ended.
+DIR* openTasksOf(const ProcessRef& process) {
+    const std::string folder = "/proc/" + std::to_string(process.pid);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return nullptr;
+    const std::optional<ProcStat> stat = readProcStat(dirFd);
+    const int taskFd =
+        stat && stat->startTime == process.startTime ? ::openat(dirFd, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ::close(dirFd);
+    DIR* tasks = taskFd >= 0 ? ::fdopendir(taskFd) : nullptr;
+    if (!tasks && taskFd >= 0)
+        ::close(taskFd);
+    return tasks;
+}
+
 } // namespace
 
 LinuxProcessBackend::LinuxProcessBackend(std::string ownExecutable, ProcessEvents* events)
@@ -110,51 +126,31 @@ std::uint32_t LinuxProcessBackend::parentOf(std::uint32_t pid) {
 
 std::vector<ProcessRef> LinuxProcessBackend::childrenOf(const ProcessRef& process) {
     std::vector<ProcessRef> children;
-    const std::string folder = "/proc/" + std::to_string(process.pid);
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+    DIR* tasks = openTasksOf(process);
+    if (!tasks)
         return children;
-    const std::optional<ProcStat> stat = readProcStat(dirFd);
-    const int taskFd =
-        stat && stat->startTime == process.startTime ? ::openat(dirFd, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     // Each thread lists the children it started; a process started by a thread other than the first is one too.
-    if (DIR* tasks = taskFd >= 0 ? ::fdopendir(taskFd) : nullptr) {
-        while (const dirent* task = ::readdir(tasks)) {
-            if (task->d_name[0] == '.')
-                continue;
-            const std::string list = std::string(task->d_name) + "/children";
-            // All of it: a read gives one page, a few hundred children.
-            std::istringstream pids(readFileToEndAt(::dirfd(tasks), list.c_str()).value_or(std::string()));
-            for (std::uint32_t child = 0; pids >> child;) {
-                // Its parent is still the process we were given, whose start time was checked while it held the pid.
-                if (const std::optional<ProcStat> childStat = readProcStatOf(child);
-                    childStat && childStat->parentPid == process.pid && !hasEnded(*childStat))
-                    children.push_back({child, childStat->startTime});
-            }
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string list = std::string(task->d_name) + "/children";
+        // All of it: a read gives one page, a few hundred children.
+        std::istringstream pids(readFileToEndAt(::dirfd(tasks), list.c_str()).value_or(std::string()));
+        for (std::uint32_t child = 0; pids >> child;) {
+            // Its parent is still the process we were given, whose start time was checked while it held the pid.
+            if (const std::optional<ProcStat> childStat = readProcStatOf(child);
+                childStat && childStat->parentPid == process.pid && !hasEnded(*childStat))
+                children.push_back({child, childStat->startTime});
         }
-        ::closedir(tasks);
-    } else if (taskFd >= 0) {
-        ::close(taskFd);
     }
-    ::close(dirFd);
+    ::closedir(tasks);
     return children;
 }
 
 bool LinuxProcessBackend::isStopped(const ProcessRef& process) {
-    const std::string folder = "/proc/" + std::to_string(process.pid);
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+    DIR* tasks = openTasksOf(process);
+    if (!tasks)
         return false;
-    const std::optional<ProcStat> stat = readProcStat(dirFd);
-    const int taskFd =
-        stat && stat->startTime == process.startTime ? ::openat(dirFd, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    ::close(dirFd);
-    DIR* tasks = taskFd >= 0 ? ::fdopendir(taskFd) : nullptr;
-    if (!tasks) {
-        if (taskFd >= 0)
-            ::close(taskFd);
-        return false;
-    }
     // A stop reaches the threads one by one; until the last has stopped, it can still start processes.
     bool stopped = false;
     bool running = false;
