@@ -1,7 +1,7 @@
 #include "app/control_command.h"
 
 #include "app/during_command.h"
-#include "app/instance_control.h"
+#include "control/exit_codes.h"
 #include "gui/shell/local_walks.h"
 
 namespace swivelton {

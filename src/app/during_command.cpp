@@ -1,9 +1,9 @@
 #include "app/during_command.h"
 
-#include "gui/shell/instance_bus_name.h"
+#include "control/instance_bus_name.h"
+#include "control/remote_instance.h"
+#include "control/termination_signals.h"
 #include "gui/shell/local_walks.h"
-#include "gui/shell/remote_instance.h"
-#include "gui/shell/termination_signals.h"
 #include "platform/linux/foreground_run.h"
 
 #include <iostream>

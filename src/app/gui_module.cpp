@@ -1,9 +1,9 @@
 #include "app/gui_module.h"
 
 #include "app/control_command.h"
+#include "control/termination_signals.h"
 #include "gui/shell/display_guard.h"
 #include "gui/shell/instance.h"
-#include "gui/shell/termination_signals.h"
 #include "platform/platform.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/command_line.h"
+#include "control/command_line.h"
 
 namespace swivelton {
 

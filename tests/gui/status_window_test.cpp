@@ -1,10 +1,10 @@
+#include "control/termination_signals.h"
 #include "gui/common/message_box.h"
 #include "gui/common/walk_gate.h"
 #include "gui/shell/attention_dialog.h"
 #include "gui/shell/signal_handler.h"
 #include "gui/shell/status_host.h"
 #include "gui/shell/status_window.h"
-#include "gui/shell/termination_signals.h"
 
 #include "layout_faults.h"
 

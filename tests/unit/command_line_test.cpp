@@ -1,5 +1,5 @@
-#include "gui/shell/command_line.h"
-#include "gui/shell/instance_bus_name.h"
+#include "control/command_line.h"
+#include "control/instance_bus_name.h"
 
 #include "temporary_folder.h"
 

@@ -1,7 +1,7 @@
 #include "gui/shell/configuration_record.h"
 
 #include "config/config_document.h"
-#include "gui/shell/instance_bus_name.h"
+#include "control/instance_bus_name.h"
 
 namespace swivelton {
 

@@ -1,8 +1,8 @@
 #include "gui/shell/instance.h"
 
+#include "control/command_line.h"
 #include "gui/common/pictures.h"
 #include "gui/editor/empty_lists_notice.h"
-#include "gui/shell/command_line.h"
 #include "gui/shell/desktop_notification.h"
 #include "gui/shell/instance_bus_object.h"
 #include "process/process_pauser.h"

@@ -1,6 +1,6 @@
 #include "gui/shell/signal_handler.h"
 
-#include "gui/shell/termination_signals.h"
+#include "control/termination_signals.h"
 
 #include <QSocketNotifier>
 

@@ -1,9 +1,9 @@
 #include "gui/shell/status_host.h"
 
+#include "control/termination_signals.h"
 #include "gui/common/core_error_text.h"
 #include "gui/common/message_box.h"
 #include "gui/shell/status_window.h"
-#include "gui/shell/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QPointer>

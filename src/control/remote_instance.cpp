@@ -1,7 +1,7 @@
-#include "gui/shell/remote_instance.h"
+#include "control/remote_instance.h"
 
-#include "gui/shell/instance_bus_name.h"
-#include "gui/shell/termination_signals.h"
+#include "control/instance_bus_name.h"
+#include "control/termination_signals.h"
 
 #include <dbus/dbus.h>
 

@@ -1,4 +1,4 @@
-#include "gui/shell/instance_bus_name.h"
+#include "control/instance_bus_name.h"
 
 #include <glib.h>
 

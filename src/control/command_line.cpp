@@ -1,4 +1,4 @@
-#include "gui/shell/command_line.h"
+#include "control/command_line.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "gui/shell/termination_signals.h"
+#include "control/termination_signals.h"
 
 #include <atomic>
 #include <cerrno>

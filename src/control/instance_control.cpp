@@ -1,9 +1,9 @@
-#include "app/instance_control.h"
+#include "control/instance_control.h"
 
 #include "config/entry_line.h"
-#include "gui/shell/instance_bus_name.h"
-#include "gui/shell/remote_instance.h"
-#include "gui/shell/termination_signals.h"
+#include "control/instance_bus_name.h"
+#include "control/remote_instance.h"
+#include "control/termination_signals.h"
 
 #include <iostream>
 
