@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace swivelton;
@@ -62,14 +63,28 @@ TEST(StateRecordFiles, ALockWhoseFileWentIsTakenAgain) {
     const std::string path = folder.path("abc.record.lock");
     Result<std::unique_ptr<StoreLock>> first = StoreLock::take(path);
     ASSERT_TRUE(first.ok()) << first.error();
-    std::future<Result<std::unique_ptr<StoreLock>>> waiting =
-        std::async(std::launch::async, [&] { return StoreLock::take(path); });
+    // A thread rather than std::async, and the result taken apart in it: GCC 12 at -O2 warns falsely on a moved
+    // result of this type.
+    std::unique_ptr<StoreLock> second;
+    std::string secondError;
+    std::atomic<bool> taken = false;
+    std::thread waiting([&] {
+        Result<std::unique_ptr<StoreLock>> lock = StoreLock::take(path);
+        if (lock.ok())
+            second = std::move(lock.value());
+        else
+            secondError = lock.error();
+        taken = true;
+    });
     // It has opened the old file by now, or opens the new one: either way it must end up holding what path names.
-    ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    ASSERT_TRUE(first.value()->removeFile().ok());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!taken && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_FALSE(taken) << "the lock was taken while it was held";
+    EXPECT_TRUE(first.value()->removeFile().ok());
     first.value().reset();
-    Result<std::unique_ptr<StoreLock>> second = waiting.get();
-    ASSERT_TRUE(second.ok()) << second.error();
+    waiting.join();
+    ASSERT_TRUE(second) << secondError;
     EXPECT_TRUE(std::filesystem::exists(path)) << "the lock is held on a file no one else can find";
 }
 
