@@ -137,29 +137,26 @@ std::string usageText(const std::string& dataFolder) {
            "ReleaseNotes.txt\n";
 }
 
-bool resolveConfigFile(std::string& name, const std::string& folder, const std::string& extension) {
+std::optional<std::string> resolveConfigFile(const std::string& name, const std::string& folder,
+                                             const std::string& extension) {
     for (const std::string& candidate : {folder + name, folder + name + "." + extension}) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error)) {
-            name = candidate;
-            return true;
-        }
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
     }
-    return false;
+    return std::nullopt;
 }
 
 std::vector<std::string> configurationFolders(const std::string& executableFolder, const std::string& dataFolder) {
     return {std::string(), executableFolder, dataFolder + "ConfigurationFiles/"};
 }
 
-bool findConfiguration(std::string& name, const std::vector<std::string>& folders) {
+std::optional<std::string> findConfiguration(const std::string& name, const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
-        if (resolveConfigFile(name, folder, "tni")) {
-            name = std::filesystem::absolute(name).string();
-            return true;
-        }
+        if (const std::optional<std::string> found = resolveConfigFile(name, folder, "tni"))
+            return std::filesystem::absolute(*found).string();
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace swivelton

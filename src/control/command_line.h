@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // dataFolder: where the example configurations, help pages and release notes are; it ends in '/'.
 std::string usageText(const std::string& dataFolder);
 
-// Finds folder + name, else folder + name + "." + extension, as a regular file; on success name becomes the
-// path found. Nothing is trimmed, unquoted or changed in case.
-bool resolveConfigFile(std::string& name, const std::string& folder, const std::string& extension);
+// Finds folder + name, else folder + name + "." + extension, as a regular file: the path found. Nothing is trimmed,
+// unquoted or changed in case.
+std::optional<std::string> resolveConfigFile(const std::string& name, const std::string& folder,
+                                             const std::string& extension);
 
 // Where a configuration name is looked for, in order: as given, beside the executable, in the ConfigurationFiles
 // folder. The instance and the control commands both find files by this rule, so a command reaches the instance
 // that runs the file it names.
 std::vector<std::string> configurationFolders(const std::string& executableFolder, const std::string& dataFolder);
 
-// On success name becomes the file found in the first folder that has it, made absolute.
-bool findConfiguration(std::string& name, const std::vector<std::string>& folders);
+// The file found in the first folder that has it, made absolute.
+std::optional<std::string> findConfiguration(const std::string& name, const std::vector<std::string>& folders);
 
 } // namespace swivelton

@@ -91,14 +91,14 @@ int sendCommand(RemoteInstance& instance, const CommandLine& commandLine, const 
 std::optional<std::string> controlledFile(const CommandLine& commandLine, const std::vector<std::string>& folders) {
     if (commandLine.configName.empty())
         return std::string();
-    std::string file = commandLine.configName;
-    if (!findConfiguration(file, folders)) {
+    const std::optional<std::string> file = findConfiguration(commandLine.configName, folders);
+    if (!file) {
         // A name can be as long as the command line allows: what is shown keeps its start and its end.
         std::cerr << "swivelton: configuration not found: " << shortenForStatus(commandLine.configName, NameWidth)
                   << '\n';
         return std::nullopt;
     }
-    return canonicalConfigurationPath(file);
+    return canonicalConfigurationPath(*file);
 }
 
 std::optional<int> controlWithoutWidgets(const CommandLine& commandLine, const std::string& file) {

@@ -255,10 +255,9 @@ bool Terminator::descendsFrom(std::uint32_t pid, const std::set<std::uint32_t>& 
     return false;
 }
 
-bool Terminator::terminateProcessLine(std::string& line) {
+void Terminator::terminateProcessLine(std::string& line) {
     forgetRecordedProcesses();
     terminateLine(line);
-    return true;
 }
 
 TerminationResult Terminator::terminateLine(std::string& line) {

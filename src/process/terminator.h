@@ -49,8 +49,8 @@ public:
     TerminationResult pauseMatching(const std::string& pattern);
 
     // A line in entry form. Learning mode rewrites it to the mode that worked and marks the configuration
-    // changed. Always true.
-    bool terminateProcessLine(std::string& line);
+    // changed.
+    void terminateProcessLine(std::string& line);
 
     // Every line of the list, checked ones terminated, with the status window showing the way; the host hears of
     // each checked line that matched no running process, and of each that failed as the user is told (or would be,

@@ -125,24 +125,13 @@ TEST(resolveConfigFile, TriesTheNameThenWithTheExtension) {
     std::filesystem::create_symlink(folder.path("work"), folder.path("link.tni"));
     const std::string base = folder.path("");
 
-    std::string name = "work";
-    EXPECT_TRUE(resolveConfigFile(name, base, "tni"));
-    EXPECT_EQ(name, base + "work");
-
-    name = "only";
-    EXPECT_TRUE(resolveConfigFile(name, base, "tni"));
-    EXPECT_EQ(name, base + "only.tni");
-
-    name = "link";
-    EXPECT_TRUE(resolveConfigFile(name, base, "tni"));
-    EXPECT_EQ(name, base + "link.tni");
+    EXPECT_EQ(resolveConfigFile("work", base, "tni"), base + "work");
+    EXPECT_EQ(resolveConfigFile("only", base, "tni"), base + "only.tni");
+    EXPECT_EQ(resolveConfigFile("link", base, "tni"), base + "link.tni");
 
     // A folder or a FIFO is never a configuration file, and nothing is trimmed or changed in case.
-    for (const std::string missing : {"dir", "fifo", "ONLY", " only", "\"only\""}) {
-        name = missing;
-        EXPECT_FALSE(resolveConfigFile(name, base, "tni")) << missing;
-        EXPECT_EQ(name, missing);
-    }
+    for (const std::string missing : {"dir", "fifo", "ONLY", " only", "\"only\""})
+        EXPECT_EQ(resolveConfigFile(missing, base, "tni"), std::nullopt) << missing;
 }
 
 } // namespace

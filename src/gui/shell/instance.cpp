@@ -174,16 +174,20 @@ int Instance::run(const std::string& commandLineText) {
     std::string current;
     if (!commandLineText.empty()) {
         current = commandLineText;
-        if (!m_endRequested && !findConfigFile(current)) {
-            if (!handleMissingConfigFile(current)) {
+        if (!m_endRequested) {
+            if (const std::optional<std::string> found = findConfigFile(current)) {
+                current = *found;
+            } else if (!handleMissingConfigFile(current)) {
                 m_splash.end();
                 return 0;
+            } else {
+                current = m_document.currentFile();
             }
-            current = m_document.currentFile();
         }
-    } else if (std::string lastFile = m_settings.lastFile; !lastFile.empty() && findConfiguration(lastFile, {""})) {
+    } else if (const std::optional<std::string> lastFile =
+                   m_settings.lastFile.empty() ? std::nullopt : findConfiguration(m_settings.lastFile, {""})) {
         // An empty lastFile means none; it must not find a file named ".tni" in the current folder.
-        current = lastFile;
+        current = *lastFile;
         m_loadedFromLastFile = true;
     }
 
@@ -221,7 +225,7 @@ int Instance::run(const std::string& commandLineText) {
     return 0;
 }
 
-bool Instance::findConfigFile(std::string& name) const {
+std::optional<std::string> Instance::findConfigFile(const std::string& name) const {
     return findConfiguration(name, configurationFolders(m_platform.executableFolder(), m_platform.dataFolder()));
 }
 

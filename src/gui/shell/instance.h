@@ -121,7 +121,7 @@ public:
     void terminateChecked(CheckList& lines) override;
 
 private:
-    bool findConfigFile(std::string& name) const;
+    std::optional<std::string> findConfigFile(const std::string& name) const;
     // False when the program is to end at once.
     bool handleMissingConfigFile(const std::string& name);
     void applyStartupOptions();
