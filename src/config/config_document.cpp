@@ -1,14 +1,13 @@
 #include "config/config_document.h"
 
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 
 #include <algorithm>
 
 namespace swivelton {
 
-ConfigDocument::ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files,
-                               StartWithLogin& startWithLogin)
-    : m_config(messages, style, files), m_startWithLogin(startWithLogin) {
+ConfigDocument::ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files, StartAtLogin& startAtLogin)
+    : m_config(messages, style, files), m_startAtLogin(startAtLogin) {
     replaced();
 }
 
@@ -69,9 +68,9 @@ bool ConfigDocument::writeTo(const std::string& path) {
     if (m_dirty)
         return false;
     if (m_config.startAtLogin)
-        m_startWithLogin.registerStartAtLogin(path);
+        m_startAtLogin.registerStartAtLogin(path);
     else
-        m_startWithLogin.unregisterStartAtLogin(path);
+        m_startAtLogin.unregisterStartAtLogin(path);
     return true;
 }
 
@@ -84,7 +83,7 @@ bool ConfigDocument::saveAs(const std::string& path) {
         return false;
     // File names are case-sensitive here: any other name is another file.
     if (path != m_currentFile && !m_currentFile.empty())
-        m_startWithLogin.unregisterStartAtLogin(m_currentFile);
+        m_startAtLogin.unregisterStartAtLogin(m_currentFile);
     nameFile(path);
     return true;
 }

@@ -8,7 +8,7 @@
 
 namespace swivelton {
 
-class StartWithLogin;
+class StartAtLogin;
 
 // What changed in the configuration document, for those who show it.
 enum class DocumentChange {
@@ -38,7 +38,7 @@ public:
     static constexpr int MinimumMessageDelay = 1;
     static constexpr int MaximumMessageDelay = 700;
 
-    ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files, StartWithLogin& startWithLogin);
+    ConfigDocument(MessageSink& messages, PathStyle style, FileSystem& files, StartAtLogin& startAtLogin);
     ConfigDocument(const ConfigDocument&) = delete;
     ConfigDocument& operator=(const ConfigDocument&) = delete;
 
@@ -82,7 +82,7 @@ private:
     void replaced();
 
     ToggleConfig m_config;
-    StartWithLogin& m_startWithLogin;
+    StartAtLogin& m_startAtLogin;
     std::string m_currentFile;
     std::string m_proposedFile;
     bool m_dirty = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/config_document.h"
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/reg_file_registry.h"
@@ -31,12 +31,12 @@ struct DocumentFixture {
     RecordingMessages messages;
     RegFileRegistry registry{folder.path("config")};
     AcceptingNote note;
-    StartWithLogin startWithLogin{
+    StartAtLogin startAtLogin{
         registry, messages, note,
         [](const std::string& file) { return autostartCommand("/opt/swivelton/swivelton", file); },
         [this](const std::string& name) { return registry.autostartFileOf(name); }};
     PosixFileSystem files;
-    ConfigDocument document{messages, PathStyle::Posix, files, startWithLogin};
+    ConfigDocument document{messages, PathStyle::Posix, files, startAtLogin};
     ToggleConfig& config = document.config();
     std::vector<DocumentChange> heard;
 };

@@ -1,4 +1,4 @@
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 #include "config/utf8.h"
 #include "document_fixture.h"
 #include "platform/linux/autostart_entry.h"
@@ -56,7 +56,7 @@ protected:
         RegFileRegistry registry(folder.path("config"));
         RecordingMessages messages;
         AcceptingNote note;
-        StartWithLogin login(
+        StartAtLogin login(
             registry, messages, note, [&](const std::string& file) { return autostartCommand(exe, file); },
             [&](const std::string& value) { return registry.autostartFileOf(value); });
         EXPECT_TRUE(login.registerStartAtLogin(file));
@@ -150,7 +150,7 @@ TEST_F(ExecLine, ACommandThatIsNotUtf8IsRefusedBeforeAnyEntryIsWritten) {
         RegFileRegistry registry(folder.path("config"));
         RecordingMessages messages;
         AcceptingNote note;
-        StartWithLogin login(
+        StartAtLogin login(
             registry, messages, note, [&](const std::string& f) { return autostartCommand(program, f); },
             [&](const std::string& value) { return registry.autostartFileOf(value); });
         EXPECT_TRUE(login.registerStartAtLogin(file));

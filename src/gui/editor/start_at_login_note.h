@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 
 #include "gui/common/notice_window.h"
 

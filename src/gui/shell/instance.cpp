@@ -91,11 +91,11 @@ void InstanceWindowSizes::setOuterSize(SavedSize size, int pixels) {
 }
 
 Instance::Instance(Platform& platform)
-    : m_platform(platform), m_startWithLogin(
+    : m_platform(platform), m_startAtLogin(
                                 platform.registry(), m_messages, m_startNote,
                                 [&platform](const std::string& file) { return platform.startCommandFor(file); },
                                 [&platform](const std::string& name) { return platform.startEntryLocation(name); }),
-      m_document(m_messages, platform.pathStyle(), platform.fileSystem(), m_startWithLogin), m_icons(m_document),
+      m_document(m_messages, platform.pathStyle(), platform.fileSystem(), m_startAtLogin), m_icons(m_document),
       m_help(QString::fromStdString(platform.dataFolder())),
       m_about([&platform] { return std::make_unique<AboutWindow>(QString::fromStdString(platform.dataFolder())); }),
       m_snapshot(platform.processBackend()), m_picker([this] { return makePicker(); }),
@@ -230,7 +230,7 @@ std::optional<std::string> Instance::findConfigFile(const std::string& name) con
 }
 
 bool Instance::handleMissingConfigFile(const std::string& name) {
-    if (!m_startWithLogin.findRunValue(name)) {
+    if (!m_startAtLogin.findRunValue(name)) {
         m_splash.end();
         m_attention.showAttention(
             QCoreApplication::translate("Instance", "File %1 was not found.  Starting with blank configuration file.")
@@ -250,15 +250,15 @@ bool Instance::handleMissingConfigFile(const std::string& name) {
         case MissingFileDialog::Choice::Ignore:
             return false;
         case MissingFileDialog::Choice::Delete:
-            m_startWithLogin.unregisterStartAtLogin(name);
+            m_startAtLogin.unregisterStartAtLogin(name);
             return false;
         case MissingFileDialog::Choice::Browse:
             if (answer.file.empty())
                 continue;
             const std::string chosen = std::filesystem::absolute(answer.file).string();
             m_document.nameFile(chosen);
-            m_startWithLogin.unregisterStartAtLogin(name);
-            m_startWithLogin.registerStartAtLogin(chosen);
+            m_startAtLogin.unregisterStartAtLogin(name);
+            m_startAtLogin.registerStartAtLogin(chosen);
             return true;
         }
     }

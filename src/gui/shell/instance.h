@@ -2,7 +2,7 @@
 
 #include "config/config_document.h"
 #include "config/global_settings.h"
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 #include "gui/common/help_window.h"
 #include "gui/common/message_box.h"
 #include "gui/common/state_icons.h"
@@ -144,7 +144,7 @@ private:
     SignalHandler m_signalHandler;
     MessageBoxSink m_messages;
     OnDemandStartNote m_startNote;
-    StartWithLogin m_startWithLogin;
+    StartAtLogin m_startAtLogin;
     ConfigDocument m_document;
     // Before the views that show the icons, so that it reads a new icon file before they show it.
     StateIcons m_icons;

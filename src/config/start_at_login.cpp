@@ -1,4 +1,4 @@
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 
 #include "config/utf8.h"
 
@@ -10,16 +10,16 @@ const CoreError RegistryError{CoreError::Kind::RegistryAccess};
 
 } // namespace
 
-StartWithLogin::StartWithLogin(Registry& registry, MessageSink& messages, StartEntryNote& note,
-                               CommandBuilder commandFor, Locator locate)
+StartAtLogin::StartAtLogin(Registry& registry, MessageSink& messages, StartEntryNote& note, CommandBuilder commandFor,
+                           Locator locate)
     : m_registry(registry), m_messages(messages), m_note(note), m_commandFor(std::move(commandFor)),
       m_locate(std::move(locate)) {}
 
-std::string StartWithLogin::startCommandFor(const std::string& file) const {
+std::string StartAtLogin::startCommandFor(const std::string& file) const {
     return m_commandFor(file);
 }
 
-Result<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) {
+Result<std::optional<RunValue>> StartAtLogin::lookUp(const std::string& file) {
     const std::string expected = file.empty() ? std::string() : startCommandFor(file);
     Result<std::unique_ptr<RegistryKey>> opened = m_registry.openKey(RunKey);
     if (opened.ok() && !opened.value() && file.empty())
@@ -39,7 +39,7 @@ Result<std::optional<RunValue>> StartWithLogin::lookUp(const std::string& file) 
     return std::optional<RunValue>();
 }
 
-std::optional<RunValue> StartWithLogin::findRunValue(const std::string& file) {
+std::optional<RunValue> StartAtLogin::findRunValue(const std::string& file) {
     Result<std::optional<RunValue>> found = lookUp(file);
     if (!found.ok()) {
         m_messages.showMessage(RegistryError);
@@ -48,7 +48,7 @@ std::optional<RunValue> StartWithLogin::findRunValue(const std::string& file) {
     return std::move(found.value());
 }
 
-bool StartWithLogin::registerStartAtLogin(const std::string& file) {
+bool StartAtLogin::registerStartAtLogin(const std::string& file) {
     // Start entries hold text: a command that is not UTF-8 would be written but never run.
     if (!utf8::isValid(startCommandFor(file))) {
         m_messages.showMessage({CoreError::Kind::StartCommandNotText, file});
@@ -77,7 +77,7 @@ bool StartWithLogin::registerStartAtLogin(const std::string& file) {
     return true;
 }
 
-void StartWithLogin::unregisterStartAtLogin(const std::string& file) {
+void StartAtLogin::unregisterStartAtLogin(const std::string& file) {
     // An empty name would find a free value, which may be an entry of someone else's.
     if (file.empty())
         return;

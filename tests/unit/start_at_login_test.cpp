@@ -1,4 +1,4 @@
-#include "config/start_with_login.h"
+#include "config/start_at_login.h"
 #include "faulty_registry.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/reg_file_registry.h"
@@ -26,10 +26,10 @@ public:
     std::vector<std::string> locations;
 };
 
-class StartWithLoginTest : public ::testing::Test {
+class StartAtLoginTest : public ::testing::Test {
 protected:
-    StartWithLogin startWith(const std::string& exePath) {
-        return StartWithLogin(
+    StartAtLogin startWith(const std::string& exePath) {
+        return StartAtLogin(
             faulty, messages, note, [exePath](const std::string& file) { return autostartCommand(exePath, file); },
             [this](const std::string& name) { return registry.autostartFileOf(name); });
     }
@@ -45,11 +45,11 @@ protected:
     FaultyRegistry faulty{registry};
     RecordingMessages messages;
     RecordingNote note;
-    StartWithLogin login = startWith(Exe);
+    StartAtLogin login = startWith(Exe);
 };
 
 // Case is kept: file names are case-sensitive. The autostart readers take it apart again (see ExecLine).
-TEST_F(StartWithLoginTest, StartCommandQuotesBothPathsByTheExecRules) {
+TEST_F(StartAtLoginTest, StartCommandQuotesBothPathsByTheExecRules) {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"/usr/bin/swivelton", "/home/ann/Work.tni", R"("/usr/bin/swivelton" "/home/ann/Work.tni")"},
         {"/opt/my  apps/swivelton", "/home/ann/my configs/a b.tni",
@@ -60,7 +60,7 @@ TEST_F(StartWithLoginTest, StartCommandQuotesBothPathsByTheExecRules) {
         EXPECT_EQ(startWith(exe).startCommandFor(file), command);
 }
 
-TEST_F(StartWithLoginTest, RegistersEachFileOnceAndReusesFreedNames) {
+TEST_F(StartAtLoginTest, RegistersEachFileOnceAndReusesFreedNames) {
     EXPECT_TRUE(login.registerStartAtLogin("/home/ann/one.tni"));
     EXPECT_EQ(commandIn("Swivelton1"), R"("/opt/swivelton/bin/swivelton" "/home/ann/one.tni")");
     EXPECT_EQ(note.locations, std::vector<std::string>{folder.path("config/autostart/Swivelton1.desktop")});
@@ -84,7 +84,7 @@ TEST_F(StartWithLoginTest, RegistersEachFileOnceAndReusesFreedNames) {
     EXPECT_TRUE(messages.texts.empty());
 }
 
-TEST_F(StartWithLoginTest, NamesDifferingInCaseAreDifferentFiles) {
+TEST_F(StartAtLoginTest, NamesDifferingInCaseAreDifferentFiles) {
     EXPECT_TRUE(login.registerStartAtLogin("/home/ann/Work.tni"));
     EXPECT_FALSE(login.findRunValue("/home/ann/work.tni"));
     EXPECT_TRUE(login.registerStartAtLogin("/home/ann/work.tni"));
@@ -92,9 +92,9 @@ TEST_F(StartWithLoginTest, NamesDifferingInCaseAreDifferentFiles) {
     EXPECT_EQ(commandIn("Swivelton2"), R"("/opt/swivelton/bin/swivelton" "/home/ann/work.tni")");
 }
 
-TEST_F(StartWithLoginTest, AnotherCopyOfTheProgramHasItsOwnValues) {
+TEST_F(StartAtLoginTest, AnotherCopyOfTheProgramHasItsOwnValues) {
     EXPECT_TRUE(login.registerStartAtLogin("/home/ann/Work.tni"));
-    StartWithLogin other = startWith("/home/ann/bin/swivelton");
+    StartAtLogin other = startWith("/home/ann/bin/swivelton");
     EXPECT_FALSE(other.findRunValue("/home/ann/Work.tni"));
     other.unregisterStartAtLogin("/home/ann/Work.tni");
     EXPECT_EQ(autostartEntries(), std::vector<std::string>{"Swivelton1.desktop"});
@@ -102,14 +102,14 @@ TEST_F(StartWithLoginTest, AnotherCopyOfTheProgramHasItsOwnValues) {
     EXPECT_EQ(commandIn("Swivelton2"), R"("/home/ann/bin/swivelton" "/home/ann/Work.tni")");
 }
 
-TEST_F(StartWithLoginTest, DecliningTheNoteWritesNothing) {
+TEST_F(StartAtLoginTest, DecliningTheNoteWritesNothing) {
     note.answer = false;
     EXPECT_FALSE(login.registerStartAtLogin("/home/ann/one.tni"));
     EXPECT_EQ(note.locations.size(), 1u);
     EXPECT_TRUE(autostartEntries().empty());
 }
 
-TEST_F(StartWithLoginTest, TheFortyFirstRegistrationIsSkippedSilently) {
+TEST_F(StartAtLoginTest, TheFortyFirstRegistrationIsSkippedSilently) {
     for (int n = 1; n <= 40; ++n)
         ASSERT_TRUE(login.registerStartAtLogin("/home/ann/" + std::to_string(n) + ".tni"));
     note.locations.clear();
@@ -121,7 +121,7 @@ TEST_F(StartWithLoginTest, TheFortyFirstRegistrationIsSkippedSilently) {
     EXPECT_TRUE(messages.texts.empty());
 }
 
-TEST_F(StartWithLoginTest, ForeignEntriesAreFreeOnlyWithoutACommand) {
+TEST_F(StartAtLoginTest, ForeignEntriesAreFreeOnlyWithoutACommand) {
     std::filesystem::create_directories(folder.path("config/autostart"));
     folder.write("config/autostart/Swivelton1.desktop", "[Desktop Entry]\nExec=/usr/bin/other\n");
     folder.write("config/autostart/Swivelton2.desktop", "[Desktop Entry]\nName=No command\n");
@@ -136,7 +136,7 @@ TEST_F(StartWithLoginTest, ForeignEntriesAreFreeOnlyWithoutACommand) {
     EXPECT_EQ(autostartEntries().size(), 4u);
 }
 
-TEST_F(StartWithLoginTest, RegistryErrorsAreToldOnceAndChangeNothing) {
+TEST_F(StartAtLoginTest, RegistryErrorsAreToldOnceAndChangeNothing) {
     EXPECT_TRUE(login.registerStartAtLogin("/home/ann/one.tni"));
     faulty.failChanges = true;
     EXPECT_TRUE(login.registerStartAtLogin("/home/ann/two.tni"));
@@ -156,7 +156,7 @@ TEST_F(StartWithLoginTest, RegistryErrorsAreToldOnceAndChangeNothing) {
     EXPECT_TRUE(note.locations.empty());
 }
 
-TEST_F(StartWithLoginTest, FindingAFreeNameCreatesTheFolder) {
+TEST_F(StartAtLoginTest, FindingAFreeNameCreatesTheFolder) {
     EXPECT_FALSE(login.findRunValue("/home/ann/one.tni"));
     EXPECT_FALSE(std::filesystem::exists(folder.path("config/autostart")));
     std::optional<RunValue> free = login.findRunValue("");

@@ -31,15 +31,15 @@ struct RunValue {
 // Registration of configuration files to be loaded at login: value SwiveltonN (N from 1 to 40) of the Run key holds
 // the command that starts this executable with the file. Registry errors are told to the user through the message
 // sink; the configuration file itself is never affected by them.
-class StartWithLogin {
+class StartAtLogin {
 public:
     // The command that starts this executable with a given file, quoted as the system's start entries need it.
     using CommandBuilder = std::function<std::string(const std::string& file)>;
     // locate: where the value of a given name is kept, for the note.
     using Locator = std::function<std::string(const std::string& valueName)>;
 
-    StartWithLogin(Registry& registry, MessageSink& messages, StartEntryNote& note, CommandBuilder commandFor,
-                   Locator locate);
+    StartAtLogin(Registry& registry, MessageSink& messages, StartEntryNote& note, CommandBuilder commandFor,
+                 Locator locate);
 
     // Compared exactly with the values' data: case is kept.
     std::string startCommandFor(const std::string& file) const;
