@@ -22,6 +22,11 @@ struct ProcessRef {
     std::uint64_t image = 0;
 };
 
+// The same process: the same pid with the same start time, whatever it runs now.
+inline bool sameProcess(const ProcessRef& a, const ProcessRef& b) {
+    return a.pid == b.pid && a.startTime == b.startTime;
+}
+
 struct RunningProcess {
     ProcessRef process;
     // Absolute path of the executable; for a program run by an interpreter through "#!", the script's path.

@@ -68,10 +68,6 @@ bool ProgramRunner::isProcessRunning(const std::string& pattern) {
 
 namespace {
 
-bool sameProcess(const ProcessRef& a, const ProcessRef& b) {
-    return a.pid == b.pid && a.startTime == b.startTime;
-}
-
 bool listed(const std::vector<ProcessRef>& processes, const ProcessRef& process) {
     return std::any_of(processes.begin(), processes.end(),
                        [&](const ProcessRef& other) { return sameProcess(other, process); });

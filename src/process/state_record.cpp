@@ -113,10 +113,6 @@ void appendProcess(std::string& out, std::string_view key, const ProcessRef& pro
     out += '\n';
 }
 
-bool sameProcess(const ProcessRef& a, const ProcessRef& b) {
-    return a.pid == b.pid && a.startTime == b.startTime;
-}
-
 void addProcesses(std::vector<ProcessRef>& to, const std::vector<ProcessRef>& processes) {
     for (const ProcessRef& process : processes) {
         if (std::none_of(to.begin(), to.end(),

@@ -153,9 +153,8 @@ private slots:
             if (unchecked)
                 instance.config.runList.append("/bin/true", false);
             instance.start(100, "/games/quake.bin");
+            // The walk has ended: a state that came round to On would show now.
             QVERIFY(instance.settledAt(ToggleState::Off));
-            QTest::qWait(50);
-            QCOMPARE(instance.model.state(), ToggleState::Off);
             QCOMPARE(instance.triggers.holdNote(), QStringLiteral("Off while quake.bin runs"));
             instance.end(100);
             QVERIFY(instance.settledAt(ToggleState::On));

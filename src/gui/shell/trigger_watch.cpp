@@ -135,13 +135,10 @@ void TriggerWatch::look() {
         if (m_matcher->matches(row))
             matched.push_back(&row);
     }
-    const auto same = [](const ProcessRef& a, const ProcessRef& b) {
-        return a.pid == b.pid && a.startTime == b.startTime;
-    };
     // Gone from the list (its end not told yet), or its window is: it holds nothing any more.
     std::erase_if(m_running, [&](const auto& running) {
         return std::none_of(matched.begin(), matched.end(),
-                            [&](const SnapshotRow* row) { return same(row->process, running->process); });
+                            [&](const SnapshotRow* row) { return sameProcess(row->process, running->process); });
     });
     // Those held by a user's switch have all ended, whatever started since: the triggers watch again.
     if (m_running.empty() && !(m_gameModeCounts && m_gameMode.clientCount() > 0))
@@ -150,7 +147,7 @@ void TriggerWatch::look() {
     for (const SnapshotRow* matchedRow : matched) {
         const SnapshotRow& row = *matchedRow;
         const bool known = std::any_of(m_running.begin(), m_running.end(),
-                                       [&](const auto& running) { return same(running->process, row.process); });
+                                       [&](const auto& running) { return sameProcess(running->process, row.process); });
         if (known)
             continue;
         const int fd = m_watch.endFd(row.process);

@@ -13,22 +13,6 @@ namespace swivelton {
 
 namespace {
 
-// Command lines may be as long as the system allows arguments to be, far beyond a small file.
-std::optional<std::string> readWholeFileAt(int dirFd, const char* name) {
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string content;
-    char chunk[16384];
-    ssize_t length = 0;
-    while ((length = ::read(fd, chunk, sizeof chunk)) > 0)
-        content.append(chunk, static_cast<std::size_t>(length));
-    ::close(fd);
-    if (length < 0)
-        return std::nullopt;
-    return content;
-}
-
 // Each argument ends in a NUL, empty ones too.
 std::vector<std::string> argumentsOf(const std::string& cmdline) {
     std::vector<std::string> arguments;
@@ -82,7 +66,7 @@ Result<std::optional<ProgramStart>> readProgramStart(std::uint32_t pid, std::uin
         const std::optional<std::string> executable = readExecutablePath(dirFd);
         if (!executable)
             note("its executable");
-        const std::optional<std::string> cmdline = readWholeFileAt(dirFd, "cmdline");
+        const std::optional<std::string> cmdline = readFileToEndAt(dirFd, "cmdline");
         if (!cmdline)
             note("its arguments");
         const std::optional<std::string> cwd = readLinkAt(dirFd, "cwd");
